@@ -1,0 +1,57 @@
+// The text screen as the program sees it: an 80 x 25 array of code page 437
+// cells with DOS attributes, an output window, a cursor and the current colours.
+// Every screen operation works on this model only; the terminal backend shows it
+// when the program is about to wait (a key read, a pause, a tone, the end).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int ScreenWidth = 80;
+constexpr int ScreenHeight = 25;
+
+struct ScreenCell {
+    uint8_t Char;       // code page 437
+    uint8_t Attribute;  // foreground + 16 x background
+};
+
+struct ConsoleState {
+    ScreenCell Cells[ScreenHeight][ScreenWidth];  // [row - 1][column - 1]
+    int WindowLeft, WindowTop, WindowRight, WindowBottom;  // screen coordinates, 1-based
+    int CursorX, CursorY;    // screen coordinates, 1-based
+    uint8_t Attribute;       // colours of text written from now on
+    bool CursorVisible;
+    bool SnowCheck;          // kept and shown; changes nothing on a terminal
+};
+
+extern ConsoleState Console;
+
+// Whole screen as the window, blanks in light grey on black, cursor home and visible.
+void ResetConsole();
+
+// Positions below are 1-based and relative to the current window.
+void SetWindow(int left, int top, int right, int bottom);
+void ClearScreen();        // the window, in the current background; cursor to its top left
+void ClearToEndOfLine();   // cursor stays
+void InsertLine();         // empty row at the cursor's row; the window's last row is lost
+void MoveCursor(int column, int row);
+int CursorColumn();
+int CursorRow();
+void SetTextColours(int foreground, int background);
+
+// Writing moves the cursor on; past the window's right edge it goes on at the next
+// row, past its last row the window scrolls up. 0Dh returns to column 1, 08h goes
+// one column back, 0Ah goes one row down, 07h sounds nothing.
+void WriteChar(char c);
+void WriteText(std::string_view text);
+void WriteLineBreak();
+void WriteInt(long value, int width);   // right-aligned, widened when too long
+
+void SetCursorVisible(bool visible);
+void SetSnowCheck(bool on);
+
+// Reading the model back (tests, the terminal backend, the last-screen dump).
+// Coordinates here are screen coordinates, 1-based, whatever the window.
+std::string ScreenRowText(int row);      // the 80 code page 437 bytes of the row
+uint8_t ScreenChar(int column, int row);
+uint8_t ScreenAttribute(int column, int row);

@@ -1,0 +1,39 @@
+// Keys, tones and pauses. Keys arrive as the DOS keyboard delivered them: a
+// plain character byte, or a 0 byte followed by the scan code on the next call.
+// Two backends: the real terminal (see terminal.h) and a scripted queue for
+// tests, which makes pauses and tones instant and records them.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Waits for the next key byte, no echo. The screen model is shown first.
+int WaitKey();
+
+// Reads a line with echo at the cursor in the current colours: Backspace erases,
+// Enter ends it and moves the cursor to the start of the next row. At most
+// maxLength characters are taken; further ones are dropped without echo.
+// A masked line echoes one asterisk per character.
+std::string ReadLine(int maxLength = 255, bool masked = false);
+
+void ToneOn(int hertz);
+void ToneOff();
+void Pause(int milliseconds);
+
+// --- scripted backend (tests) ---
+void UseScriptedKeyboard();               // headless: no terminal is touched
+bool ScriptedKeyboardActive();
+void PushKeys(std::string_view bytes);    // plain characters, in order
+void PushExtendedKey(int scanCode);       // a 0 byte and the scan code
+int PendingKeyBytes();
+// When the queue is empty and the program asks for a key, the scripted backend
+// writes a clear message on standard error and aborts: a test never hangs.
+
+enum class SoundKind { ToneOn, ToneOff, Pause };
+struct SoundEvent {
+    SoundKind Kind;
+    int Value;  // hertz for ToneOn, milliseconds for Pause, 0 for ToneOff
+};
+const std::vector<SoundEvent>& SoundLog();   // what the scripted backend recorded
+void ClearSoundLog();
+int CountTones(int hertz);                   // ToneOn events of that pitch

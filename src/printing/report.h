@@ -1,0 +1,3 @@
+#pragma once
+
+void PrintReport();   // Alt-P on the list screens

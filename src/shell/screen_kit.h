@@ -1,0 +1,41 @@
+// The operations every screen uses: colour schemes, key reading, the message
+// line, boxes, the beep and the cursor shape.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include "portfolio/real48.h"
+
+enum ColourScheme { Normal, Highlight, Heading, Prompt, Title };
+
+enum BoxStyle { SingleBox = 0, DoubleBox = 1, ShadeBox = 2 };
+
+// Scan codes of the extended keys the program uses (the byte after the 0).
+enum KeyCode : int {
+    KeyAltP = 0x19,
+    KeyF1 = 0x3B, KeyF2 = 0x3C, KeyF3 = 0x3D, KeyF4 = 0x3E, KeyF5 = 0x3F,
+    KeyF6 = 0x40, KeyF7 = 0x41, KeyF8 = 0x42, KeyF9 = 0x43, KeyF10 = 0x44,
+    KeyHome = 0x47, KeyUp = 0x48, KeyPgUp = 0x49, KeyLeft = 0x4B, KeyRight = 0x4D,
+    KeyEnd = 0x4F, KeyDown = 0x50, KeyPgDn = 0x51, KeyIns = 0x52, KeyDel = 0x53,
+};
+constexpr int KeyBackspace = 0x08;
+constexpr int KeyEnter = 0x0D;
+constexpr int KeyEscape = 0x1B;
+
+extern bool ExtendedKey;    // set by every ReadKeyCode
+extern bool CursorHidden;   // kept by CursorOn and CursorOff
+
+void UseScheme(ColourScheme scheme);
+int ReadKeyCode();
+void WaitAnyKey();
+void ClearMessageLine();
+void ShowMessage(std::string_view text);
+void DrawBox(BoxStyle style, int left, int top, int right, int bottom);
+void Beep();
+void FullScreenWindow();
+bool IsColourAdapter();
+void SetCursorShape(uint8_t start, uint8_t end);
+void CursorOn();
+void CursorOff();
+
+// Numbers at the cursor, fixed point, right-aligned in width (wider when needed).
+void WriteReal(Real48 value, int width, int decimals);
