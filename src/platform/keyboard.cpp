@@ -1,0 +1,121 @@
+#include "platform/keyboard.h"
+
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/console.h"
+#include "platform/terminal.h"
+
+namespace {
+
+bool Scripted = false;
+std::deque<int> ScriptQueue;
+std::vector<SoundEvent> Sounds;
+
+int NextScriptedByte() {
+    if (ScriptQueue.empty()) {
+        std::fprintf(stderr,
+                     "\nscripted keyboard: the program asked for a key but the test gave no more keys\n");
+        std::abort();
+    }
+    int b = ScriptQueue.front();
+    ScriptQueue.pop_front();
+    return b;
+}
+
+void SleepFor(int milliseconds) {
+    if (milliseconds <= 0) return;
+    timespec ts{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+}  // namespace
+
+int WaitKey() {
+    if (Scripted) return NextScriptedByte();
+    PresentScreen();
+    return ReadTerminalKeyByte();
+}
+
+std::string ReadLine(int maxLength, bool masked) {
+    std::string line;
+    for (;;) {
+        int c = WaitKey();
+        if (c == 0) {  // an extended key has no place in a typed line
+            WaitKey();
+            continue;
+        }
+        if (c == '\r') break;
+        if (c == 0x08) {
+            if (!line.empty()) {
+                line.pop_back();
+                WriteText("\b \b");
+            }
+            continue;
+        }
+        if (c < 0x20 || static_cast<int>(line.size()) >= maxLength) continue;
+        line += static_cast<char>(c);
+        WriteChar(masked ? '*' : static_cast<char>(c));
+    }
+    WriteLineBreak();
+    return line;
+}
+
+void ToneOn(int hertz) {
+    if (Scripted) {
+        Sounds.push_back({SoundKind::ToneOn, hertz});
+        return;
+    }
+    PresentScreen();
+    TerminalToneOn(hertz);
+}
+
+void ToneOff() {
+    if (Scripted) {
+        Sounds.push_back({SoundKind::ToneOff, 0});
+        return;
+    }
+    TerminalToneOff();
+}
+
+void Pause(int milliseconds) {
+    if (Scripted) {
+        Sounds.push_back({SoundKind::Pause, milliseconds});
+        return;
+    }
+    PresentScreen();
+    SleepFor(milliseconds);
+}
+
+void UseScriptedKeyboard() {
+    Scripted = true;
+    ScriptQueue.clear();
+}
+
+bool ScriptedKeyboardActive() { return Scripted; }
+
+void PushKeys(std::string_view bytes) {
+    for (char c : bytes) ScriptQueue.push_back(static_cast<uint8_t>(c));
+}
+
+void PushExtendedKey(int scanCode) {
+    ScriptQueue.push_back(0);
+    ScriptQueue.push_back(scanCode & 0xFF);
+}
+
+int PendingKeyBytes() { return static_cast<int>(ScriptQueue.size()); }
+
+const std::vector<SoundEvent>& SoundLog() { return Sounds; }
+
+void ClearSoundLog() { Sounds.clear(); }
+
+int CountTones(int hertz) {
+    int n = 0;
+    for (const SoundEvent& e : Sounds)
+        if (e.Kind == SoundKind::ToneOn && e.Value == hertz) ++n;
+    return n;
+}

@@ -1,0 +1,4 @@
+// Placeholder until documentation printing lands.
+#include "printing/document.h"
+
+void PrintDocument(std::string_view) {}

@@ -1,0 +1,4 @@
+// Placeholder until the fund list viewer lands.
+#include "printing/viewer.h"
+
+void ViewFundList() {}

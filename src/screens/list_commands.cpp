@@ -1,0 +1,7 @@
+// Placeholder until the list screens land.
+#include "screens/list_screen.h"
+
+int CurrentPage = 1;
+
+void RunAccountScreen() {}
+void RunStockScreen() {}

@@ -1,0 +1,4 @@
+// Placeholder until the setup screen lands.
+#include "settings/setup_screen.h"
+
+void RunSetupScreen() {}

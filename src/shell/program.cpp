@@ -1,0 +1,29 @@
+#include "shell/program.h"
+
+#include "phone/modem.h"
+#include "platform/console.h"
+#include "portfolio/accounts.h"
+#include "portfolio/fund_names.h"
+#include "portfolio/stocks.h"
+#include "settings/settings.h"
+
+DosDate Today{};
+bool MonoDisplay = true;
+bool SnowCheck = false;
+
+// The order matters: the blank stock items take today's date, and the settings
+// decide the colours, the dial prefix and the file names of the later steps.
+void LoadAll() {
+    MonoDisplay = true;
+    Today = SystemDate();
+    ClearAccounts();
+    ClearStocks();
+    LoadSettings();
+    MonoDisplay = (Settings.MonitorType == 0);
+    SetDialPrefixFromSettings();
+    SnowCheck = (Settings.EliminateSnow == 1);
+    SetSnowCheck(SnowCheck);
+    LoadFundNames();
+    LoadAccounts();
+    LoadStocks();
+}
