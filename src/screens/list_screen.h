@@ -14,6 +14,9 @@ extern int ShownCount;
 extern int FieldCursor;     // 0 row mode, 1 to 8 the field
 extern Real48 PortfolioTotal;
 extern CallStates CallState;
+// The last key read by the list screen loop or by field entry; with ExtendedKey
+// set and the code F10, the loop ends.
+extern int LastKey;
 
 extern const int ColumnPositions[3][9];   // [mode][field 1..8]
 extern const int FieldWidths[3][9];

@@ -1,0 +1,4 @@
+// Placeholder until report printing lands.
+#include "printing/report.h"
+
+void PrintReport() {}
