@@ -1,5 +1,7 @@
 // The real terminal behind the console model (ncursesw).
 #pragma once
+#include <cstdint>
+#include <string>
 
 // Takes over the terminal: locale, raw keys, colours, cursor. Returns false when
 // standard input or output is not a terminal. Adds the exit handler that gives
@@ -16,3 +18,24 @@ int ReadTerminalKeyByte();
 // Tones: the PC speaker on a Linux virtual console, the terminal bell elsewhere.
 void TerminalToneOn(int hertz);
 void TerminalToneOff();
+
+// A pause that keeps its length: sleeps on through interrupting signals.
+void SleepMilliseconds(int milliseconds);
+
+// How a DOS attribute is shown on a terminal of the given number of colours.
+// DOS numbers blue and red the other way round from ANSI; with fewer than 16
+// colours a bright foreground is the base colour in bold, without colours the
+// background shows as reverse video.
+int DosToAnsiColour(int dosColour);   // 0..15 -> 0..15
+struct TerminalColour {
+    int Foreground;    // ANSI colour, -1 without colours
+    int Background;
+    bool Bold;
+    bool Reverse;
+};
+TerminalColour MapDosAttribute(uint8_t attribute, int colours);
+
+// The last text screen as the exit handler prints it: rows as UTF-8 without
+// trailing blanks, each ended by a line feed, empty rows at the end left out
+// (so an empty screen gives nothing).
+std::string LastScreenText();

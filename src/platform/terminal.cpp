@@ -1,0 +1,301 @@
+#include "platform/terminal.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include <langinfo.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/exit_chain.h"
+#include "platform/key_decoder.h"
+
+namespace {
+
+constexpr int EscapeDelayMs = 25;      // how long the library waits inside a key sequence
+constexpr int AltFollowMs = 25;        // a letter this soon after Esc makes it Alt
+constexpr int BellGapMs = 300;         // the two tones of a beep ring the bell once
+constexpr long SpeakerClock = 1193180; // the PC timer that drives the speaker
+constexpr const char* NoticeFormat = "Please enlarge the window to %d x %d (now %d x %d)";
+
+bool Active = false;
+bool Restored = false;
+bool NoticeShown = false;
+bool Speaker = false;
+int SpeakerFd = -1;
+int ShownCursor = -1;  // the curs_set state last asked for
+long LastBellMs = -BellGapMs;
+short PairOf[16][8];   // 0 until the pair of that foreground and background is made
+short NextPair = 1;
+
+KeyDecoder Decoder{};
+uint8_t PendingBytes[8];
+int PendingCount = 0;
+int PendingStart = 0;
+
+long MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+bool ScreenTooSmall() { return COLS < ScreenWidth || LINES < ScreenHeight; }
+
+bool IsBlank(uint8_t c) { return c == ' ' || c == 0; }
+
+// --- colours ---
+
+void ShapeOfAttribute(uint8_t attribute, attr_t& attributes, short& pair) {
+    TerminalColour colour = MapDosAttribute(attribute, has_colors() ? COLORS : 0);
+    attributes = A_NORMAL;
+    pair = 0;
+    if (colour.Bold) attributes |= A_BOLD;
+    if (colour.Reverse) attributes |= A_REVERSE;
+    if (colour.Foreground >= 0) {
+        // remember the DOS pair, not the mapped one: it is what the table indexes
+        short& made = PairOf[attribute & 15][(attribute >> 4) & 7];
+        if (made == 0 && NextPair < COLOR_PAIRS &&
+            init_pair(NextPair, static_cast<short>(colour.Foreground), static_cast<short>(colour.Background)) == OK)
+            made = NextPair++;
+        pair = made;
+    }
+}
+
+// --- drawing ---
+
+void DrawCell(int column, int row) {
+    const ScreenCell& cell = Console.Cells[row][column];
+    wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode[cell.Char]), 0};
+    attr_t attributes;
+    short pair;
+    ShapeOfAttribute(cell.Attribute, attributes, pair);
+    cchar_t shown;
+    setcchar(&shown, glyph, attributes, pair, nullptr);
+    mvwadd_wch(stdscr, row, column, &shown);  // the last cell of the screen reports ERR; it is drawn
+}
+
+void ShowCursor(bool visible) {
+    int wanted = visible ? 1 : 0;
+    if (wanted == ShownCursor) return;
+    curs_set(wanted);
+    ShownCursor = wanted;
+}
+
+void DrawNotice() {
+    char notice[96];
+    std::snprintf(notice, sizeof notice, NoticeFormat, ScreenWidth, ScreenHeight, COLS, LINES);
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    if (LINES > 0 && COLS > 0) mvwaddnstr(stdscr, 0, 0, notice, COLS);
+    ShowCursor(false);
+    NoticeShown = true;
+    wrefresh(stdscr);
+}
+
+void DrawModel() {
+    for (int row = 0; row < ScreenHeight; ++row)
+        for (int column = 0; column < ScreenWidth; ++column) DrawCell(column, row);
+    int x = Console.CursorX < 1 ? 1 : (Console.CursorX > ScreenWidth ? ScreenWidth : Console.CursorX);
+    int y = Console.CursorY < 1 ? 1 : (Console.CursorY > ScreenHeight ? ScreenHeight : Console.CursorY);
+    wmove(stdscr, y - 1, x - 1);
+    ShowCursor(Console.CursorVisible);
+    wrefresh(stdscr);
+}
+
+// The terminal changed size: everything is drawn anew.
+void Repaint() {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    NoticeShown = false;
+    PresentScreen();
+}
+
+// --- keys ---
+
+void QueueBytes(const KeyBytes& bytes) {
+    for (int i = 0; i < bytes.Count && PendingCount < static_cast<int>(sizeof PendingBytes); ++i)
+        PendingBytes[(PendingStart + PendingCount++) % sizeof PendingBytes] = bytes.Bytes[i];
+}
+
+int TakeByte() {
+    int byte = PendingBytes[PendingStart];
+    PendingStart = (PendingStart + 1) % sizeof PendingBytes;
+    --PendingCount;
+    return byte;
+}
+
+// A blocking read that fails means the input is gone; a hung-up terminal ends
+// the program as its hang-up signal would, anything else is waited out.
+void InputFailed() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) EndProgram(128 + SIGHUP);
+    SleepMilliseconds(10);
+}
+
+// --- the end ---
+
+void WriteAll(const char* text, size_t length) {
+    while (length > 0) {
+        ssize_t written = write(STDOUT_FILENO, text, length);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+int LastUsedRow() {
+    for (int row = ScreenHeight; row >= 1; --row)
+        for (const ScreenCell& cell : Console.Cells[row - 1])
+            if (!IsBlank(cell.Char)) return row;
+    return 0;
+}
+
+// One row as UTF-8 with its line feed, into out (room for 4 bytes a cell + 1);
+// no allocation, as the exit handler may run from a signal.
+int FormatRow(int row, char* out) {
+    int end = ScreenWidth;
+    while (end > 0 && IsBlank(Console.Cells[row - 1][end - 1].Char)) --end;
+    int length = 0;
+    for (int column = 0; column < end; ++column)
+        length += EncodeUtf8(Cp437ToUnicode[Console.Cells[row - 1][column].Char], out + length);
+    out[length++] = '\n';
+    return length;
+}
+
+void RestoreTerminal() {
+    if (!Active || Restored) return;
+    Restored = true;
+    Active = false;
+    if (Speaker) ioctl(SpeakerFd, KIOCSOUND, 0);
+    curs_set(1);
+    endwin();
+    static char line[ScreenWidth * 4 + 1];
+    int lastRow = LastUsedRow();
+    for (int row = 1; row <= lastRow; ++row) WriteAll(line, static_cast<size_t>(FormatRow(row, line)));
+}
+
+// Box drawing needs a character set that has it; a locale without one falls back
+// to UTF-8, which every terminal of today speaks.
+void ChooseLocale() {
+    std::setlocale(LC_ALL, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
+int DosToAnsiColour(int dosColour) {
+    static constexpr int AnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return AnsiOfDos[dosColour & 7] + (dosColour & 8);
+}
+
+TerminalColour MapDosAttribute(uint8_t attribute, int colours) {
+    int foreground = attribute & 15;
+    int background = (attribute >> 4) & 7;  // the blink bit shows nothing
+    if (colours >= 16) return {DosToAnsiColour(foreground), DosToAnsiColour(background), false, false};
+    if (colours >= 8) return {DosToAnsiColour(foreground & 7), DosToAnsiColour(background), foreground >= 8, false};
+    return {-1, -1, foreground >= 8, background != 0};
+}
+
+std::string LastScreenText() {
+    std::string text;
+    char line[ScreenWidth * 4 + 1];
+    int lastRow = LastUsedRow();
+    for (int row = 1; row <= lastRow; ++row) text.append(line, static_cast<size_t>(FormatRow(row, line)));
+    return text;
+}
+
+bool StartTerminal() {
+    if (Active) return true;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    ChooseLocale();
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) return false;
+    set_term(screen);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    set_escdelay(EscapeDelayMs);
+    if (has_colors()) start_color();
+    SpeakerFd = STDOUT_FILENO;
+    Speaker = ioctl(SpeakerFd, KIOCSOUND, 0) == 0;
+    Active = true;
+    Restored = false;
+    ShownCursor = -1;
+    AddExitHandler(RestoreTerminal);
+    return true;
+}
+
+bool TerminalActive() { return Active; }
+
+void PresentScreen() {
+    if (!Active) return;
+    if (ScreenTooSmall()) return DrawNotice();
+    if (NoticeShown) {
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        NoticeShown = false;
+    }
+    DrawModel();
+}
+
+int ReadTerminalKeyByte() {
+    if (!Active) return 0;
+    while (PendingCount == 0) {
+        wtimeout(stdscr, Decoder.EscapePending ? AltFollowMs : -1);
+        wint_t input = 0;
+        int kind = wget_wch(stdscr, &input);
+        if (kind == ERR) {
+            if (Decoder.EscapePending)
+                QueueBytes(EndKeyDecoderWait(Decoder));
+            else
+                InputFailed();
+            continue;
+        }
+        bool isKeyCode = kind == KEY_CODE_YES;
+        if (isKeyCode && input == KEY_RESIZE) {
+            Repaint();
+            continue;
+        }
+        if (ScreenTooSmall()) continue;  // keys typed blind are not taken
+        QueueBytes(FeedKeyDecoder(Decoder, KeyInput{isKeyCode, static_cast<int>(input)}));
+    }
+    return TakeByte();
+}
+
+void TerminalToneOn(int hertz) {
+    if (!Active || hertz <= 0) return;
+    if (Speaker) {
+        ioctl(SpeakerFd, KIOCSOUND, static_cast<int>(SpeakerClock / hertz));
+        return;
+    }
+    long now = MonotonicMs();
+    if (now - LastBellMs < BellGapMs) return;
+    beep();
+    LastBellMs = now;
+}
+
+void TerminalToneOff() {
+    if (Active && Speaker) ioctl(SpeakerFd, KIOCSOUND, 0);
+}
+
+void SleepMilliseconds(int milliseconds) {
+    if (milliseconds <= 0) return;
+    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
