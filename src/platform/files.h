@@ -22,6 +22,10 @@ struct DosFile {
     std::string Buffer;
     size_t BufferPos = 0;
     bool EndOfText = false;
+    // A failure in reporting mode stays with the file until the next open or
+    // create: the operations in between do nothing and give it again, and the
+    // next operation in stopping mode ends the program with it.
+    int PendingError = 0;
 };
 
 // The path of an existing file whose name matches the DOS name whatever the case,
@@ -53,3 +57,10 @@ int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 
 // The error number of a failed system call's errno.
 int DosErrorFromErrno(int error, bool writing);
+
+// Test seam: after this many more bytes have been written to files, every write
+// fails as on a full disk. A negative count ends the failing.
+void FailWritesAfter(long bytes);
+
+// The fixed name of the temporary file that a save of this path writes first.
+std::string TemporaryPathFor(const std::string& path);

@@ -30,3 +30,6 @@ void LoadAccounts();
 void CreateAccountFile();
 void SaveAccounts();
 bool IsAccountEndMarker(const FundAccount& account);   // FundNumber exactly "END"
+
+// A list file that cannot be created: says so, waits for a key, ends with code 0.
+[[noreturn]] void EndForUnwritableFile();

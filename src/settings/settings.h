@@ -1,6 +1,7 @@
 // The settings record, the only record of "kv53.cnf" (81 bytes).
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include "portfolio/pstring.h"
 
 #pragma pack(push, 1)
@@ -29,3 +30,6 @@ void SetDefaultSettings();
 void LoadSettings();
 void CreateSettingsFile();
 void SaveSettings();
+
+// The answer to a start-up question: a line beginning with "y" or "Y" is yes.
+bool AnswerIsYes(std::string_view line);
