@@ -5,6 +5,8 @@
 
 extern std::string DialPrefix;   // "DT" or "DP"
 
+constexpr int CommandLineLimit = 36;   // characters of a command line, CR included
+
 void SetDialPrefixFromSettings();   // called by LoadAll: "DT" for tone, "DP" for pulse
 void StartModem();
 void SendModemCommand(std::string_view text);
