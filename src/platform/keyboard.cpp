@@ -11,17 +11,27 @@
 
 namespace {
 
+struct ScriptEntry {
+    int Byte;
+    std::function<void()> Check;  // when set, run instead of giving a byte
+};
+
 bool Scripted = false;
-std::deque<int> ScriptQueue;
+std::deque<ScriptEntry> ScriptQueue;
 std::vector<SoundEvent> Sounds;
 
 int NextScriptedByte() {
+    while (!ScriptQueue.empty() && ScriptQueue.front().Check) {
+        std::function<void()> check = std::move(ScriptQueue.front().Check);
+        ScriptQueue.pop_front();
+        check();
+    }
     if (ScriptQueue.empty()) {
         std::fprintf(stderr,
                      "\nscripted keyboard: the program asked for a key but the test gave no more keys\n");
         std::abort();
     }
-    int b = ScriptQueue.front();
+    int b = ScriptQueue.front().Byte;
     ScriptQueue.pop_front();
     return b;
 }
@@ -99,15 +109,22 @@ void UseScriptedKeyboard() {
 bool ScriptedKeyboardActive() { return Scripted; }
 
 void PushKeys(std::string_view bytes) {
-    for (char c : bytes) ScriptQueue.push_back(static_cast<uint8_t>(c));
+    for (char c : bytes) ScriptQueue.push_back({static_cast<uint8_t>(c), nullptr});
 }
 
 void PushExtendedKey(int scanCode) {
-    ScriptQueue.push_back(0);
-    ScriptQueue.push_back(scanCode & 0xFF);
+    ScriptQueue.push_back({0, nullptr});
+    ScriptQueue.push_back({scanCode & 0xFF, nullptr});
 }
 
-int PendingKeyBytes() { return static_cast<int>(ScriptQueue.size()); }
+int PendingKeyBytes() {
+    int n = 0;
+    for (const ScriptEntry& e : ScriptQueue)
+        if (!e.Check) ++n;
+    return n;
+}
+
+void PushCheck(std::function<void()> action) { ScriptQueue.push_back({0, std::move(action)}); }
 
 const std::vector<SoundEvent>& SoundLog() { return Sounds; }
 

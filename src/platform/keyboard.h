@@ -3,6 +3,7 @@
 // Two backends: the real terminal (see terminal.h) and a scripted queue for
 // tests, which makes pauses and tones instant and records them.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ bool ScriptedKeyboardActive();
 void PushKeys(std::string_view bytes);    // plain characters, in order
 void PushExtendedKey(int scanCode);       // a 0 byte and the scan code
 int PendingKeyBytes();
+// Runs the action when the program reaches this point of the script (before it
+// takes the next key): a test looks at the screen in the middle of a run.
+void PushCheck(std::function<void()> action);
 // When the queue is empty and the program asks for a key, the scripted backend
 // writes a clear message on standard error and aborts: a test never hangs.
 

@@ -28,6 +28,8 @@ constexpr MenuEntry MenuTable[] = {
 };
 constexpr int FirstMenuRow = 8;
 
+}  // namespace
+
 void PaintMainMenu() {
     ClearScreen();
     CursorOn();
@@ -51,6 +53,8 @@ void PaintMainMenu() {
     }
     ShowMessage("             Enter your selection...");
 }
+
+namespace {
 
 void QuitProgram() {
     StartModem();

@@ -1,3 +1,4 @@
 #pragma once
 
 void MainMenu();    // returns on F10
+void PaintMainMenu();

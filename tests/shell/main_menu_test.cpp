@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "shell/main_menu.h"
+#include "shell/program.h"
+#include "shell/screen_kit.h"
+#include "shell/title_screen.h"
+#include "support/screen_test.h"
+
+namespace {
+
+class MainMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetHeadlessScreen(); }
+};
+
+void ExpectMenuPainted(uint8_t normal, uint8_t heading, uint8_t title) {
+    EXPECT_EQ(RowSpan(5, 23, 36), "\xC9" + std::string(34, '\xCD') + "\xBB");
+    EXPECT_EQ(RowSpan(6, 35, 10), "MAIN  MENU");
+    EXPECT_EQ(RowSpan(7, 23, 36), "\xCC" + std::string(34, '\xCD') + "\xB9");
+    EXPECT_EQ(RowSpan(8, 25, 25), "F1:  Get Fund Information");
+    EXPECT_EQ(RowSpan(11, 25, 31), "F4:  Full List of Marendo Funds");
+    EXPECT_EQ(RowSpan(14, 25, 16), "F10: Quit to DOS");
+    EXPECT_EQ(RowSpan(15, 23, 36), "\xC8" + std::string(34, '\xCD') + "\xBC");
+    EXPECT_EQ(Row(24), "             Enter your selection...");
+    EXPECT_EQ(AttributeAt(35, 6), title);
+    EXPECT_EQ(AttributeAt(25, 8), heading);
+    EXPECT_EQ(AttributeAt(30, 8), normal);
+    EXPECT_EQ(AttributeAt(23, 5), normal);
+    EXPECT_EQ(AttributeAt(14, 24), heading);
+    EXPECT_EQ(AttributeAt(1, 1), normal);  // cleared in the Normal scheme
+    EXPECT_EQ(CursorColumn(), 37);
+    EXPECT_EQ(CursorRow(), 24);
+    EXPECT_TRUE(Console.CursorVisible);
+}
+
+TEST_F(MainMenuTest, PaintsInTheColourPairs) {
+    UseScheme(Normal);
+    PaintMainMenu();
+    ExpectMenuPainted(Attr(14, 1), Attr(10, 1), Attr(15, 1));
+}
+
+TEST_F(MainMenuTest, PaintsInTheMonochromePairs) {
+    MonoDisplay = true;
+    UseScheme(Normal);
+    PaintMainMenu();
+    ExpectMenuPainted(Attr(7, 0), Attr(15, 0), Attr(7, 0));
+}
+
+// A mark in a corner of the screen survives only when the menu is not repainted.
+void Mark() {
+    MoveCursor(1, 1);
+    WriteChar('@');
+}
+bool Marked() { return ScreenChar(1, 1) == '@'; }
+
+TEST_F(MainMenuTest, KeysBeepAndRepaintByTheRulesOfTheMenu) {
+    struct Case {
+        const char* Name;
+        int Code;
+        bool Extended;
+        bool Repaints;
+    };
+    const Case cases[] = {
+        {"letter", 'a', false, false},          {"Enter", '\r', false, false},
+        {"Esc", 0x1B, false, false},            {"semicolon is not F1", ';', false, false},
+        {"capital D is not F10", 'D', false, false},
+        {"F7", KeyF7, true, true},              {"F8", KeyF8, true, true},
+        {"F9", KeyF9, true, true},              {"Up", KeyUp, true, false},
+        {"Alt-P", KeyAltP, true, false},        {"Shift-F1", 0x54, true, false},
+    };
+    for (const Case& c : cases) {
+        ResetHeadlessScreen();
+        UseScheme(Normal);
+        bool marked = false;
+        PushCheck([] { Mark(); });
+        if (c.Extended)
+            PressKey(c.Code);
+        else
+            PushKeys(std::string(1, static_cast<char>(c.Code)));
+        PushCheck([&] { marked = Marked(); });
+        PressKey(KeyF10);
+        MainMenu();
+        EXPECT_EQ(BeepCount(), 1) << c.Name;
+        EXPECT_EQ(marked, !c.Repaints) << c.Name;
+    }
+}
+
+TEST_F(MainMenuTest, F10ClearsTheScreenAndHidesTheCursor) {
+    UseScheme(Normal);
+    PressKey(KeyF10);
+    MainMenu();
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
+    EXPECT_FALSE(Console.CursorVisible);
+    EXPECT_EQ(Console.Attribute, Attr(14, 1));
+    EXPECT_EQ(BeepCount(), 0);
+}
+
+TEST_F(MainMenuTest, TitleScreenFramesTheTitleAndEndsOnAnyKey) {
+    PressKey(KeyF10);
+    ShowTitle();
+    EXPECT_EQ(Row(1), std::string(80, '\xB2'));
+    EXPECT_EQ(Row(24), std::string(80, '\xB2'));
+    EXPECT_EQ(RowSpan(3, 20, 41), "\xC9" + std::string(39, '\xCD') + "\xBB");
+    EXPECT_EQ(RowSpan(4, 34, 13), "K A L V A N O");
+    EXPECT_EQ(RowSpan(5, 35, 13), "Version - 5.3");
+    EXPECT_EQ(RowSpan(6, 20, 1), "\xC8");
+    EXPECT_EQ(Row(25), "                      Strike any key to continue...");
+    EXPECT_EQ(AttributeAt(34, 4), Attr(15, 1));
+    EXPECT_EQ(AttributeAt(20, 3), Attr(10, 1));
+    EXPECT_EQ(AttributeAt(1, 12), Attr(10, 1));
+    EXPECT_EQ(PendingKeyBytes(), 0);
+    EXPECT_EQ(Console.Attribute, Attr(14, 1));
+    for (int row = 8; row <= 23; ++row) EXPECT_LE(Row(row).size(), 80u);
+}
+
+TEST_F(MainMenuTest, TitleScreenOnAMonochromeMonitor) {
+    MonoDisplay = true;
+    Type(" ");
+    ShowTitle();
+    EXPECT_EQ(AttributeAt(34, 4), Attr(7, 0));
+    EXPECT_EQ(AttributeAt(1, 1), Attr(15, 0));
+    EXPECT_EQ(AttributeAt(23, 25), Attr(15, 0));
+}
+
+}  // namespace
