@@ -1,0 +1,176 @@
+// End-to-end harness: runs the real kalvano binary in a pseudo-terminal of
+// 80 x 25 (TERM=xterm-256color), reads its screen through libvterm, types real
+// xterm key sequences, and stands in for the modem with a second pty.
+//
+//   E2eSession s({.Files = {NamesFile()}});
+//   ASSERT_TRUE(s.WaitForText("shall I create it ?", 24));
+//   s.Type("Y"); s.Press("Enter");
+//   ...
+//   s.Press("F10");
+//   EXPECT_EQ(s.WaitForExit(), 0);
+//
+// Rows and columns are 1-based, as on the program's screen. The waiting calls
+// fail the running test (with the screen dumped) when their time runs out and
+// return false, so a test writes ASSERT_TRUE(s.WaitForText(...)).
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+// A file placed in the working folder before the program starts.
+struct E2eFile {
+    std::string Name;
+    std::string Bytes;
+};
+
+// A file of the repository (path relative to its root), read whole.
+std::string ReadSourceFile(std::string_view relativePath);
+// The sample kv53.nms and kv53.doc of data/, as working-folder files.
+E2eFile NamesFile();
+E2eFile DocumentationFile();
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it at the end.
+struct TempFolder {
+    std::string Path;
+
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string PathOf(std::string_view name) const;
+    void Write(const E2eFile& file) const;
+    bool Exists(std::string_view name) const;
+    std::string Read(std::string_view name) const;   // empty when missing
+    long long Size(std::string_view name) const;     // -1 when missing
+    int Mode(std::string_view name) const;           // permission bits, -1 when missing
+    std::vector<std::string> Names() const;          // sorted
+};
+
+struct E2eOptions {
+    std::vector<E2eFile> Files;
+    // Set in the program's environment after the harness's own settings; an
+    // empty value removes the variable.
+    std::vector<std::pair<std::string, std::string>> Environment;
+    std::vector<std::string> Arguments;   // after the program name
+    std::string Program = KALVANO_BINARY;
+    double TimeoutSeconds = 10;           // default for every wait
+};
+
+// The environment the program gets, whatever the test runner's own:
+//   TERM=xterm-256color, LC_ALL=C.UTF-8, COLUMNS and LINES removed,
+//   KALVANO_COM1 = the modem stand-in's pty, KALVANO_COM2..4 = missing paths
+//   in the folder (so they fall back to COM1), KALVANO_LPT1 = "printer.out" in
+//   the folder (PrinterPath()), so no test reaches a real port or spooler.
+class E2eSession {
+public:
+    explicit E2eSession(E2eOptions options = {});
+    ~E2eSession();
+    E2eSession(const E2eSession&) = delete;
+    E2eSession& operator=(const E2eSession&) = delete;
+
+    bool Started() const { return Pid > 0; }
+
+    // --- keyboard ---
+    // Bytes as typed (plain text; "\r" is Enter).
+    void Type(std::string_view text);
+    // One key by name: "F1".."F10", "Up", "Down", "Left", "Right", "PgUp",
+    // "PgDn", "Home", "End", "Ins", "Del", "Enter", "Backspace", "Esc", "Tab",
+    // "Alt-A".."Alt-Z" (ESC and the lower-case letter; Alt-P is ESC p).
+    // An unknown name fails the test. After a lone Esc the harness lets the
+    // terminal's escape delay pass, so the next key is not read as Alt.
+    void Press(std::string_view keyName);
+    static std::string KeySequence(std::string_view keyName);  // empty if unknown
+
+    // --- screen ---
+    // Waits until the text (UTF-8, as drawn: box characters are Unicode) is on
+    // the screen, or on the given row when row > 0. Then lets the output settle.
+    bool WaitForText(std::string_view text, int row = 0, double seconds = 0);
+    bool WaitForTextGone(std::string_view text, int row = 0, double seconds = 0);
+    // Waits until the condition holds; `what` names it in the failure.
+    bool WaitUntil(const std::function<bool()>& condition, std::string_view what,
+                   double seconds = 0);
+    // Reads what the program writes until it has been quiet for quietMs.
+    void Settle(int quietMs = 100);
+
+    std::string Row(int row) const;        // 80 cells, UTF-8
+    std::string RowCp437(int row) const;   // 80 bytes, mapped back to code page 437
+    std::string ScreenText() const;        // 25 rows of UTF-8, trailing blanks cut
+    bool ScreenHas(std::string_view text) const;
+    int Foreground(int column, int row) const;   // DOS colour 0..15, -1 if not ANSI 16
+    int Background(int column, int row) const;
+    int Attribute(int column, int row) const;    // foreground + 16 * background
+    int CursorColumn() const;
+    int CursorRow() const;
+    bool CursorVisible() const { return CursorShown; }
+    int Bells() const { return BellCount; }   // BEL characters the terminal received
+
+    // Every byte the program wrote to its terminal, kept whole.
+    const std::string& Output() const { return RawOutput; }
+
+    // --- modem stand-in ---
+    std::string ModemPath() const { return ModemSlavePath; }
+    // Everything that arrived at the modem so far (read without blocking).
+    const std::string& ModemBytes();
+    bool WaitForModem(std::string_view text, double seconds = 0);
+    void ClearModemBytes();
+
+    // --- end ---
+    // Waits for the program to end and returns its exit code (128 + signal when
+    // killed by one). On time-out the program is killed, the test fails and -1
+    // is returned. Output written up to the end is read into the screen first.
+    int WaitForExit(double seconds = 0);
+    bool Running();
+    void Kill(int signal);
+
+    // --- working folder ---
+    const TempFolder& Folder() const { return Work; }
+    std::string PrinterPath() const { return Work.PathOf("printer.out"); }
+
+    int Pid = -1;
+
+private:
+    void Pump(int waitMs);           // reads what is there (waiting at most waitMs)
+    void Feed(const char* bytes, size_t count);
+    void DrainModem();
+    double Timeout(double seconds) const;
+    std::string Dump() const;
+    friend struct E2eCallbacks;
+
+    E2eOptions Options;
+    TempFolder Work;
+    int Master = -1;
+    int ModemMaster = -1;
+    int ModemSlave = -1;
+    std::string ModemSlavePath;
+    std::string ModemReceived;
+    std::string RawOutput;
+    VTerm* Terminal = nullptr;
+    VTermScreen* Screen = nullptr;
+    bool CursorShown = true;
+    int BellCount = 0;
+    bool MasterDone = false;   // the terminal's other side is closed: nothing more to read
+    bool Ended = false;
+    int ExitCode = -1;
+};
+
+// Runs the program with pipes for standard input, output and error (no
+// terminal at all), in the given folder, with the input written and closed.
+struct PipedRun {
+    int ExitCode = -1;   // -1 on time-out (the program is killed)
+    std::string Stdout;
+    std::string Stderr;
+};
+PipedRun RunPiped(const TempFolder& folder, const std::vector<std::string>& arguments = {},
+                  std::string_view input = "", std::string program = KALVANO_BINARY,
+                  double seconds = 10);
+
+// Code page 437 byte of a Unicode character as the program draws it; '?' when none.
+unsigned char Cp437FromUnicode(char32_t c);
+// The Unicode character the program shows for a code page 437 byte.
+char32_t UnicodeFromCp437(unsigned char c);
