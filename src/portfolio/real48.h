@@ -17,8 +17,9 @@ double Real48ToDouble(Real48 value);          // exact
 // Rounds to the grid. Magnitudes beyond the format give false (and leave result).
 bool DoubleToReal48(double value, Real48& result);
 Real48 Real48FromDouble(double value);        // as above; out of range saturates
-// Reads a decimal number text (the forms strtod takes) rounded to the grid;
-// false when it is no number or beyond the format's range.
+// Reads a decimal number text (an optional sign, digits with an optional point,
+// an optional exponent, blanks around it; the same in every locale) rounded to
+// the grid once; false when it is no number or beyond the format's range.
 bool DecimalToReal48(const std::string& text, Real48& result);
 
 Real48 operator+(Real48 a, Real48 b);
