@@ -1,0 +1,100 @@
+// The real terminal: a window too small for the screen, a resize, and what the
+// normal screen shows once the program has ended.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/e2e.h"
+
+namespace {
+
+constexpr char Question[] = "Can't find configuration file - shall I create it ? (Y/N) ";
+constexpr char QuestionTrimmed[] = "Can't find configuration file - shall I create it ? (Y/N)";  // as printed at the end
+constexpr char LeaveAlternateScreen[] = "\x1b[?1049l";
+
+// The program in a window of 80 x 24: the shell sets the size, then becomes it.
+E2eOptions SmallWindow() {
+    E2eOptions options;
+    options.Files = {NamesFile()};
+    options.Program = "/bin/sh";
+    options.Arguments = {"-c", "stty rows 24 cols 80 && exec \"$0\"", KALVANO_BINARY};
+    return options;
+}
+
+// Resizes the program's terminal from its side, which signals the program.
+bool ResizeTerminal(int pid, int columns, int rows) {
+    std::string terminal = "/proc/" + std::to_string(pid) + "/fd/0";
+    int fd = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return false;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    bool done = ioctl(fd, TIOCSWINSZ, &size) == 0;
+    close(fd);
+    return done;
+}
+
+bool RowBlank(const E2eSession& session, int row) {
+    return session.Row(row).find_first_not_of(' ') == std::string::npos;
+}
+
+// What the program wrote after it gave the screen back.
+std::string AfterLeaving(const E2eSession& session) {
+    const std::string& output = session.Output();
+    size_t at = output.rfind(LeaveAlternateScreen);
+    return at == std::string::npos ? std::string() : output.substr(at);
+}
+
+TEST(TerminalE2eTest, ASmallWindowShowsOnlyTheNoticeUntilItIsGrownThenTheQuestionStaysReadableAfterTheEnd) {
+    E2eSession session(SmallWindow());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitForText("Please enlarge the window to 80 x 25 (now 80 x 24)", 1));
+    for (int row = 2; row <= 25; ++row) EXPECT_TRUE(RowBlank(session, row)) << "row " << row;
+
+    // Keys typed blind are not taken.
+    session.Type("Y\r");
+    session.Settle(300);
+    EXPECT_FALSE(session.Folder().Exists("kv53.cnf"));
+
+    ASSERT_TRUE(ResizeTerminal(session.Pid, 80, 25));
+    ASSERT_TRUE(session.WaitForText(Question, 24));
+    ASSERT_TRUE(session.WaitForTextGone("Please enlarge"));
+    EXPECT_TRUE(RowBlank(session, 1));
+    EXPECT_EQ(session.Attribute(1, 24), 15);  // Heading on a monochrome start: white on black
+    EXPECT_EQ(session.CursorRow(), 24);
+    EXPECT_EQ(session.CursorColumn(), 59);
+
+    // Shrunk again while the question waits, then grown: the question comes back whole.
+    ASSERT_TRUE(ResizeTerminal(session.Pid, 60, 25));
+    ASSERT_TRUE(session.WaitForText("Please enlarge the window to 80 x 25 (now 60 x 25)", 1));
+    ASSERT_TRUE(ResizeTerminal(session.Pid, 80, 25));
+    ASSERT_TRUE(session.WaitForText(Question, 24));
+
+    session.Type("N\r");
+    EXPECT_EQ(session.WaitForExit(), 0);
+    EXPECT_FALSE(session.Folder().Exists("kv53.cnf"));
+    std::string after = AfterLeaving(session);
+    EXPECT_NE(after.find(std::string(Question) + "N"), std::string::npos) << after;
+    EXPECT_TRUE(session.ScreenHas(std::string(Question) + "N"));
+    EXPECT_TRUE(session.CursorVisible());
+}
+
+TEST(TerminalE2eTest, ASignalGivesTheTerminalBackAndPrintsTheLastScreen) {
+    E2eOptions options;
+    options.Files = {NamesFile()};
+    E2eSession session(options);
+    ASSERT_TRUE(session.WaitForText(Question, 24));
+    session.Kill(SIGTERM);
+    EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM);
+    std::string after = AfterLeaving(session);
+    EXPECT_NE(after.find(QuestionTrimmed), std::string::npos) << after;
+    EXPECT_TRUE(session.ScreenHas(QuestionTrimmed));
+    EXPECT_TRUE(session.CursorVisible());
+}
+
+}  // namespace
