@@ -56,6 +56,7 @@ uint8_t LineCode(int baud, char parity, int dataBits, int stopBits) {
 void InitSerialPort() {
     static bool chained = false;
     SerialPort.Open = false;
+    SerialPort.DeviceKnown = false;
     SerialPort.Overflow = false;
     SerialPort.StoredCount = 0;
     SerialPort.HighWater = 0;

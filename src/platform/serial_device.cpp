@@ -26,8 +26,15 @@ constexpr long PollNanoseconds = 1'000'000;
 constexpr int DrainGulps = 64;
 constexpr int DrainGulpSize = 512;
 
-// BIOS line code bits 7-5, in BaudTable order.
-constexpr speed_t LineSpeeds[8] = {B110, B150, B300, B600, B1200, B2400, B4800, B9600};
+// BIOS line code bits 7-5.
+struct LineSpeed {
+    int Baud;
+    speed_t Speed;
+};
+constexpr LineSpeed LineSpeeds[8] = {
+    {110, B110}, {150, B150}, {300, B300}, {600, B600},
+    {1200, B1200}, {2400, B2400}, {4800, B4800}, {9600, B9600},
+};
 // BIOS line code bits 1-0.
 constexpr tcflag_t DataSizes[4] = {CS5, CS6, CS7, CS8};
 
@@ -190,21 +197,25 @@ bool SerialDeviceHeld() {
     return Device.Fd >= 0;
 }
 
+LineFormat LineFormatOf(uint8_t lineCode) {
+    static constexpr char Parities[4] = {'N', 'O', 'N', 'E'};
+    return {LineSpeeds[lineCode >> 5].Baud, 5 + (lineCode & 0x03), Parities[(lineCode >> 3) & 0x03],
+            (lineCode & 0x04) ? 2 : 1};
+}
+
 bool SetSerialLine(uint8_t lineCode) {
     if (Device.Fd < 0 || !Device.Terminal) return false;
+    LineFormat format = LineFormatOf(lineCode);
     termios t = Device.Saved;
     cfmakeraw(&t);
-    cfsetispeed(&t, LineSpeeds[lineCode >> 5]);
-    cfsetospeed(&t, LineSpeeds[lineCode >> 5]);
+    cfsetispeed(&t, LineSpeeds[lineCode >> 5].Speed);
+    cfsetospeed(&t, LineSpeeds[lineCode >> 5].Speed);
     // The handshake is ours (SendByte waits for CTS), so no flow control by the driver.
     t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-    t.c_cflag |= DataSizes[lineCode & 0x03] | CLOCAL | CREAD;
-    switch ((lineCode >> 3) & 0x03) {
-        case 1: t.c_cflag |= PARENB | PARODD; break;
-        case 3: t.c_cflag |= PARENB; break;
-        default: break;
-    }
-    if (lineCode & 0x04) t.c_cflag |= CSTOPB;
+    t.c_cflag |= DataSizes[format.DataBits - 5] | CLOCAL | CREAD;
+    if (format.Parity == 'O') t.c_cflag |= PARENB | PARODD;
+    if (format.Parity == 'E') t.c_cflag |= PARENB;
+    if (format.StopBits == 2) t.c_cflag |= CSTOPB;
     t.c_iflag &= ~(IXOFF | IXANY);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;

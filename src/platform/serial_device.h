@@ -25,8 +25,17 @@ DeviceAttach AttachSerialDevice(int port);
 void ReleaseSerialDevice();
 bool SerialDeviceHeld();
 
-// Sets the held terminal raw at the line format of a BIOS serial line code
-// (bits 7-5 the baud rate, 4-3 parity, 2 stop bits, 1-0 data bits), local
+// The line format a BIOS serial line code stands for (bits 7-5 the baud rate,
+// 4-3 parity: 01 odd, 11 even, else none; bit 2 two stop bits; 1-0 data bits 5 to 8).
+struct LineFormat {
+    int Baud;
+    int DataBits;
+    char Parity;   // 'N', 'O' or 'E'
+    int StopBits;
+};
+LineFormat LineFormatOf(uint8_t lineCode);
+
+// Sets the held terminal raw at the line format of a BIOS serial line code, local
 // (modem status lines do not hang up the program), and discards what was
 // pending. False when the device refused the settings.
 bool SetSerialLine(uint8_t lineCode);
