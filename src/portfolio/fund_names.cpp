@@ -49,6 +49,11 @@ void ReleaseFundNames() {
     FundNames = {nullptr, nullptr};
 }
 
+size_t FundNamesMemory() {
+    return Arena.Blocks.size() * NodesPerBlock * sizeof(FundNameNode) +
+           Arena.Blocks.capacity() * sizeof(FundNameNode*);
+}
+
 void LoadFundNames() {
     DosFile file;
     if (OpenTextFile(file, FundNamesFileName, ReportFailure) != 0) {

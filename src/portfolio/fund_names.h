@@ -1,6 +1,7 @@
 // The full list of the company's funds, read from "kv53.nms" into a doubly
 // linked chain that ends in a node "DUMMY" which is never shown.
 #pragma once
+#include <cstddef>
 #include "portfolio/pstring.h"
 
 struct FundNameNode {
@@ -20,3 +21,4 @@ constexpr char FundNamesFileName[] = "kv53.nms";
 
 void LoadFundNames();       // ends the program when the file cannot be opened
 void ReleaseFundNames();
+size_t FundNamesMemory();   // bytes the list holds (its blocks of nodes)

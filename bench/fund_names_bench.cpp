@@ -1,0 +1,61 @@
+// LoadFundNames on a generated list of a million funds: time, and memory per line.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "portfolio/fund_names.h"
+
+namespace {
+
+constexpr long ListLines = 1000000;
+
+// A folder holding kv53.nms with lines like a real list: number and name, CR LF.
+std::string MakeListFolder() {
+    char pattern[] = "/tmp/kalvano-bench-XXXXXX";
+    std::string folder = mkdtemp(pattern);
+    std::ofstream out(folder + "/kv53.nms", std::ios::binary);
+    for (long line = 0; line < ListLines; ++line) {
+        out << (100 + line % 900) << " Marendo Fund number " << line << " Class A\r\n";
+    }
+    return folder;
+}
+
+size_t HeapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void BM_LoadFundNames(benchmark::State& state) {
+    std::string folder = MakeListFolder();
+    std::string previous = std::filesystem::current_path().string();
+    if (chdir(folder.c_str()) != 0) {
+        state.SkipWithError("no bench folder");
+        return;
+    }
+    size_t heapBefore = HeapInUse();
+    size_t heapAfter = heapBefore;
+    for (auto _ : state) {
+        ReleaseFundNames();
+        heapBefore = HeapInUse();
+        LoadFundNames();
+        heapAfter = HeapInUse();
+    }
+    state.counters["lines"] = static_cast<double>(ListLines);
+    state.counters["list_bytes_per_line"] = static_cast<double>(FundNamesMemory()) / ListLines;
+    state.counters["heap_bytes_per_line"] = static_cast<double>(heapAfter - heapBefore) / ListLines;
+    state.SetItemsProcessed(state.iterations() * ListLines);
+    ReleaseFundNames();
+    if (chdir(previous.c_str()) != 0) state.SkipWithError("cannot return");
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadFundNames)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/exit_chain.h"
+#include "platform/files.h"
+#include "support/screen_test.h"
+
+namespace {
+
+// In a death test the screen is gone with the child: show it on stderr.
+void DumpScreenToStderr() {
+    for (int row = 1; row <= ScreenHeight; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
+}
+
+std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class FilesTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ResetHeadlessScreen();
+        FailWritesAfter(-1);
+    }
+    void TearDown() override {
+        FailWritesAfter(-1);
+        TempDirTest::TearDown();
+    }
+
+    // Saves the records of size bytes each, in stopping mode.
+    static void Save(const std::string& name, const std::vector<std::string>& records, bool privateFile = false) {
+        DosFile file;
+        CreateFile(file, name, static_cast<int>(records.front().size()), StopOnFailure, privateFile);
+        for (const std::string& record : records) WriteRecord(file, record.data(), StopOnFailure);
+        CloseFile(file, StopOnFailure);
+    }
+};
+
+TEST_F(FilesTest, DosNamesAreFoundWhateverTheirCase) {
+    WriteFileBytes("KV53.CNF", "x");
+    WriteFileBytes("Main.Act", "x");
+    EXPECT_EQ(ResolveDosName("kv53.cnf"), "KV53.CNF");
+    EXPECT_EQ(ResolveDosName("MAIN.ACT"), "Main.Act");
+    EXPECT_EQ(ResolveDosName("KV53.CNF"), "KV53.CNF");
+    EXPECT_EQ(ResolveDosName("stocks.stk"), "stocks.stk");
+    std::filesystem::create_directory("Sub");
+    WriteFileBytes("Sub/DATA.TXT", "x");
+    EXPECT_EQ(ResolveDosName("Sub/data.txt"), "Sub/DATA.TXT");
+}
+
+TEST_F(FilesTest, AnExactMatchWinsOverOtherCases) {
+    WriteFileBytes("MAIN.ACT", "upper");
+    WriteFileBytes("main.act", "lower");
+    EXPECT_EQ(ResolveDosName("main.act"), "main.act");
+    EXPECT_EQ(ResolveDosName("Main.act"), "MAIN.ACT");   // the first in byte order
+}
+
+TEST_F(FilesTest, ACreatedFileReplacesTheExistingMatchUnderItsName) {
+    WriteFileBytes("STOCKS.STK", "old!");
+    Save("stocks.stk", {"new!"});
+    EXPECT_EQ(Entries(), std::vector<std::string>{"STOCKS.STK"});
+    EXPECT_EQ(ReadFileBytes("STOCKS.STK"), "new!");
+    Save("Fresh.Stk", {"abc"});
+    EXPECT_EQ(ReadFileBytes("Fresh.Stk"), "abc");
+}
+
+TEST_F(FilesTest, RecordsReadBackInOrderAndAReopenRewinds) {
+    Save("DATA", {"one", "two", "six"});
+    DosFile file;
+    ASSERT_EQ(OpenFile(file, "data", 3, ReportFailure), 0);
+    char record[3];
+    ASSERT_EQ(ReadRecord(file, record, ReportFailure), 0);
+    ASSERT_EQ(ReadRecord(file, record, ReportFailure), 0);
+    EXPECT_EQ(std::string(record, 3), "two");
+    ASSERT_EQ(OpenFile(file, "data", 3, ReportFailure), 0);
+    ASSERT_EQ(ReadRecord(file, record, ReportFailure), 0);
+    EXPECT_EQ(std::string(record, 3), "one");
+    EXPECT_EQ(CloseFile(file, ReportFailure), 0);
+}
+
+TEST_F(FilesTest, FailuresInReportingModeGiveTheDosErrorNumber) {
+    WriteFileBytes("PLAIN", "12345");
+    std::filesystem::create_directory("FOLDER");
+    struct Case {
+        const char* Name;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"MISSING", 2},
+        {"NODIR/FILE", 2},
+        {"PLAIN/FILE", 3},   // a file where a directory should be
+        {"FOLDER", 5},       // a directory is not a record file
+        {"folder", 5},
+    };
+    for (const Case& c : cases) {
+        DosFile file;
+        EXPECT_EQ(OpenFile(file, c.Name, 4, ReportFailure), c.Expected) << c.Name;
+        EXPECT_EQ(OpenTextFile(file, c.Name, ReportFailure), c.Expected) << c.Name;
+        EXPECT_EQ(file.Handle, -1) << c.Name;
+    }
+    DosFile file;
+    EXPECT_EQ(CreateFile(file, "FOLDER", 4, ReportFailure), 5);
+    EXPECT_EQ(AppendFile(file, "MISSING", ReportFailure), 2);
+}
+
+TEST_F(FilesTest, ReadingPastTheEndAndUsingAClosedFileFail) {
+    WriteFileBytes("SHORT", "12345");
+    DosFile file;
+    char record[4];
+    EXPECT_EQ(CloseFile(file, ReportFailure), 103);
+    DosFile unopened;
+    EXPECT_EQ(ReadRecord(unopened, record, ReportFailure), 103);
+    DosFile reading;
+    ASSERT_EQ(OpenFile(reading, "SHORT", 4, ReportFailure), 0);
+    EXPECT_EQ(WriteRecord(reading, record, ReportFailure), 103);
+    DosFile shortFile;
+    ASSERT_EQ(OpenFile(shortFile, "SHORT", 4, ReportFailure), 0);
+    EXPECT_EQ(ReadRecord(shortFile, record, ReportFailure), 0);
+    EXPECT_EQ(ReadRecord(shortFile, record, ReportFailure), 100);
+}
+
+TEST_F(FilesTest, ErrnoValuesMapToDosErrorNumbers) {
+    struct Case {
+        int Errno;
+        bool Writing;
+        int Expected;
+    };
+    const Case cases[] = {
+        {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {ENFILE, false, 4},
+        {EACCES, false, 5}, {EPERM, true, 5},    {EROFS, true, 5},   {EISDIR, false, 5},
+        {ENOSPC, true, 101}, {EIO, true, 101},   {EFBIG, true, 101}, {EIO, false, 100},
+        {EBADF, true, 103},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.Errno, c.Writing), c.Expected) << c.Errno;
+}
+
+TEST_F(FilesTest, AStoppingFailureEndsTheProgramWithItsNumberOnTheScreen) {
+    WriteFileBytes("SHORT", std::string(100, 'x'));
+    EXPECT_EXIT(
+        {
+            AddExitHandler(DumpScreenToStderr);
+            MoveCursor(5, 3);
+            WriteText("text");
+            DosFile file;
+            char record[68];
+            OpenFile(file, "short", 68, StopOnFailure);
+            ReadRecord(file, record, StopOnFailure);
+            ReadRecord(file, record, StopOnFailure);
+        },
+        ::testing::ExitedWithCode(100), "    text\nRuntime error 100\n");
+    EXPECT_EXIT(
+        {
+            AddExitHandler(DumpScreenToStderr);
+            DosFile file;
+            OpenFile(file, "MISSING", 68, StopOnFailure);
+        },
+        ::testing::ExitedWithCode(2), "Runtime error 2\n");
+}
+
+TEST_F(FilesTest, AReportedFailureIsGivenAgainUntilAStoppingCallEndsTheProgram) {
+    FailWritesAfter(0);
+    DosFile file;
+    ASSERT_EQ(CreateFile(file, "NEW", 4, ReportFailure), 0);
+    EXPECT_EQ(WriteRecord(file, "abcd", ReportFailure), 101);
+    FailWritesAfter(-1);
+    EXPECT_EQ(WriteRecord(file, "abcd", ReportFailure), 101);
+    EXPECT_EQ(CloseFile(file, ReportFailure), 101);
+    EXPECT_TRUE(Entries().empty());
+    // The next stopping call reports the write error, not a missing file.
+    EXPECT_EXIT(OpenFile(file, "NEW", 4, StopOnFailure), ::testing::ExitedWithCode(101), "");
+    // A reporting open starts afresh.
+    WriteFileBytes("NEW", "abcd");
+    EXPECT_EQ(OpenFile(file, "NEW", 4, ReportFailure), 0);
+    EXPECT_EQ(CloseFile(file, ReportFailure), 0);
+}
+
+TEST_F(FilesTest, ASaveLeavesTheOldFileUntilItIsClosed) {
+    WriteFileBytes("MAIN.ACT", "old contents");
+    DosFile file;
+    ASSERT_EQ(CreateFile(file, "main.act", 4, ReportFailure, true), 0);
+    ASSERT_EQ(WriteRecord(file, "new!", ReportFailure), 0);
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "old contents");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".MAIN.ACT.tmp", "MAIN.ACT"}));
+    ASSERT_EQ(CloseFile(file, ReportFailure), 0);
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "new!");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"MAIN.ACT"});
+}
+
+TEST_F(FilesTest, AFailedWriteRemovesTheTemporaryFileAndKeepsTheOldOne) {
+    WriteFileBytes("MAIN.ACT", "old contents");
+    FailWritesAfter(6);
+    DosFile file;
+    ASSERT_EQ(CreateFile(file, "MAIN.ACT", 4, ReportFailure), 0);
+    EXPECT_EQ(WriteRecord(file, "abcd", ReportFailure), 0);
+    EXPECT_EQ(WriteRecord(file, "efgh", ReportFailure), 101);
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "old contents");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"MAIN.ACT"});
+    EXPECT_EXIT(
+        {
+            AddExitHandler(DumpScreenToStderr);
+            FailWritesAfter(4);
+            Save("MAIN.ACT", {"abcd", "efgh"});
+        },
+        ::testing::ExitedWithCode(101), "Runtime error 101");
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "old contents");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"MAIN.ACT"});
+}
+
+TEST_F(FilesTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
+    WriteFileBytes("STOCKS.STK", "old contents");
+    EXPECT_EXIT(
+        {
+            struct rlimit limit;
+            limit.rlim_cur = limit.rlim_max = 100;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            Save("STOCKS.STK", std::vector<std::string>(80, std::string(60, 's')));
+        },
+        ::testing::ExitedWithCode(101), "");
+    EXPECT_EQ(ReadFileBytes("STOCKS.STK"), "old contents");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"STOCKS.STK"});
+}
+
+TEST_F(FilesTest, ALeftoverTemporaryFileIsReusedByTheNextSave) {
+    WriteFileBytes("KV53.CNF", "old");
+    WriteFileBytes(".KV53.CNF.tmp", "half-written leftover of a killed save");
+    Save("kv53.cnf", {"new"});
+    EXPECT_EQ(ReadFileBytes("KV53.CNF"), "new");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"KV53.CNF"});
+}
+
+TEST_F(FilesTest, PrivateFilesAreOwnerOnlyAndOthersKeepTheirMode) {
+    mode_t oldMask = umask(0);
+    WriteFileBytes(".MAIN.ACT.tmp", "leftover");
+    chmod(".MAIN.ACT.tmp", 0666);
+    Save("MAIN.ACT", {"acct"}, true);
+    WriteFileBytes("OLD.ACT", "x");
+    chmod("OLD.ACT", 0644);
+    Save("OLD.ACT", {"acct"}, true);
+    WriteFileBytes("STOCKS.STK", "x");
+    chmod("STOCKS.STK", 0640);
+    Save("STOCKS.STK", {"stck"});
+    Save("NEW.STK", {"stck"});
+    umask(oldMask);
+    EXPECT_EQ(ModeOf("MAIN.ACT"), 0600u);
+    EXPECT_EQ(ModeOf("OLD.ACT"), 0600u);
+    EXPECT_EQ(ModeOf("STOCKS.STK"), 0640u);
+    EXPECT_EQ(ModeOf("NEW.STK"), 0666u);
+}
+
+TEST_F(FilesTest, AppendingAddsTextAfterTheOldContents) {
+    WriteFileBytes("REPORT.PRN", "first\r\n\f");
+    DosFile file;
+    ASSERT_EQ(AppendFile(file, "report.prn", ReportFailure), 0);
+    ASSERT_EQ(WriteTextData(file, "second\r\n\f", ReportFailure), 0);
+    ASSERT_EQ(CloseFile(file, ReportFailure), 0);
+    EXPECT_EQ(ReadFileBytes("REPORT.PRN"), "first\r\n\fsecond\r\n\f");
+}
+
+std::vector<std::string> ReadAllLines(std::string_view bytes, size_t maxLength) {
+    WriteFileBytes("TEXT", std::string(bytes));
+    DosFile file;
+    std::vector<std::string> lines;
+    if (OpenTextFile(file, "TEXT", ReportFailure) != 0) return {"<open failed>"};
+    std::string line;
+    while (!TextAtEnd(file)) {
+        if (ReadTextLine(file, line, maxLength, ReportFailure) != 0) return {"<read failed>"};
+        lines.push_back(line);
+    }
+    CloseFile(file, ReportFailure);
+    return lines;
+}
+
+TEST_F(FilesTest, TextLinesEndAtCrCrLfOrLfAndTheFileAtCtrlZ) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string Bytes;
+        Lines Expected;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\rtwo\r", {"one", "two"}},
+        {"one\ntwo\n", {"one", "two"}},
+        {"one\r\ntwo", {"one", "two"}},             // last line without a line end
+        {"one\n\rtwo", {"one", "", "two"}},          // LF then CR: two line ends
+        {"\r\n\r\n", {"", ""}},
+        {"one\r\n\x1Atwo\r\n", {"one"}},
+        {"one\x1Atwo", {"one"}},
+        {"\x1A", {}},
+        {"one\r\n\r\r\n", {"one", "", ""}},
+        {std::string("nul\0in\r\n", 8), {std::string("nul\0in", 6)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.Bytes, 255), c.Expected) << testing::PrintToString(c.Bytes);
+}
+
+TEST_F(FilesTest, ALongLineKeepsItsFirstCharactersAndTheRestIsSkipped) {
+    std::string longLine(60, 'a');
+    longLine[45] = 'b';
+    longLine[46] = 'c';
+    EXPECT_EQ(ReadAllLines(longLine + "\r\nnext\r\n", 46),
+              (std::vector<std::string>{std::string(45, 'a') + "b", "next"}));
+    // A line running across the read buffer, and a CR LF split by its edge.
+    std::string huge(65535, 'h');
+    EXPECT_EQ(ReadAllLines(huge + "\r\nnext", 300000), (std::vector<std::string>{huge, "next"}));
+    EXPECT_EQ(ReadAllLines(std::string(200000, 'x') + "\nend", 3),
+              (std::vector<std::string>{"xxx", "end"}));
+}
+
+}  // namespace
