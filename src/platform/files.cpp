@@ -65,15 +65,16 @@ bool HasPendingError(DosFile& file, FileFailure mode, int& result) {
     return true;
 }
 
-void SplitPath(std::string_view name, std::string& directory, std::string& base) {
+struct PathParts {
+    std::string Directory;
+    std::string Base;
+};
+
+PathParts SplitPath(std::string_view name) {
     size_t slash = name.rfind('/');
-    if (slash == std::string_view::npos) {
-        directory = ".";
-        base = std::string(name);
-    } else {
-        directory = slash == 0 ? "/" : std::string(name.substr(0, slash));
-        base = std::string(name.substr(slash + 1));
-    }
+    if (slash == std::string_view::npos) return {".", std::string(name)};
+    std::string_view directory = slash == 0 ? std::string_view("/") : name.substr(0, slash);
+    return {std::string(directory), std::string(name.substr(slash + 1))};
 }
 
 std::string JoinPath(const std::string& directory, const std::string& base) {
@@ -83,9 +84,8 @@ std::string JoinPath(const std::string& directory, const std::string& base) {
 }
 
 void SyncDirectoryOf(const std::string& path) {
-    std::string directory, base;
-    SplitPath(path, directory, base);
-    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    PathParts parts = SplitPath(path);
+    int fd = open(parts.Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);   // some file systems cannot sync a directory; the rename stands anyway
     close(fd);
@@ -141,7 +141,7 @@ int CloseIfOpen(DosFile& file) {
 }
 
 int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFailure mode) {
-    int result;
+    int result = 0;
     if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
     file.PendingError = 0;
     int closed = CloseIfOpen(file);
@@ -223,7 +223,7 @@ int OpenTemporary(const std::string& tempPath, mode_t mode, int& fd) {
 }
 
 int WriteBytes(DosFile& file, const char* data, size_t size, FileFailure mode) {
-    int result;
+    int result = 0;
     if (HasPendingError(file, mode, result)) return result;
     if (file.Handle < 0 || !file.Writing) return Fail(file, ErrorFileNotOpen, mode);
     size_t allowed = size;
@@ -297,8 +297,9 @@ int DosErrorFromErrno(int error, bool writing) {
 }
 
 std::string ResolveDosName(std::string_view name) {
-    std::string directory, base;
-    SplitPath(name, directory, base);
+    PathParts parts = SplitPath(name);
+    const std::string& directory = parts.Directory;
+    const std::string& base = parts.Base;
     std::string exact = JoinPath(directory, base);
     struct stat info;
     if (base.empty() || lstat(exact.c_str(), &info) == 0) return exact;
@@ -317,9 +318,8 @@ std::string ResolveDosName(std::string_view name) {
 }
 
 std::string TemporaryPathFor(const std::string& path) {
-    std::string directory, base;
-    SplitPath(path, directory, base);
-    return JoinPath(directory, "." + base + ".tmp");
+    PathParts parts = SplitPath(path);
+    return JoinPath(parts.Directory, "." + parts.Base + ".tmp");
 }
 
 void FailWritesAfter(long bytes) { WriteBudget = bytes; }
@@ -334,7 +334,7 @@ int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) {
 
 int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode,
                bool privateFile) {
-    int result;
+    int result = 0;
     if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
     file.PendingError = 0;
     int closed = CloseIfOpen(file);
@@ -356,7 +356,7 @@ int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure
 }
 
 int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
-    int result;
+    int result = 0;
     if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
     file.PendingError = 0;
     int closed = CloseIfOpen(file);
@@ -378,7 +378,7 @@ int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
 }
 
 int ReadRecord(DosFile& file, void* record, FileFailure mode) {
-    int result;
+    int result = 0;
     if (HasPendingError(file, mode, result)) return result;
     if (file.Handle < 0 || file.Writing || file.RecordSize <= 0) return Fail(file, ErrorFileNotOpen, mode);
     ssize_t n = ReadFully(file.Handle, static_cast<char*>(record), static_cast<size_t>(file.RecordSize));
@@ -397,7 +397,7 @@ int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode) {
 }
 
 int CloseFile(DosFile& file, FileFailure mode) {
-    int result;
+    int result = 0;
     if (file.PendingError != 0) {
         if (file.Handle >= 0) AbandonSave(file);
         HasPendingError(file, mode, result);
@@ -413,7 +413,7 @@ bool TextAtEnd(DosFile& file) { return !TextByteReady(file); }
 
 int ReadTextLine(DosFile& file, std::string& line, size_t maxLength, FileFailure mode) {
     line.clear();
-    int result;
+    int result = 0;
     if (HasPendingError(file, mode, result)) return result;
     if (file.Handle < 0 || file.Writing) return Fail(file, ErrorFileNotOpen, mode);
     while (TextByteReady(file)) {
