@@ -43,8 +43,10 @@ TEST(E2eHarness, ProgramRunsInAnXtermOf80By25InItsOwnFolderWithTheGivenFiles) {
 TEST(E2eHarness, DevicesPointIntoTheFolderSoNoTestReachesARealPortOrSpooler) {
     E2eSession s(Shell("printf '%s\\n' \"$KALVANO_COM2\" \"$KALVANO_LPT1\"; sleep 5"));
     ASSERT_TRUE(s.WaitForText("printer.out", 2));
-    EXPECT_EQ(s.Row(1).rfind(s.Folder().Path + "/", 0), 0u);
+    std::string devices = s.PrinterPath().substr(0, s.PrinterPath().rfind('/') + 1);
+    EXPECT_EQ(s.Row(1).rfind(devices, 0), 0u);
     EXPECT_EQ(s.Row(2).rfind(s.PrinterPath(), 0), 0u);
+    EXPECT_NE(devices, s.Folder().Path + "/") << "the working folder holds only the program's files";
 }
 
 TEST(E2eHarness, ColoursReadBackAsDosNumbers) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -111,6 +112,12 @@ std::string TrimRight(std::string text) {
     return text;
 }
 
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+    return text;
+}
+
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -145,7 +152,7 @@ int ExitCodeOf(int status) {
 
 // The program's environment: the runner's own minus everything that could make
 // a test depend on the machine, plus the harness's fixed settings and the test's.
-std::vector<std::string> ProgramEnvironment(const TempFolder& folder, const std::string& modemPath,
+std::vector<std::string> ProgramEnvironment(const TempFolder& devices, const std::string& modemPath,
                                             const std::vector<std::pair<std::string, std::string>>& extra) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -160,10 +167,10 @@ std::vector<std::string> ProgramEnvironment(const TempFolder& folder, const std:
     }
     env["TERM"] = "xterm-256color";
     env["LC_ALL"] = "C.UTF-8";
-    env["KALVANO_COM1"] = modemPath.empty() ? folder.PathOf("no-modem") : modemPath;
+    env["KALVANO_COM1"] = modemPath.empty() ? devices.PathOf("no-modem") : modemPath;
     for (int port = 2; port <= 4; ++port)
-        env["KALVANO_COM" + std::to_string(port)] = folder.PathOf("no-com" + std::to_string(port));
-    env["KALVANO_LPT1"] = folder.PathOf("printer.out");
+        env["KALVANO_COM" + std::to_string(port)] = devices.PathOf("no-com" + std::to_string(port));
+    env["KALVANO_LPT1"] = devices.PathOf("printer.out");
     for (const auto& [name, value] : extra) {
         if (value.empty())
             env.erase(name);
@@ -301,8 +308,14 @@ struct E2eCallbacks {
 
 E2eSession::E2eSession(E2eOptions options) : Options(std::move(options)) {
     signal(SIGPIPE, SIG_IGN);
-    if (Work.Path.empty()) return;
-    for (const auto& file : Options.Files) Work.Write(file);
+    if (Options.Folder) {
+        Work = Options.Folder;
+    } else {
+        OwnWork = std::make_unique<TempFolder>();
+        Work = OwnWork.get();
+    }
+    if (Work->Path.empty()) return;
+    for (const auto& file : Options.Files) Work->Write(file);
 
     // The modem stand-in: a raw pty whose slave the program opens as COM1.
     ModemMaster = posix_openpt(O_RDWR | O_NOCTTY);
@@ -336,7 +349,7 @@ E2eSession::E2eSession(E2eOptions options) : Options(std::move(options)) {
 
     std::vector<std::string> args{Options.Program};
     for (const auto& a : Options.Arguments) args.push_back(a);
-    std::vector<std::string> env = ProgramEnvironment(Work, ModemSlavePath, Options.Environment);
+    std::vector<std::string> env = ProgramEnvironment(Devices, ModemSlavePath, Options.Environment);
     std::vector<char*> argv = PointersOf(args);
     std::vector<char*> envp = PointersOf(env);
 
@@ -348,7 +361,7 @@ E2eSession::E2eSession(E2eOptions options) : Options(std::move(options)) {
         ADD_FAILURE() << "forkpty failed: " << std::strerror(errno);
         return;
     }
-    if (pid == 0) ExecProgram(Work.Path, argv.data(), envp.data());
+    if (pid == 0) ExecProgram(Work->Path, argv.data(), envp.data());
     Pid = pid;
     SetNonBlocking(Master);
 }
@@ -471,7 +484,7 @@ bool E2eSession::WaitUntil(const std::function<bool()>& condition, std::string_v
         }
         Pump(20);
     }
-    ADD_FAILURE() << "timed out after " << limit << " s waiting for " << what << "\n" << Dump();
+    ADD_FAILURE() << "timed out after " << Seconds(limit) << " waiting for " << what << "\n" << Dump();
     return false;
 }
 
@@ -628,7 +641,7 @@ int E2eSession::WaitForExit(double seconds) {
             Ended = true;
             ExitCode = -1;
             Settle(20);
-            ADD_FAILURE() << "the program did not end within " << limit << " s; killed\n" << Dump();
+            ADD_FAILURE() << "the program did not end within " << Seconds(limit) << "; killed\n" << Dump();
             return -1;
         }
         Pump(20);
@@ -653,7 +666,8 @@ PipedRun RunPiped(const TempFolder& folder, const std::vector<std::string>& argu
     PipedRun result;
     std::vector<std::string> args{std::move(program)};
     for (const auto& a : arguments) args.push_back(a);
-    std::vector<std::string> env = ProgramEnvironment(folder, "", {});
+    TempFolder devices;
+    std::vector<std::string> env = ProgramEnvironment(devices, "", {});
     std::vector<char*> argv = PointersOf(args);
     std::vector<char*> envp = PointersOf(env);
 
@@ -706,7 +720,7 @@ PipedRun RunPiped(const TempFolder& folder, const std::vector<std::string>& argu
         if (SecondsSince(start) >= seconds) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the piped program did not end within " << seconds << " s; killed";
+            ADD_FAILURE() << "the piped program did not end within " << Seconds(seconds) << "; killed";
             return result;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -14,6 +14,7 @@
 // return false, so a test writes ASSERT_TRUE(s.WaitForText(...)).
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,20 +54,25 @@ struct TempFolder {
 };
 
 struct E2eOptions {
-    std::vector<E2eFile> Files;
+    // The working folder: a fresh one by default; a given one (not removed at
+    // the end) lets several runs of the program share their files.
+    const TempFolder* Folder = nullptr;
+    std::vector<E2eFile> Files = {};
     // Set in the program's environment after the harness's own settings; an
     // empty value removes the variable.
-    std::vector<std::pair<std::string, std::string>> Environment;
-    std::vector<std::string> Arguments;   // after the program name
+    std::vector<std::pair<std::string, std::string>> Environment = {};
+    std::vector<std::string> Arguments = {};   // after the program name
     std::string Program = KALVANO_BINARY;
     double TimeoutSeconds = 10;           // default for every wait
 };
 
 // The environment the program gets, whatever the test runner's own:
-//   TERM=xterm-256color, LC_ALL=C.UTF-8, COLUMNS and LINES removed,
+//   TERM=xterm-256color, LC_ALL=C.UTF-8, COLUMNS, LINES, LANG and LC_* removed,
 //   KALVANO_COM1 = the modem stand-in's pty, KALVANO_COM2..4 = missing paths
-//   in the folder (so they fall back to COM1), KALVANO_LPT1 = "printer.out" in
-//   the folder (PrinterPath()), so no test reaches a real port or spooler.
+//   (so they fall back to COM1), KALVANO_LPT1 = a file "printer.out"
+//   (PrinterPath()), so no test reaches a real port or spooler. The device
+//   paths lie in a folder of their own, beside the working folder, so the
+//   working folder holds only the program's files.
 class E2eSession {
 public:
     explicit E2eSession(E2eOptions options = {});
@@ -129,8 +135,8 @@ public:
     void Kill(int signal);
 
     // --- working folder ---
-    const TempFolder& Folder() const { return Work; }
-    std::string PrinterPath() const { return Work.PathOf("printer.out"); }
+    const TempFolder& Folder() const { return *Work; }
+    std::string PrinterPath() const { return Devices.PathOf("printer.out"); }
 
     int Pid = -1;
 
@@ -143,7 +149,9 @@ private:
     friend struct E2eCallbacks;
 
     E2eOptions Options;
-    TempFolder Work;
+    std::unique_ptr<TempFolder> OwnWork;
+    const TempFolder* Work = nullptr;
+    TempFolder Devices;
     int Master = -1;
     int ModemMaster = -1;
     int ModemSlave = -1;
