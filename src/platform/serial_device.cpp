@@ -100,8 +100,17 @@ bool WriteLockFile(const std::string& path) {
     return written;
 }
 
+// Named after the device itself, so that a link such as /dev/modem and the
+// device it points to share one lock.
+std::string LockPathFor(const std::string& devicePath) {
+    char* real = realpath(devicePath.c_str(), nullptr);
+    std::string name = BaseName(real ? real : devicePath);
+    std::free(real);
+    return LockDirectory + "/LCK.." + name;
+}
+
 LockResult TakeLock(const std::string& devicePath) {
-    std::string path = LockDirectory + "/LCK.." + BaseName(devicePath);
+    std::string path = LockPathFor(devicePath);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (WriteLockFile(path)) {
             Device.LockPath = path;

@@ -253,6 +253,18 @@ TEST_F(SerialPortTest, LockOfALiveProcessIsRespectedAStaleOneRemoved) {
     }
 }
 
+TEST_F(SerialPortTest, LinkToTheDeviceSharesTheDevicesLock) {
+    std::string link = LockFolder + "/modem";
+    ASSERT_EQ(symlink(Modem.SlavePath.c_str(), link.c_str()), 0);
+    setenv("KALVANO_COM1", link.c_str(), 1);
+    std::string lock = LockPathFor(LockFolder, Modem.SlavePath);
+    WriteFileBytes(lock, HdbLock(1));
+    EXPECT_FALSE(OpenPort(1, 1200, 'N', 8, 1));
+    unlink(lock.c_str());
+    ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
+    EXPECT_EQ(ReadFileBytes(lock), HdbLock(getpid()));
+}
+
 TEST_F(SerialPortTest, LockFolderThatCannotBeWrittenIsDoneWithout) {
     SetLockDirectory(LockFolder + "/not-there");
     ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
