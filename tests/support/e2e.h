@@ -54,8 +54,8 @@ struct TempFolder {
 };
 
 struct E2eOptions {
-    // The working folder: a fresh one by default; a given one (not removed at
-    // the end) lets several runs of the program share their files.
+    // The working folder: a fresh one by default, removed with the session; a
+    // folder of the test's own lets several runs of the program share files.
     const TempFolder* Folder = nullptr;
     std::vector<E2eFile> Files = {};
     // Set in the program's environment after the harness's own settings; an
