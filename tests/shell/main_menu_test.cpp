@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "shell/main_menu.h"
@@ -10,9 +12,14 @@
 
 namespace {
 
+// F10 initialises the modem; the test's COM1 names no device, so nothing is sent.
 class MainMenuTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetHeadlessScreen(); }
+    void SetUp() override {
+        ResetHeadlessScreen();
+        setenv("KALVANO_COM1", "/nonexistent/kalvano-test-modem", 1);
+    }
+    void TearDown() override { unsetenv("KALVANO_COM1"); }
 };
 
 void ExpectMenuPainted(uint8_t normal, uint8_t heading, uint8_t title) {
