@@ -30,6 +30,18 @@ constexpr int BellGapMs = 300;         // the two tones of a beep ring the bell 
 constexpr long SpeakerClock = 1193180; // the PC timer that drives the speaker
 constexpr const char* NoticeFormat = "Please enlarge the window to %d x %d (now %d x %d)";
 
+// Cursor keys as terminals send them outside keypad mode, and the other common
+// spellings of Home and End: the terminal description names only one of each.
+struct ExtraKey {
+    const char* Sequence;
+    int KeyCode;
+};
+constexpr ExtraKey ExtraKeys[] = {
+    {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},  {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+    {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},   {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
+    {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END},  {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
+};
+
 bool Active = false;
 bool Restored = false;
 bool NoticeShown = false;
@@ -229,6 +241,8 @@ bool StartTerminal() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    for (const ExtraKey& key : ExtraKeys)
+        if (key_defined(key.Sequence) == 0) define_key(key.Sequence, key.KeyCode);
     set_escdelay(EscapeDelayMs);
     if (has_colors()) start_color();
     SpeakerFd = STDOUT_FILENO;

@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "settings/settings.h"
+#include "shell/program.h"
 #include "support/e2e.h"
 
 namespace {
@@ -37,6 +42,25 @@ bool ResizeTerminal(int pid, int columns, int rows) {
     bool done = ioctl(fd, TIOCSWINSZ, &size) == 0;
     close(fd);
     return done;
+}
+
+template <typename Record>
+std::string BytesOf(const Record& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// A returning user's folder: default settings, empty account and stock files.
+std::vector<E2eFile> ReturningUserFiles() {
+    SetDefaultSettings();
+    Today = {2026, 12, 21};
+    ClearAccounts();
+    ClearStocks();
+    std::string accounts, stocks;
+    for (int slot = 1; slot <= TableSlots; ++slot) {
+        accounts += BytesOf(Accounts[slot]);
+        stocks += BytesOf(Stocks[slot]);
+    }
+    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", stocks}, NamesFile()};
 }
 
 bool RowBlank(const E2eSession& session, int row) {
@@ -84,16 +108,27 @@ TEST(TerminalE2eTest, ASmallWindowShowsOnlyTheNoticeUntilItIsGrownThenTheQuestio
     EXPECT_TRUE(session.CursorVisible());
 }
 
-TEST(TerminalE2eTest, ASignalGivesTheTerminalBackAndPrintsTheLastScreen) {
+TEST(TerminalE2eTest, ABeepRingsTheBellOnceAndASignalLeavesTheMenuReadableOnTheNormalScreen) {
     E2eOptions options;
-    options.Files = {NamesFile()};
+    options.Files = ReturningUserFiles();
     E2eSession session(options);
-    ASSERT_TRUE(session.WaitForText(Question, 24));
+    ASSERT_TRUE(session.WaitForText("K A L V A N O", 4));
+    session.Type(" ");
+    ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+
+    // A beep is two tones; the terminal bell rings for the first only.
+    int bells = session.Bells();
+    session.Type("x");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.Bells() > bells; }, "a beep"));
+    session.Settle(500);
+    EXPECT_EQ(session.Bells(), bells + 1);
+
     session.Kill(SIGTERM);
     EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM);
     std::string after = AfterLeaving(session);
-    EXPECT_NE(after.find(QuestionTrimmed), std::string::npos) << after;
-    EXPECT_TRUE(session.ScreenHas(QuestionTrimmed));
+    EXPECT_NE(after.find("MAIN  MENU"), std::string::npos) << after;
+    EXPECT_NE(after.find("Enter your selection"), std::string::npos) << after;
+    EXPECT_TRUE(session.ScreenHas("MAIN  MENU"));
     EXPECT_TRUE(session.CursorVisible());
 }
 
