@@ -44,6 +44,6 @@ void InstallSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : {SIGHUP, SIGTERM, SIGQUIT}) sigaddset(&action.sa_mask, s);
-    for (int s : {SIGHUP, SIGTERM, SIGQUIT}) sigaction(s, &action, nullptr);
+    for (int s : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaddset(&action.sa_mask, s);
+    for (int s : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaction(s, &action, nullptr);
 }

@@ -8,5 +8,5 @@ void AddExitHandler(ExitHandler handler);
 // Runs the exit handlers (newest first), then ends the process with the code.
 [[noreturn]] void EndProgram(int code);
 
-// SIGHUP, SIGTERM and SIGQUIT run the same chain and exit with 128 + the signal.
+// SIGHUP, SIGINT, SIGTERM and SIGQUIT run the same chain and exit with 128 + the signal.
 void InstallSignalHandlers();

@@ -1,7 +1,5 @@
 #include "platform/keyboard.h"
 
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -34,13 +32,6 @@ int NextScriptedByte() {
     int b = ScriptQueue.front().Byte;
     ScriptQueue.pop_front();
     return b;
-}
-
-void SleepFor(int milliseconds) {
-    if (milliseconds <= 0) return;
-    timespec ts{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0) {
-    }
 }
 
 }  // namespace
@@ -98,7 +89,7 @@ void Pause(int milliseconds) {
         return;
     }
     PresentScreen();
-    SleepFor(milliseconds);
+    SleepMilliseconds(milliseconds);
 }
 
 void UseScriptedKeyboard() {
