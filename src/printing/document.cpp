@@ -1,4 +1,67 @@
-// Placeholder until documentation printing lands.
 #include "printing/document.h"
 
-void PrintDocument(std::string_view) {}
+#include <string>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "shell/screen_kit.h"
+
+namespace {
+
+constexpr size_t PrintedLineLength = 80;
+constexpr int MessageRow = 22;
+constexpr char BeginPrompt[] = "    Be sure your printer is set up; press ENTER to begin printing...";
+constexpr char PrinterErrorText[] = "    Printer error...";
+// What is typed before Enter is not used; it stays on the prompt's row.
+constexpr int IgnoredAnswerLength = ScreenWidth - static_cast<int>(sizeof BeginPrompt - 1) - 1;
+
+int SendToPrinter(std::string_view bytes) {
+    if (!Lpt1.Open) {
+        int opened = OpenPrinter(Lpt1);
+        if (opened != 0) return opened;
+    }
+    return WritePrinter(Lpt1, bytes);
+}
+
+// The lines sent so far stay printed; a later print starts again at the first line.
+void ReportPrinterError(DosFile& document) {
+    WriteText(PrinterErrorText);
+    CloseFile(document, StopOnFailure);
+    WaitAnyKey();
+}
+
+}  // namespace
+
+void PrintDocument(std::string_view fileName) {
+    DosFile document;
+    int opened = OpenTextFile(document, fileName, ReportFailure);
+    ClearScreen();
+    MoveCursor(1, MessageRow);
+    if (opened != 0) {
+        WriteText("   Can't find ");
+        WriteText(fileName);
+        WriteText(" on the default drive.");
+        WriteLineBreak();
+        WaitAnyKey();
+        return;
+    }
+    WriteText(BeginPrompt);
+    ReadLine(IgnoredAnswerLength);
+    std::string line;
+    while (!TextAtEnd(document)) {
+        ReadTextLine(document, line, PrintedLineLength, StopOnFailure);
+        if (SendToPrinter(line + "\r\n") != 0) {
+            ReportPrinterError(document);
+            return;
+        }
+    }
+    // The spooler takes the whole document as one job at the form feed, so a
+    // printer that is not there shows here.
+    if (SendToPrinter("\f") != 0) {
+        ReportPrinterError(document);
+        return;
+    }
+    CloseFile(document, StopOnFailure);
+}
