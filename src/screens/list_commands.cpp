@@ -1,8 +1,405 @@
-// Placeholder until the list screens land.
+// The account screen and the stock screen: the key loop, the command keys with
+// the call state, and the navigation over the list.
+#include <algorithm>
+#include <string>
+
+#include "phone/modem.h"
+#include "phone/requests.h"
+#include "platform/console.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "printing/report.h"
 #include "screens/list_screen.h"
+#include "shell/screen_kit.h"
 
 int CurrentPage = 1;
 int LastKey = 0;
+CallStates CallState = Idle;
 
-void RunAccountScreen() {}
-void RunStockScreen() {}
+namespace {
+
+constexpr int ItemsPerPage = 20;
+constexpr int LastPage = 4;
+constexpr int LastAccountField = 8;
+constexpr int LastStockField = 6;   // value and date are never typed into
+
+constexpr int ListKeyCodes[] = {
+    KeyAltP, KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyF9, KeyF10,
+    KeyUp,   KeyPgUp, KeyLeft, KeyRight, KeyDown, KeyPgDn, KeyIns, KeyDel,
+};
+
+bool OnStockScreen() { return ScreenMode == StockMode; }
+
+// --- marker and field cursor ---
+
+void Unmark() {
+    UseScheme(Normal);
+    PaintItemNumber();
+}
+
+void Mark() {
+    UseScheme(Highlight);
+    PaintItemNumber();
+    UseScheme(Normal);
+}
+
+void PlaceCursor() { MoveCursor(ColumnPositions[ScreenMode][FieldCursor], RowOfItem(CurrentItem)); }
+
+// After a page turn in field mode: the cursor, not the number, shows the item.
+void ShowFieldCursor() {
+    Unmark();
+    CursorOff();
+    PlaceCursor();
+    CursorOn();
+}
+
+void FieldCursorLeft() {
+    if (ShownCount == 0 || FieldCursor == 0) {
+        Beep();
+    } else if (FieldCursor == 1) {
+        Mark();
+        FieldCursor = 0;
+        CursorOff();
+    } else {
+        --FieldCursor;
+        PlaceCursor();
+    }
+}
+
+void FieldCursorRight() {
+    int lastField = OnStockScreen() ? LastStockField : LastAccountField;
+    if (ShownCount == 0 || FieldCursor >= lastField) {
+        Beep();
+    } else if (FieldCursor == 0) {
+        Unmark();
+        FieldCursor = 1;
+        PlaceCursor();
+        CursorOn();
+    } else {
+        ++FieldCursor;
+        PlaceCursor();
+    }
+}
+
+// --- the call ---
+
+enum class FundService { Numbered, Usa, One, Unknown };
+
+FundService ServiceOf(const FundAccount& account) {
+    std::string fund = Text(account.FundNumber);
+    if (IsWholeNumber(fund)) return FundService::Numbered;
+    if (fund == "USA" || fund == "usa") return FundService::Usa;
+    if (fund == "ONE" || fund == "one") return FundService::One;
+    return FundService::Unknown;
+}
+
+bool InCall() { return CallState == Called || CallState == InAccount; }
+
+const FundAccount& CurrentAccount() { return Accounts[std::clamp(CurrentItem, 0, TableSlots)]; }
+const StockItem& CurrentStock() { return Stocks[std::clamp(CurrentItem, 0, TableSlots)]; }
+
+void Call() {
+    if (CallState != Idle) {
+        Beep();
+        return;
+    }
+    if (ShownCount != 0) DialService();
+    CallState = Called;
+}
+
+void AskPrice() {
+    if (!InCall()) {
+        Beep();
+        return;
+    }
+    const FundAccount& account = CurrentAccount();
+    switch (ServiceOf(account)) {
+        case FundService::Numbered: FundPriceRequest(account); break;
+        case FundService::Usa: Beep(); break;   // the USA account has no price request
+        case FundService::One: OnePriceRequest(account); break;
+        case FundService::Unknown: break;
+    }
+}
+
+void AskBalance() {
+    if (!InCall()) {
+        Beep();
+        return;
+    }
+    const FundAccount& account = CurrentAccount();
+    switch (ServiceOf(account)) {
+        case FundService::Numbered: FundBalanceRequest(account); break;
+        case FundService::Usa: UsaBalanceRequest(account); break;
+        case FundService::One: OneBalanceRequest(account); break;
+        case FundService::Unknown: break;
+    }
+    CallState = InAccount;
+}
+
+// Purchase, dividend and redemption information follow a balance.
+void AskAfterBalance(void (*request)()) {
+    if (CallState == InAccount)
+        request();
+    else
+        Beep();
+}
+
+void LoginToQuotes() {
+    if (CallState == Called)
+        QuoteLogin();
+    else
+        Beep();
+}
+
+void AskQuote() {
+    if (CallState == Called)
+        QuoteRequest(CurrentStock());
+    else
+        Beep();
+}
+
+void HangUpCall() {
+    HangUp();
+    CallState = Idle;
+}
+
+// --- whole-screen redraws ---
+
+void PaintLegendOfScreen() {
+    if (OnStockScreen())
+        PaintStockLegend();
+    else
+        PaintAccountLegend();
+}
+
+void OptionCodes() {
+    ShowOptionCodes();
+    ClearScreen();
+    PaintHeader();
+    PaintStockLegend();
+    PaintPage();
+}
+
+void Print() {
+    PrintReport();
+    ClearScreen();
+    PaintHeader();
+    PaintPage();
+    PaintLegendOfScreen();
+}
+
+void AccountCommand(int key) {
+    switch (key) {
+        case KeyF2: AskPrice(); break;
+        case KeyF3: AskBalance(); break;
+        case KeyF4: AskAfterBalance(PurchaseInfoRequest); break;
+        case KeyF5: AskAfterBalance(DividendInfoRequest); break;
+        case KeyF6: AskAfterBalance(RedemptionInfoRequest); break;
+    }
+}
+
+void StockCommand(int key) {
+    switch (key) {
+        case KeyF2: LoginToQuotes(); break;
+        case KeyF3: AskQuote(); break;
+        case KeyF4: OptionCodes(); break;
+        case KeyF5: case KeyF6: Beep(); break;
+    }
+}
+
+// The keys both screens treat alike; false for the keys that differ.
+bool CommonCommand(int key) {
+    switch (key) {
+        case KeyF1: Call(); return true;
+        case KeyF7: MoveItemUp(); return true;
+        case KeyF8: MoveItemDown(); return true;
+        case KeyF9: HangUpCall(); return true;
+        case KeyUp: MoveUp(); return true;
+        case KeyDown: MoveDown(); return true;
+        case KeyPgUp: PageUp(); return true;
+        case KeyPgDn: PageDown(); return true;
+        case KeyLeft: FieldCursorLeft(); return true;
+        case KeyRight: FieldCursorRight(); return true;
+        case KeyIns: AddItem(); return true;
+        case KeyDel: DeleteItem(); return true;
+        case KeyAltP: Print(); return true;
+        default: return false;
+    }
+}
+
+bool QuitKey() { return ExtendedKey && LastKey == KeyF10; }
+
+void RunListLoop() {
+    LastKey = 0;
+    ExtendedKey = false;
+    while (!QuitKey()) {
+        if (FieldCursor != 0) {
+            FieldEntry();
+            continue;
+        }
+        LastKey = ReadKeyCode();
+        if (ExtendedKey && IsListKey(LastKey)) ListCommand(LastKey);
+    }
+}
+
+}  // namespace
+
+bool IsListKey(int code) {
+    return std::find(std::begin(ListKeyCodes), std::end(ListKeyCodes), code) != std::end(ListKeyCodes);
+}
+
+bool IsWholeNumber(std::string_view text) {
+    size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) return false;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    if (i == text.size()) return false;
+    return std::all_of(text.begin() + static_cast<long>(i), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void ListCommand(int key) {
+    if (!IsListKey(key) || key == KeyF10) return;
+    if (!CommonCommand(key)) {
+        if (OnStockScreen())
+            StockCommand(key);
+        else
+            AccountCommand(key);
+    }
+    UseScheme(Normal);
+    PaintTotal();
+}
+
+void MoveUp() {
+    int field = FieldCursor;
+    if (ShownCount == 0) {
+        Beep();
+        return;
+    }
+    if (FirstRowOfPage() && CurrentPage != 1) {
+        int was = CurrentItem;
+        if (field == 0) Unmark();
+        --CurrentPage;
+        PaintPage();
+        Unmark();
+        CurrentItem = was - 1;
+        if (field == 0) {
+            Mark();
+        } else {
+            FieldCursor = field;
+            ShowFieldCursor();
+        }
+        return;
+    }
+    if (CurrentItem == 1) {
+        Beep();
+        return;
+    }
+    if (field == 0) {
+        Unmark();
+        --CurrentItem;
+        Mark();
+    } else {
+        --CurrentItem;
+        PlaceCursor();
+    }
+}
+
+void MoveDown() {
+    int field = FieldCursor;
+    if (ShownCount == 0 || CurrentItem == ShownCount) {
+        Beep();
+        return;
+    }
+    if (LastRowOfPage() && CurrentPage != LastPage) {
+        int was = CurrentItem;
+        if (field == 0) Unmark();
+        ++CurrentPage;
+        PaintPage();
+        Unmark();
+        CurrentItem = was + 1;
+        if (field == 0) {
+            Mark();
+        } else {
+            FieldCursor = field;
+            ShowFieldCursor();
+        }
+        return;
+    }
+    if (field == 0) {
+        Unmark();
+        ++CurrentItem;
+        Mark();
+    } else {
+        ++CurrentItem;
+        PlaceCursor();
+    }
+}
+
+namespace {
+
+// The end of a page turn: the first item of the new page, in the same column.
+void LandOnFirstItem(int field) {
+    FieldCursor = field;
+    CurrentItem = std::min((CurrentPage - 1) * ItemsPerPage + 1, ShownCount);
+    Unmark();
+    if (field == 0) {
+        Mark();
+    } else {
+        PlaceCursor();
+        CursorOn();
+    }
+}
+
+}  // namespace
+
+void PageDown() {
+    int field = FieldCursor;
+    if (ShownCount == 0 || CurrentPage * ItemsPerPage >= ShownCount || CurrentPage == LastPage) {
+        Beep();
+        return;
+    }
+    ++CurrentPage;
+    PaintPage();
+    LandOnFirstItem(field);
+}
+
+void PageUp() {
+    int field = FieldCursor;
+    if (ShownCount == 0 || CurrentPage == 1) {
+        Beep();
+        return;
+    }
+    --CurrentPage;
+    PaintPage();
+    LandOnFirstItem(field);
+}
+
+void RunAccountScreen() {
+    UseScheme(Normal);
+    ClearScreen();
+    FieldCursor = 0;
+    CallState = Idle;
+    PaintAccountLegend();
+    ScreenMode = AccountMode;
+    PaintHeader();
+    PaintPage();
+    RunListLoop();
+    HangUp();
+    SaveAccounts();
+}
+
+void RunStockScreen() {
+    FieldCursor = 0;
+    CurrentItem = 1;
+    CurrentPage = 1;
+    CallState = Idle;
+    OptionQuoteMode = false;
+    UseScheme(Normal);
+    ClearScreen();
+    ScreenMode = StockMode;
+    PaintHeader();
+    PaintStockLegend();
+    PaintPage();
+    RunListLoop();
+    HangUp();
+    SaveStocks();
+}

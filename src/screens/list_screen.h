@@ -2,6 +2,7 @@
 // state, layout, navigation and commands.
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include "portfolio/real48.h"
 
 enum ListScreenMode : uint8_t { AccountMode = 0, TransferMode = 1, StockMode = 2 };
@@ -34,6 +35,10 @@ void PaintHeader();
 void PaintTotal();
 void PaintAccountLegend();
 void PaintStockLegend();
+// Writes row content at the cursor: what would pass column 80 is cut, so a wide
+// number never wraps onto the next row, and control bytes of a damaged text are
+// drawn as blanks instead of moving the cursor.
+void WriteInRow(std::string_view text);
 
 // Navigation and commands
 void RunAccountScreen();
@@ -43,6 +48,11 @@ void MoveUp();
 void MoveDown();
 void PageUp();
 void PageDown();
+// The extended keys the list screens act on (the rest are ignored or beeped at).
+bool IsListKey(int code);
+// True when the whole text reads as a decimal integer: leading blanks, then an
+// optional sign, then one or more digits and nothing else.
+bool IsWholeNumber(std::string_view text);
 
 // Valuation
 void RevalueAccount(int item);
