@@ -1,5 +1,7 @@
 #include "platform/serial_device.h"
 
+#include "platform/tone_dialer.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -162,6 +164,7 @@ std::string SerialDevicePath(int port) {
 
 bool SerialDevicePresent(int port) {
     std::string path = SerialDevicePath(port);
+    if (DialerTargetOf(path).Kind != DialerKind::None) return true;   // the built-in dialer is always there
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
@@ -169,6 +172,9 @@ bool SerialDevicePresent(int port) {
 DeviceAttach AttachSerialDevice(int port) {
     ReleaseSerialDevice();
     std::string path = SerialDevicePath(port);
+    DialerTarget dialer = DialerTargetOf(path);
+    if (dialer.Kind != DialerKind::None)
+        return StartToneDialer(dialer) ? DeviceAttach::Terminal : DeviceAttach::Unavailable;
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return DeviceAttach::Unavailable;
 
@@ -191,6 +197,7 @@ DeviceAttach AttachSerialDevice(int port) {
 }
 
 void ReleaseSerialDevice() {
+    StopToneDialer();
     if (Device.Fd < 0) return;
     if (Device.Terminal) {
         SetModemControl(TIOCMBIC);
@@ -203,7 +210,7 @@ void ReleaseSerialDevice() {
 }
 
 bool SerialDeviceHeld() {
-    return Device.Fd >= 0;
+    return Device.Fd >= 0 || ToneDialerRunning();
 }
 
 LineFormat LineFormatOf(uint8_t lineCode) {
@@ -213,6 +220,7 @@ LineFormat LineFormatOf(uint8_t lineCode) {
 }
 
 bool SetSerialLine(uint8_t lineCode) {
+    if (ToneDialerRunning()) return true;   // any line format suits it
     if (Device.Fd < 0 || !Device.Terminal) return false;
     LineFormat format = LineFormatOf(lineCode);
     termios t = Device.Saved;
@@ -234,6 +242,10 @@ bool SetSerialLine(uint8_t lineCode) {
 }
 
 bool TransmitSerialByte(uint8_t b) {
+    if (ToneDialerRunning()) {
+        ToneDialerByte(b);   // always ready, as a modem with its lines up
+        return true;
+    }
     if (Device.Fd < 0) return false;
     long long deadline = MonotonicNanoseconds() + SendBoundNanoseconds;
     SetModemControl(TIOCMBIS);
