@@ -1,4 +1,284 @@
-// Placeholder until the transfer screen lands.
 #include "transfer/transfer_screen.h"
 
-void RunTransferScreen() {}
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "phone/modem.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "portfolio/accounts.h"
+#include "screens/list_screen.h"
+#include "shell/screen_kit.h"
+
+namespace {
+
+enum TransferSteps { FromStep, ToStep, ConfirmStep, CallStep, BeginStep, OtherFundStep, FinalStep };
+
+// What the service is sent in place of an account number for a NEW account.
+constexpr char NewAccountMarker[] = "6*";
+constexpr int SharesLength = 10;
+constexpr int AmountLength = 10;
+constexpr int FundNumberLength = 3;
+constexpr int CancelPauseMilliseconds = 4000;
+
+struct TransferState {
+    TransferSteps Step;
+    bool FromBank;
+    int FromItem;
+    int ToItem;
+    std::string SharesText;
+    std::string AmountText;
+    std::string ToFundText;
+    std::string ToAccountText;
+};
+
+TransferState Transfer;
+
+// A piece of a prompt: its text and the scheme it is written in.
+struct PromptPart {
+    std::string_view Text;
+    ColourScheme Scheme;
+};
+
+// Writes at the cursor but never into the screen's last cell, whose writing
+// would scroll the whole screen.
+void WriteUnscrolled(std::string_view text) {
+    for (char c : text) {
+        if (Console.CursorY == ScreenHeight && Console.CursorX == ScreenWidth) return;
+        WriteChar(c);
+    }
+}
+
+void WriteParts(std::initializer_list<PromptPart> parts) {
+    for (const PromptPart& part : parts) {
+        UseScheme(part.Scheme);
+        WriteUnscrolled(part.Text);
+    }
+    UseScheme(Normal);
+}
+
+void ShowPrompt(std::initializer_list<PromptPart> parts) {
+    ClearMessageLine();
+    WriteParts(parts);
+}
+
+const FundAccount& FromAccount() { return Accounts[Transfer.FromItem]; }
+const FundAccount& ToAccount() { return Accounts[Transfer.ToItem]; }
+bool ToNewAccount() { return Transfer.ToAccountText == NewAccountMarker; }
+
+std::string BeginSequence() {
+    if (Transfer.FromBank)
+        return "*5*" + Text(ToAccount().FundNumber) + "*" + Text(ToAccount().AccountNumber) + "*" +
+               Transfer.AmountText + "*" + Text(ToAccount().SecurityCode) + "#";
+    return "*4*" + Text(FromAccount().FundNumber) + "*" + Text(FromAccount().AccountNumber) + "*" +
+           Transfer.SharesText + "*" + Text(FromAccount().SecurityCode) + "#";
+}
+
+std::string OtherFundSequence() {
+    if (!ToNewAccount()) {
+        Transfer.ToFundText = Text(ToAccount().FundNumber);
+        Transfer.ToAccountText = Text(ToAccount().AccountNumber);
+    }
+    return "*" + Transfer.ToFundText + "*" + Transfer.ToAccountText + "#";
+}
+
+void SendStepSequence() {
+    switch (Transfer.Step) {
+        case BeginStep: SendDialCommand(BeginSequence()); break;
+        case OtherFundStep: SendDialCommand(OtherFundSequence()); break;
+        case FinalStep: SendDialCommand("1#"); break;
+        default: break;
+    }
+}
+
+// F9: once the service is on the line the transaction is cancelled there too.
+void CancelOnTelephone() {
+    const char* cancel = nullptr;
+    if (Transfer.Step == BeginStep || Transfer.Step == OtherFundStep) cancel = "*88#";
+    if (Transfer.Step == FinalStep) cancel = "0#";
+    if (!cancel) return;
+    SendDialCommand(cancel);
+    Pause(CancelPauseMilliseconds);
+    HangUp();
+}
+
+// Reads keys until one does its step's work; returns that key's code.
+int TransferKey() {
+    FieldCursor = 0;
+    for (;;) {
+        int key = ReadKeyCode();
+        if (!ExtendedKey) {
+            Beep();
+            continue;
+        }
+        switch (key) {
+            case KeyUp: MoveUp(); continue;
+            case KeyDown: MoveDown(); continue;
+            case KeyPgUp: PageUp(); continue;
+            case KeyPgDn: PageDown(); continue;
+            case KeyF1:
+                if (Transfer.Step != CallStep) break;
+                DialService();
+                return key;
+            case KeyF2:
+                if (ShownCount == 0) break;
+                if (Transfer.Step == FromStep) {
+                    Transfer.FromItem = CurrentItem;
+                    return key;
+                }
+                if (Transfer.Step == ToStep) {
+                    Transfer.ToItem = CurrentItem;
+                    return key;
+                }
+                break;
+            case KeyF3:
+                if (Transfer.Step == ConfirmStep) return key;
+                if (Transfer.Step >= BeginStep) {
+                    SendStepSequence();
+                    return key;
+                }
+                break;
+            case KeyF4:
+                // A bank purchase needs an existing account's numbers and code.
+                if (Transfer.Step != ToStep || Transfer.FromBank) break;
+                Transfer.ToAccountText = NewAccountMarker;
+                return key;
+            case KeyF5:
+                if (Transfer.Step != FromStep) break;
+                Transfer.FromBank = true;
+                return key;
+            case KeyF9: CancelOnTelephone(); return key;
+            case KeyF10:
+                HangUp();
+                UseScheme(Normal);
+                return key;
+            default: break;
+        }
+        Beep();
+    }
+}
+
+// Shows the prompt and an entry box of blanks after it, and reads what is typed there.
+std::string ReadInBox(std::string_view prompt, int length) {
+    ShowPrompt({{prompt, Normal}});
+    int boxColumn = CursorColumn();
+    UseScheme(Highlight);
+    WriteText(std::string(static_cast<size_t>(length), ' '));
+    MoveCursor(boxColumn, 24);
+    CursorOn();
+    std::string typed = ReadLine(length);
+    CursorOff();
+    UseScheme(Normal);
+    return typed;
+}
+
+std::string ReadWholeNumber(std::string_view prompt, int length) {
+    for (;;) {
+        std::string typed = ReadInBox(prompt, length);
+        if (IsWholeNumber(typed)) return typed;
+        Beep();
+    }
+}
+
+void ShowConfirmation() {
+    ClearMessageLine();
+    WriteParts({{"Transfer ", Normal}});
+    std::string what;
+    if (Transfer.FromBank)
+        what = "$" + Transfer.AmountText + " from BANK";
+    else
+        what = (Transfer.SharesText == "00" ? std::string("ALL ") : Transfer.SharesText + " ") +
+               Text(FromAccount().Description);
+    std::string to = ToNewAccount() ? "NEW " + Transfer.ToFundText : Text(ToAccount().Description);
+    WriteParts({{what, Prompt}, {" to ", Normal}, {to, Prompt}});
+    Transfer.Step = ConfirmStep;
+    WriteParts({{" (F3/F9/F10)?", Normal}});
+}
+
+enum StepOutcome { GoOn, Restart, Leave };
+
+StepOutcome AwaitStepKey() {
+    int key = TransferKey();
+    if (key == KeyF10) return Leave;
+    if (key == KeyF9) return Restart;
+    return GoOn;
+}
+
+StepOutcome ChooseAccounts() {
+    ShowPrompt({{"Point to fund to transfer ", Normal}, {"FROM", Prompt}, {" then press ", Normal},
+                {"F2", Prompt}, {" (or ", Normal}, {"F5", Prompt}, {" for BANK-TRANSFER).", Normal}});
+    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    Transfer.Step = ToStep;
+    Transfer.ToAccountText.clear();
+    Transfer.ToFundText.clear();
+    ShowPrompt({{"Point to fund to transfer ", Normal}, {"TO", Prompt}, {" and press ", Normal},
+                {"F2", Prompt}, {", or press ", Normal}, {"F4", Prompt}, {" for NEW account", Normal}});
+    return AwaitStepKey();
+}
+
+void AskQuantities() {
+    if (ToNewAccount()) Transfer.ToFundText = ReadWholeNumber("Enter number of new fund ", FundNumberLength);
+    if (Transfer.FromBank)
+        Transfer.AmountText = ReadInBox("Enter amount of purchase: ", AmountLength);
+    else
+        Transfer.SharesText =
+            ReadWholeNumber("Enter the number of shares to transfer (\"00\" for ALL): ", SharesLength);
+}
+
+StepOutcome RunCall() {
+    Transfer.Step = CallStep;
+    ShowPrompt({{"         Call VOXA by pressing ", Normal}, {"F1", Prompt}});
+    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    Transfer.Step = BeginStep;
+    ShowPrompt({{"   Wait for connection.  When VOXA asks you to begin, press ", Normal}, {"F3", Prompt}});
+    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    if (!Transfer.FromBank) {
+        Transfer.Step = OtherFundStep;
+        ShowPrompt({{"   When VOXA asks for other fund press ", Normal}, {"F3", Prompt}});
+        if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    }
+    Transfer.Step = FinalStep;
+    ShowPrompt({{"   When VOXA asks you to confirm the transaction press ", Normal}, {"F3/F9/F10", Prompt}});
+    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    ShowPrompt({{"   Transaction is complete.  Press ", Normal}, {"F10", Prompt}});
+    TransferKey();
+    return Leave;
+}
+
+StepOutcome RunOneTransfer() {
+    if (StepOutcome r = ChooseAccounts(); r != GoOn) return r;
+    AskQuantities();
+    ShowConfirmation();
+    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    return RunCall();
+}
+
+}  // namespace
+
+void PaintTransferLegend() {
+    UseScheme(Normal);
+    MoveCursor(1, 24);
+    ClearToEndOfLine();
+    MoveCursor(1, 25);
+    ClearToEndOfLine();
+    const char arrows[] = {0x18, 0x19, 0};
+    const std::string pointKeys = std::string(arrows) + "PgUp,PgDn:";
+    WriteParts({{"F1:", Heading}, {"Call ", Normal}, {"F2:", Heading}, {"Select ", Normal},
+                {"F3:", Heading}, {"Conf ", Normal}, {"F4:", Heading}, {"New ", Normal},
+                {"F5:", Heading}, {"Frm Bank ", Normal}, {pointKeys, Heading}, {"Point ", Normal},
+                {"F9:", Heading}, {"Canc ", Normal}, {"F10:", Heading}, {"Quit", Normal}});
+}
+
+void RunTransferScreen() {
+    ClearScreen();
+    FieldCursor = 0;
+    ScreenMode = TransferMode;
+    PaintHeader();
+    PaintPage();
+    do {
+        Transfer.Step = FromStep;
+        Transfer.FromBank = false;
+        PaintTransferLegend();
+    } while (RunOneTransfer() == Restart);
+}
