@@ -1,0 +1,341 @@
+// How the account and stock screens are drawn: title row, headings, item rows,
+// the marker, the total, the empty-list message and the key legends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "screens/list_screen.h"
+#include "settings/settings.h"
+#include "shell/program.h"
+#include "shell/screen_kit.h"
+#include "support/screen_test.h"
+
+namespace {
+
+constexpr uint8_t NormalAttr = Attr(14, 1);
+constexpr uint8_t HighlightAttr = Attr(0, 5);
+constexpr uint8_t HeadingAttr = Attr(10, 1);
+constexpr uint8_t PromptAttr = Attr(11, 1);
+
+Real48 R(double value) { return Real48FromDouble(value); }
+
+// An 80-column row with each text placed at its 1-based column.
+std::string Laid(std::initializer_list<std::pair<int, std::string>> texts) {
+    std::string row(80, ' ');
+    for (const auto& [column, text] : texts) row.replace(static_cast<size_t>(column - 1), text.size(), text);
+    return row;
+}
+
+void PutAccount(int slot, const char* fund, const char* description, double shares, double price) {
+    FundAccount& a = Accounts[slot];
+    Assign(a.FundNumber, fund);
+    Assign(a.Description, description);
+    Assign(a.AccountNumber, "7305516");
+    Assign(a.SecurityCode, "4321");
+    a.Shares = R(shares);
+    a.Price = R(price);
+    a.Yield = R(3.25);
+    a.Value = R(shares * price);
+}
+
+void FillAccounts(int count) {
+    ClearAccounts();
+    for (int i = 1; i <= count; ++i) PutAccount(i, "315", ("Fund " + std::to_string(i)).c_str(), 1, 2);
+    AccountCount = count;
+}
+
+void PutStock(int slot, uint8_t kind, const char* symbol, const char* name) {
+    StockItem& s = Stocks[slot];
+    s.Kind = kind;
+    Assign(s.Symbol, symbol);
+    Assign(s.Name, name);
+    s.Shares = R(200);
+    s.RefPrice = R(101.5);
+    s.Price = R(103.125);
+    s.Value = R(20625);
+    s.PriceYear = 1988;
+    s.PriceMonth = 12;
+    s.PriceDay = 31;
+}
+
+void FillStocks(int count) {
+    ClearStocks();
+    for (int i = 1; i <= count; ++i) PutStock(i, 0, "IBM", "Intl Machines");
+    StockCount = count;
+}
+
+// Opening a list screen: clear, header, page, legend.
+void OpenScreen(ListScreenMode mode, int page = 1) {
+    UseScheme(Normal);
+    ClearScreen();
+    ScreenMode = mode;
+    CurrentPage = page;
+    PaintHeader();
+    PaintPage();
+    if (mode == StockMode)
+        PaintStockLegend();
+    else
+        PaintAccountLegend();
+}
+
+// Rows 4 to 23 whose item number is highlighted.
+std::vector<int> MarkedRows() {
+    std::vector<int> rows;
+    for (int row = 4; row <= 23; ++row)
+        if (AttributeAt(1, row) == HighlightAttr) rows.push_back(row);
+    return rows;
+}
+
+struct Segment {
+    std::string Text;
+    uint8_t Attribute;
+};
+
+// A legend row: its text and the colour of every cell.
+void ExpectLegend(int row, std::initializer_list<Segment> segments) {
+    std::string text;
+    int column = 1;
+    for (const Segment& s : segments) {
+        text += s.Text;
+        for (size_t i = 0; i < s.Text.size(); ++i, ++column)
+            EXPECT_EQ(AttributeAt(column, row), s.Attribute) << "row " << row << " column " << column;
+    }
+    EXPECT_EQ(Row(row), text);
+}
+
+const std::string Arrows = "\x1B\x18\x19\x1A";
+
+class ListLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetHeadlessScreen();
+        SetDefaultSettings();
+        ClearAccounts();
+        ClearStocks();
+        AccountCount = 0;
+        StockCount = 0;
+    }
+};
+
+TEST_F(ListLayout, AccountScreenShowsHeaderHeadingsRowsMarkerTotalAndLegends) {
+    FillAccounts(25);
+    PutAccount(1, "012", "Growth Fund", 100, 12.5);
+    PutAccount(20, "USA", "Twenty", 3, 4);
+    OpenScreen(AccountMode);
+
+    // 100 x 12.50 + 18 x (1 x 2) + 3 x 4 + 5 items on page 2 x 2
+    EXPECT_EQ(ScreenRowText(1), Laid({{2, "12/21/126"}, {30, "ACCOUNT SCREEN:"}, {46, "MAIN"}, {70, "   1308.00"}}));
+    for (int column = 1; column <= 80; ++column)
+        EXPECT_EQ(AttributeAt(column, 1), column >= 70 && column <= 79 ? HighlightAttr : NormalAttr) << column;
+    EXPECT_EQ(Row(2), "");
+    EXPECT_EQ(Row(3), "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value");
+    EXPECT_EQ(AttributeAt(3, 3), HeadingAttr);
+    EXPECT_EQ(AttributeAt(80, 3), NormalAttr);
+
+    EXPECT_EQ(ScreenRowText(4), Laid({{1, " 1"}, {4, "012"}, {8, "Growth Fund"}, {32, "7305516"}, {43, "****"},
+                                      {48, "   100.0"}, {57, " 3.25"}, {63, " 12.50"}, {70, "   1250.00"}}));
+    EXPECT_EQ(RowSpan(23, 1, 18), "20 USA Twenty     ");
+    EXPECT_EQ(MarkedRows(), std::vector<int>{4});
+    EXPECT_EQ(AttributeAt(3, 4), NormalAttr);
+    EXPECT_EQ(AttributeAt(48, 4), NormalAttr);
+    EXPECT_FALSE(Console.CursorVisible);
+    EXPECT_EQ(CurrentItem, 1);
+    EXPECT_EQ(FieldCursor, 0);
+    EXPECT_EQ(ShownCount, 25);
+
+    ExpectLegend(24, {{"F1:", HeadingAttr}, {"Call ", NormalAttr}, {"F2:", HeadingAttr}, {"Price ", NormalAttr},
+                      {"F3:", HeadingAttr}, {"Bal ", NormalAttr}, {"F4:", HeadingAttr}, {"Purch ", NormalAttr},
+                      {"F5:", HeadingAttr}, {"Div ", NormalAttr}, {"F6:", HeadingAttr}, {"Redem ", NormalAttr},
+                      {Arrows + "PgUp,PgDn:", HeadingAttr}, {"Point ", NormalAttr}, {"Alt-P:", HeadingAttr},
+                      {"Print", NormalAttr}});
+    EXPECT_EQ(ScreenChar(80, 24), 't') << "row 24 fills all 80 columns";
+    ExpectLegend(25, {{"Ins:", HeadingAttr}, {"Add New Acct  ", NormalAttr}, {"Del:", HeadingAttr},
+                      {"Del Acct  ", NormalAttr}, {"F7:", HeadingAttr}, {"Sort Up  ", NormalAttr},
+                      {"F8:", HeadingAttr}, {"Sort Down  ", NormalAttr}, {"F9:", HeadingAttr},
+                      {"Hangup  ", NormalAttr}, {"F10:", HeadingAttr}, {"Quit", NormalAttr}});
+}
+
+TEST_F(ListLayout, StockScreenShowsItsOwnColumnsTitleTotalAndLegends) {
+    FillStocks(20);
+    PutStock(2, 1, "IBMEJ", "IBM May 150 Call");
+    Stocks[3].PriceMonth = 1;
+    Stocks[3].PriceDay = 5;
+    Stocks[3].Kind = 2;   // only a damaged file holds such a kind
+    Assign(Settings.StockFileName, "PLAY");
+    OpenScreen(StockMode);
+
+    // 20 x 200 x 103.125
+    EXPECT_EQ(ScreenRowText(1), Laid({{2, "12/21/126"}, {29, "STOCK SCREEN:"}, {46, "PLAY"}, {62, " 412500.00"}}));
+    for (int column = 62; column <= 72; ++column)
+        EXPECT_EQ(AttributeAt(column, 1), column <= 71 ? HighlightAttr : NormalAttr) << column;
+    EXPECT_EQ(Row(3), " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date");
+    EXPECT_EQ(AttributeAt(1, 3), HeadingAttr);
+    EXPECT_EQ(ScreenRowText(4), Laid({{1, " 1"}, {4, "Stk"}, {8, "IBM"}, {16, "Intl Machines"}, {37, "   200"},
+                                      {44, " 101.500"}, {53, " 103.125"}, {62, "  20625.00"}, {73, "12/31/88"}}));
+    EXPECT_EQ(RowSpan(5, 1, 22), " 2 Opt IBMEJ   IBM May");
+    EXPECT_EQ(RowSpan(6, 1, 7), " 3 ??? ");
+    EXPECT_EQ(RowSpan(6, 73, 8), "1/5/88  ");
+    EXPECT_EQ(RowSpan(23, 1, 2), "20");
+    EXPECT_EQ(MarkedRows(), std::vector<int>{4});
+
+    ExpectLegend(24, {{"F1:", HeadingAttr}, {"Call  ", NormalAttr}, {"F2:", HeadingAttr}, {"Login  ", NormalAttr},
+                      {"F3:", HeadingAttr}, {"Request  ", NormalAttr}, {"F4:", HeadingAttr},
+                      {"Option Codes  ", NormalAttr}, {Arrows + "PgUp,PgDn:", HeadingAttr}, {"Point  ", NormalAttr},
+                      {"Alt-P:", HeadingAttr}, {"Print", NormalAttr}});
+    EXPECT_EQ(ScreenChar(80, 24), 't');
+    ExpectLegend(25, {{"Ins:", HeadingAttr}, {"Add New Item  ", NormalAttr}, {"Del:", HeadingAttr},
+                      {"Del Item  ", NormalAttr}, {"F7:", HeadingAttr}, {"Sort Up  ", NormalAttr},
+                      {"F8:", HeadingAttr}, {"Sort Down  ", NormalAttr}, {"F9:", HeadingAttr},
+                      {"Hangup  ", NormalAttr}, {"F10:", HeadingAttr}, {"Quit", NormalAttr}});
+}
+
+TEST_F(ListLayout, PagesShowTheirTwentyItemsAndLeaveTheRestBlank) {
+    struct Case {
+        const char* Name;
+        ListScreenMode Mode;
+        int Count;
+        int Page;
+        int FirstNumber;   // on row 4
+        int LastRow;       // of the last drawn item
+    } cases[] = {
+        {"short account page", AccountMode, 3, 1, 1, 6},
+        {"page 4 of a full account list", AccountMode, 80, 4, 61, 23},
+        {"page 2 of 25 accounts", AccountMode, 25, 2, 21, 8},
+        {"short stock page", StockMode, 1, 1, 1, 4},
+        {"page 4 of a full stock list", StockMode, 80, 4, 61, 23},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.Mode == StockMode)
+            FillStocks(c.Count);
+        else
+            FillAccounts(c.Count);
+        OpenScreen(c.Mode, c.Page);
+        for (int row = 4; row <= 23; ++row) {
+            if (row <= c.LastRow)
+                EXPECT_EQ(RowSpan(row, 1, 2), (c.FirstNumber + row - 4 < 10 ? " " : "") +
+                                                  std::to_string(c.FirstNumber + row - 4))
+                    << c.Name << " row " << row;
+            else
+                EXPECT_EQ(Row(row), "") << c.Name << " row " << row;
+        }
+        EXPECT_EQ(MarkedRows(), std::vector<int>{4}) << c.Name;
+        EXPECT_EQ(CurrentItem, c.FirstNumber) << c.Name;
+    }
+}
+
+TEST_F(ListLayout, EmptyListShowsTheMessageAZeroTotalAndNoMarker) {
+    for (ListScreenMode mode : {AccountMode, StockMode}) {
+        SetUp();
+        OpenScreen(mode);
+        EXPECT_EQ(ScreenRowText(4), Laid({{10, "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS."}})) << mode;
+        EXPECT_EQ(AttributeAt(10, 4), PromptAttr);
+        EXPECT_EQ(AttributeAt(60, 4), PromptAttr);
+        EXPECT_EQ(AttributeAt(61, 4), NormalAttr);
+        EXPECT_TRUE(MarkedRows().empty()) << mode;
+        for (int row = 5; row <= 23; ++row) EXPECT_EQ(Row(row), "") << mode << " row " << row;
+        EXPECT_EQ(RowSpan(1, mode == StockMode ? 62 : 70, 11), "      0.00 ") << mode;
+        EXPECT_EQ(ShownCount, 0);
+    }
+}
+
+TEST_F(ListLayout, HeaderDateAlignsMonthAndYearInTwoColumns) {
+    struct Case {
+        DosDate Date;
+        const char* Shown;   // from column 1
+    } cases[] = {
+        {{1988, 3, 7}, "  3/7/88 "},
+        {{1988, 12, 31}, " 12/31/88 "},
+        {{1905, 10, 5}, " 10/5/ 5 "},
+        {{2000, 1, 1}, "  1/1/100 "},
+        {{2026, 12, 21}, " 12/21/126 "},
+    };
+    for (const Case& c : cases) {
+        ResetConsole();
+        Today = c.Date;
+        ScreenMode = AccountMode;
+        PaintHeader();
+        EXPECT_EQ(RowSpan(1, 1, static_cast<int>(std::string(c.Shown).size())), c.Shown);
+    }
+}
+
+TEST_F(ListLayout, AnEndMarkerTypedMidListStopsThePageButNotTheCount) {
+    FillAccounts(25);
+    Assign(Accounts[5].FundNumber, "END");
+    OpenScreen(AccountMode);
+    EXPECT_EQ(RowSpan(7, 1, 2), " 4");
+    for (int row = 8; row <= 23; ++row) EXPECT_EQ(Row(row), "") << row;
+    EXPECT_EQ(ShownCount, 25);
+    EXPECT_EQ(AccountCount, 25);
+}
+
+TEST_F(ListLayout, WideNumbersRunOnToTheRightButStopAtColumn80) {
+    FillAccounts(1);
+    PutAccount(1, "315", "Big", 1e6, 12.5);   // 12,500,000.00: 11 characters
+    OpenScreen(AccountMode);
+    EXPECT_EQ(RowSpan(1, 69, 12), " 12500000.00");
+    EXPECT_EQ(RowSpan(4, 69, 12), " 12500000.00");
+
+    // 10^15: 19 characters from column 70, on a screen that is otherwise blank.
+    PutAccount(1, "315", "Huge", 1e12, 1e3);
+    ResetConsole();
+    MoveCursor(5, 9);
+    PaintTotal();
+    EXPECT_EQ(RowSpan(1, 70, 11), "10000000000");
+    EXPECT_EQ(CursorColumn(), 5);
+    EXPECT_EQ(CursorRow(), 9);
+    CurrentItem = 1;
+    PaintRow();
+    EXPECT_EQ(RowSpan(4, 70, 11), "10000000000");
+    for (int row = 2; row <= 25; ++row) {
+        if (row == 4) continue;
+        EXPECT_EQ(Row(row), "") << "row " << row << " stays untouched";
+    }
+
+    FillStocks(1);
+    Stocks[1].Price = R(1e9);
+    Stocks[1].Shares = R(1e6);
+    ScreenMode = StockMode;
+    ResetConsole();
+    PaintTotal();
+    EXPECT_EQ(RowSpan(1, 62, 19), "1000000000000000.00");
+    EXPECT_EQ(Row(2), "");
+}
+
+TEST_F(ListLayout, DamagedRecordsAreDrawnWithinTheirRow) {
+    FillStocks(2);
+    StockItem& s = Stocks[1];
+    s.Kind = 200;
+    s.Symbol.Length = 250;                        // beyond its 7 characters
+    std::memcpy(s.Symbol.Chars, "ABCDEFG", 7);
+    Assign(s.Name, "Caf\x82 \x9B\xDB\r\nX\x08Y\x07Z");   // code page 437 bytes and control bytes
+    s.PriceMonth = 65535;
+    s.PriceDay = 65535;
+    s.PriceYear = 0;
+    ResetConsole();
+    OpenScreen(StockMode);
+    EXPECT_EQ(RowSpan(4, 1, 30), " 1 ??? ABCDEFG Caf\x82 \x9B\xDB  X Y Z ");
+    EXPECT_EQ(RowSpan(4, 73, 8), "65535/65");
+    EXPECT_EQ(RowSpan(5, 1, 2), " 2") << "the next row is drawn as usual";
+    EXPECT_EQ(Row(24).substr(0, 3), "F1:");
+
+    // The same damage in an account: a fund number longer than 3 is cut to 3.
+    FillAccounts(1);
+    Accounts[1].FundNumber.Length = 9;
+    std::memcpy(Accounts[1].FundNumber.Chars, "9\n9", 3);
+    Accounts[1].Description.Length = 255;
+    std::memset(Accounts[1].Description.Chars, '\xB1', 23);
+    ResetConsole();
+    OpenScreen(AccountMode);
+    EXPECT_EQ(RowSpan(4, 1, 31), " 1 9 9 " + std::string(23, '\xB1') + " ");
+    EXPECT_EQ(Row(5), "");
+}
+
+}  // namespace
