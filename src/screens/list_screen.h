@@ -62,6 +62,10 @@ void ComputeTotal();
 
 // Field entry and maintenance
 void FieldEntry();
+void CommitField();      // stores the entry into the field under the cursor and redraws
+void StoreField();       // the store alone: parsing, recomputing, spreading
+void PaintField();       // field FieldCursor of CurrentItem and what depends on it
+void SpreadFundQuote();  // the current account's price or yield to its whole fund
 void AddItem();
 void DeleteItem();
 void MoveItemUp();

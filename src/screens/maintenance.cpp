@@ -1,8 +1,202 @@
-// Placeholder until item maintenance lands: the keys only beep.
+// Adding, deleting and moving the items of the account and stock lists. The
+// order of a list is the user's own; nothing here sorts or revalues.
+#include <string>
+#include <utility>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
 #include "screens/list_screen.h"
 #include "shell/screen_kit.h"
 
-void AddItem() { Beep(); }
-void DeleteItem() { Beep(); }
-void MoveItemUp() { Beep(); }
-void MoveItemDown() { Beep(); }
+namespace {
+
+constexpr int ItemsPerPage = 20;
+constexpr int LastPage = 4;
+constexpr int MessageRow = 24;
+constexpr int QuestionColumn = 32;
+constexpr int FullListPause = 3000;
+
+constexpr char FullListBefore[] = "               YOU HAVE ";
+constexpr char FullListAfter[] = " ITEMS.  CAN'T ADD ANY MORE.                 ";
+constexpr char DeleteQuestion[] = "  Delete this item? (Y/N) ";
+constexpr char NewAccountFund[] = "000";
+constexpr char NewStockSymbol[] = "XXX";
+
+bool OnStockScreen() { return ScreenMode == StockMode; }
+
+int& CountOfList() { return OnStockScreen() ? StockCount : AccountCount; }
+
+void Unmark() {
+    UseScheme(Normal);
+    PaintItemNumber();
+}
+
+void Mark() {
+    UseScheme(Highlight);
+    PaintItemNumber();
+    UseScheme(Normal);
+}
+
+void RepaintCurrentRow() {
+    UseScheme(Normal);
+    MoveCursor(1, RowOfItem(CurrentItem));
+    ClearToEndOfLine();
+    PaintRow();
+}
+
+void PaintLegendOfScreen() {
+    if (OnStockScreen())
+        PaintStockLegend();
+    else
+        PaintAccountLegend();
+}
+
+void ShowListFull() {
+    Beep();
+    UseScheme(Highlight);
+    MoveCursor(1, MessageRow);
+    WriteText(FullListBefore);
+    WriteInt(TableSlots, 0);
+    WriteText(FullListAfter);
+    Pause(FullListPause);
+    UseScheme(Normal);
+    PaintLegendOfScreen();
+}
+
+void NameNewItem(int slot) {
+    if (OnStockScreen())
+        Assign(Stocks[slot].Symbol, NewStockSymbol);
+    else
+        Assign(Accounts[slot].FundNumber, NewAccountFund);
+}
+
+void SwapItems(int first, int second) {
+    if (OnStockScreen())
+        std::swap(Stocks[first], Stocks[second]);
+    else
+        std::swap(Accounts[first], Accounts[second]);
+}
+
+// Every later item one slot up, and the blank record behind the list.
+void RemoveItem(int item) {
+    for (int i = item; i < TableSlots; ++i) {
+        if (OnStockScreen())
+            Stocks[i] = Stocks[i + 1];
+        else
+            Accounts[i] = Accounts[i + 1];
+    }
+    if (OnStockScreen())
+        BlankStock(TableSlots);
+    else
+        BlankAccount(TableSlots);
+    int& count = CountOfList();
+    if (count > 0) --count;
+}
+
+// Y or y typed as a character; a function key with the same code is no answer.
+bool AnsweredYes() {
+    MoveCursor(QuestionColumn, RowOfItem(CurrentItem));
+    UseScheme(Prompt);
+    ClearToEndOfLine();
+    WriteText(DeleteQuestion);
+    UseScheme(Normal);
+    int key = ReadKeyCode();
+    return !ExtendedKey && (key == 'y' || key == 'Y');
+}
+
+bool IsListItem(int item) { return item >= 1 && item <= CountOfList() && item <= TableSlots; }
+
+}  // namespace
+
+void AddItem() {
+    if (CallState != Idle) {
+        Beep();
+        return;
+    }
+    if (ShownCount >= TableSlots || CountOfList() >= TableSlots) {
+        ShowListFull();
+        return;
+    }
+    int page = CountOfList() / ItemsPerPage + 1;
+    if (page != CurrentPage) {
+        CurrentPage = page;
+        PaintPage();
+    }
+    FieldCursor = 0;
+    CursorOff();
+    Unmark();
+    int& count = CountOfList();
+    ++count;
+    CurrentItem = count;
+    // The slot already holds the blank record; only its name is new.
+    NameNewItem(CurrentItem);
+    RepaintCurrentRow();
+    Mark();
+}
+
+void DeleteItem() {
+    if (CallState != Idle || ShownCount == 0 || !IsListItem(CurrentItem)) {
+        Beep();
+        return;
+    }
+    FieldCursor = 0;
+    int kept = CurrentItem;
+    if (!AnsweredYes()) {
+        PaintPage();
+        return;
+    }
+    RemoveItem(CurrentItem);
+    int count = CountOfList();
+    if (kept > count) kept = count;
+    CurrentItem = kept;
+    CurrentPage = (CurrentItem - 1) / ItemsPerPage + 1;   // truncates: an empty list is on page 1
+    ShownCount = count;
+    PaintPage();
+    if (count != 0) Unmark();
+    CurrentItem = kept;
+    Mark();
+}
+
+void MoveItemUp() {
+    if (CallState != Idle || CurrentItem <= 1 || !IsListItem(CurrentItem)) {
+        Beep();
+        return;
+    }
+    FieldCursor = 0;
+    CursorOff();
+    SwapItems(CurrentItem - 1, CurrentItem);
+    RepaintCurrentRow();
+    if (FirstRowOfPage() && CurrentPage != 1) {
+        --CurrentPage;
+        int kept = CurrentItem;
+        PaintPage();
+        Unmark();
+        CurrentItem = kept;
+    }
+    --CurrentItem;
+    RepaintCurrentRow();
+    Mark();
+}
+
+void MoveItemDown() {
+    if (CallState != Idle || CurrentItem >= ShownCount || !IsListItem(CurrentItem) ||
+        !IsListItem(CurrentItem + 1)) {
+        Beep();
+        return;
+    }
+    FieldCursor = 0;
+    CursorOff();
+    SwapItems(CurrentItem, CurrentItem + 1);
+    RepaintCurrentRow();
+    if (LastRowOfPage() && CurrentPage != LastPage) {
+        ++CurrentPage;
+        int kept = CurrentItem;
+        PaintPage();
+        CurrentItem = kept;
+    }
+    ++CurrentItem;
+    RepaintCurrentRow();
+    Mark();
+}

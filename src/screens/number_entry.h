@@ -1,0 +1,10 @@
+// The numbers typed into the list screens' number columns.
+#pragma once
+#include <string_view>
+#include "portfolio/real48.h"
+
+// Reads the whole entry as a number: leading blanks, an optional sign, one or
+// more digits, optionally a point and one or more digits, optionally E or e and
+// an optionally signed whole exponent, and nothing after. False (result left
+// alone) when the entry is not of that form or lies beyond Real48's range.
+bool ParseTypedNumber(std::string_view text, Real48& result);
