@@ -1,13 +1,15 @@
 #include "transfer/transfer_screen.h"
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "phone/modem.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
+#include "printing/report.h"
 #include "screens/list_screen.h"
 #include "shell/screen_kit.h"
 
@@ -37,9 +39,12 @@ TransferState Transfer;
 
 // A piece of a prompt: its text and the scheme it is written in.
 struct PromptPart {
-    std::string_view Text;
+    std::string Text;
     ColourScheme Scheme;
 };
+
+// The prompt on row 24, kept so that it comes back when the screen is repainted.
+std::vector<PromptPart> ShownPrompt;
 
 // Writes at the cursor but never into the screen's last cell, whose writing
 // would scroll the whole screen.
@@ -50,7 +55,7 @@ void WriteUnscrolled(std::string_view text) {
     }
 }
 
-void WriteParts(std::initializer_list<PromptPart> parts) {
+void WriteParts(const std::vector<PromptPart>& parts) {
     for (const PromptPart& part : parts) {
         UseScheme(part.Scheme);
         WriteUnscrolled(part.Text);
@@ -58,9 +63,10 @@ void WriteParts(std::initializer_list<PromptPart> parts) {
     UseScheme(Normal);
 }
 
-void ShowPrompt(std::initializer_list<PromptPart> parts) {
+void ShowPrompt(std::vector<PromptPart> parts) {
     ClearMessageLine();
-    WriteParts(parts);
+    ShownPrompt = std::move(parts);
+    WriteParts(ShownPrompt);
 }
 
 const FundAccount& FromAccount() { return Accounts[Transfer.FromItem]; }
@@ -101,6 +107,15 @@ void CancelOnTelephone() {
     SendDialCommand(cancel);
     Pause(CancelPauseMilliseconds);
     HangUp();
+}
+
+void RepaintTransferScreen() {
+    ClearScreen();
+    PaintHeader();
+    PaintPage();
+    PaintTransferLegend();
+    MoveCursor(1, 24);
+    WriteParts(ShownPrompt);
 }
 
 // Reads keys until one does its step's work; returns that key's code.
@@ -148,6 +163,10 @@ int TransferKey() {
                 if (Transfer.Step != FromStep) break;
                 Transfer.FromBank = true;
                 return key;
+            case KeyAltP:
+                PrintReport();
+                RepaintTransferScreen();
+                continue;
             case KeyF9: CancelOnTelephone(); return key;
             case KeyF10:
                 HangUp();
@@ -161,7 +180,7 @@ int TransferKey() {
 
 // Shows the prompt and an entry box of blanks after it, and reads what is typed there.
 std::string ReadInBox(std::string_view prompt, int length) {
-    ShowPrompt({{prompt, Normal}});
+    ShowPrompt({{std::string(prompt), Normal}});
     int boxColumn = CursorColumn();
     UseScheme(Highlight);
     WriteText(std::string(static_cast<size_t>(length), ' '));
@@ -182,8 +201,6 @@ std::string ReadWholeNumber(std::string_view prompt, int length) {
 }
 
 void ShowConfirmation() {
-    ClearMessageLine();
-    WriteParts({{"Transfer ", Normal}});
     std::string what;
     if (Transfer.FromBank)
         what = "$" + Transfer.AmountText + " from BANK";
@@ -191,9 +208,8 @@ void ShowConfirmation() {
         what = (Transfer.SharesText == "00" ? std::string("ALL ") : Transfer.SharesText + " ") +
                Text(FromAccount().Description);
     std::string to = ToNewAccount() ? "NEW " + Transfer.ToFundText : Text(ToAccount().Description);
-    WriteParts({{what, Prompt}, {" to ", Normal}, {to, Prompt}});
     Transfer.Step = ConfirmStep;
-    WriteParts({{" (F3/F9/F10)?", Normal}});
+    ShowPrompt({{"Transfer ", Normal}, {what, Prompt}, {" to ", Normal}, {to, Prompt}, {" (F3/F9/F10)?", Normal}});
 }
 
 enum StepOutcome { GoOn, Restart, Leave };

@@ -302,3 +302,29 @@ TEST_F(TransferTest, ALongConfirmationRunsOnWithoutScrolling) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransferTest, AltPPrintsTheAccountsAndBringsThePromptBack) {
+    PressKey(KeyF2);
+    PressKey(KeyAltP);
+    Type("F");
+    Type("moves\r");
+    ExpectPrompt(ToPrompt);
+    PushCheck([] {
+        EXPECT_EQ(RowSpan(1, 29, 16), "TRANSFER SCREEN:");
+        EXPECT_EQ(AttributeAt(27, 24), Attr(11, 1));
+        EXPECT_EQ(RowSpan(25, 1, 3), "F1:");
+    });
+    PressKey(KeyF2);
+    Type("1\r");
+    ExpectPrompt("Transfer 1 Growth Fund to Growth Fund (F3/F9/F10)?");
+    PressKey(KeyF10);
+    RunTransferScreen();
+    const std::string report = ReadFileBytes("moves.prn");
+    EXPECT_NE(report.find("ACCOUNT: MAIN\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Growth Fund"), std::string::npos);
+    EXPECT_EQ(report.find("1234"), std::string::npos);  // the security codes stay hidden
+}
+
+}  // namespace
