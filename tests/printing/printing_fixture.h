@@ -14,7 +14,7 @@ enum FakeSpooler {
 };
 
 class PrinterFolderTest : public TempDirTest {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
     // KALVANO_LPT1 names this file of the folder.

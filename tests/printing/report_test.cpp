@@ -1,0 +1,325 @@
+#include "printing/report.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "printing/printing_fixture.h"
+#include "screens/list_screen.h"
+#include "settings/settings.h"
+#include "shell/program.h"
+#include "shell/screen_kit.h"
+
+namespace {
+
+constexpr char DateLine[] = "               12/21/126          ";
+constexpr char AccountHeadings[] =
+    "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
+constexpr char StockHeadings[] =
+    " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
+
+Real48 R(double value) { return Real48FromDouble(value); }
+
+std::string Printf(const char* format, auto... values) {
+    char line[256];
+    std::snprintf(line, sizeof line, format, values...);
+    return line;
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+class ReportTest : public PrinterFolderTest {
+protected:
+    void SetUp() override {
+        PrinterFolderTest::SetUp();
+        SetDefaultSettings();
+        ClearAccounts();
+        ClearStocks();
+        AccountCount = 0;
+        StockCount = 0;
+        ShowList(AccountMode, 0);
+    }
+    void TearDown() override {
+        FailWritesAfter(-1);
+        PrinterFolderTest::TearDown();
+    }
+    void ShowList(ListScreenMode mode, int count) {
+        ScreenMode = mode;
+        ShownCount = count;
+        if (mode == StockMode)
+            StockCount = count;
+        else
+            AccountCount = count;
+    }
+    std::string PrintToFile(const std::string& name) {
+        Type("F" + name + "\r");
+        PrintReport();
+        return ReadFileBytes(name + ".prn");
+    }
+};
+
+// Values whose decimals are exact in binary, so the expected lines can be
+// printed with the C library's own fixed point.
+void FillAccounts() {
+    for (int i = 1; i <= TableSlots; ++i) {
+        FundAccount& a = Accounts[i];
+        Assign(a.FundNumber, std::to_string(i * 7 % 1000));
+        std::string description = i == 1   ? "ABCDEFGHIJKLMNOPQRSTUVW"
+                                  : i == 2 ? "Growth 8"
+                                           : "Fund description " + std::to_string(i);
+        Assign(a.Description, description);
+        Assign(a.AccountNumber, i % 2 ? "A" + std::to_string(i) : std::to_string(1000000000 + i));
+        Assign(a.SecurityCode, std::string(i % 5, '%'));
+        double shares = i == 3 ? -4.5 : i == 4 ? 12345678.5 : i * 1.5;
+        a.Shares = R(shares);
+        a.Yield = R(i * 0.25);
+        a.Price = R(10 + i * 0.5);
+        a.Value = R(i == 80 ? 123456789.5 : i * 1234.75);
+    }
+}
+
+std::string ExpectedAccountLine(int i) {
+    const FundAccount& a = Accounts[i];
+    return Printf("%2d%4s%24s%11s%5s%9.1f%6.2f%7.2f%11.2f", i, Text(a.FundNumber).c_str(),
+                  Text(a.Description).c_str(), Text(a.AccountNumber).c_str(),
+                  std::string(Text(a.SecurityCode).size(), '*').c_str(), Real48ToDouble(a.Shares),
+                  Real48ToDouble(a.Yield), Real48ToDouble(a.Price), Real48ToDouble(a.Value));
+}
+
+void FillStocks() {
+    for (int i = 1; i <= TableSlots; ++i) {
+        StockItem& s = Stocks[i];
+        s.Kind = static_cast<uint8_t>(i % 2);
+        Assign(s.Symbol, i == 5 ? "ABCDEFG" : "S" + std::to_string(i));
+        Assign(s.Name, i == 6 ? "Twenty Characters Ok" : "Name " + std::to_string(i));
+        s.Shares = R(i * 100.0);
+        s.RefPrice = R(i * 1.125);
+        s.Price = R(i == 1 ? 12.125 : i * 0.5);
+        s.Value = R(i == 7 ? -1234567890.5 : i * 10.5);
+        bool old = i % 2;
+        s.PriceYear = old ? 1999 : 2026;
+        s.PriceMonth = old ? 3 : 12;
+        s.PriceDay = old ? 7 : 21;
+    }
+}
+
+std::string ExpectedStockLine(int i) {
+    const StockItem& s = Stocks[i];
+    return Printf("%2d%4s%7s%21s%7.0f%9.3f%9.3f%11.2f %d/%d/%d", i, i % 2 ? "Opt" : "Stk",
+                  Text(s.Symbol).c_str(), Text(s.Name).c_str(), Real48ToDouble(s.Shares),
+                  Real48ToDouble(s.RefPrice), Real48ToDouble(s.Price), Real48ToDouble(s.Value),
+                  s.PriceMonth, s.PriceDay, s.PriceYear - 1900);
+}
+
+TEST_F(ReportTest, EmptyListsGiveHeaderTotalHeadingsEmptyLineAndFormFeed) {
+    const std::string accountReport = Lines({"", DateLine, "ACCOUNT: MAIN", std::string(69, ' ') + "      0.00",
+                                             AccountHeadings, ""}) + "\f";
+    const std::string stockReport = Lines({"", DateLine, "STOCKS: STOCKS", std::string(61, ' ') + "      0.00",
+                                           StockHeadings, ""}) + "\f";
+    const struct {
+        ListScreenMode Mode;
+        const std::string& Expected;
+    } cases[] = {{AccountMode, accountReport}, {TransferMode, accountReport}, {StockMode, stockReport}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        ShowList(c.Mode, 0);
+        EXPECT_EQ(PrintToFile("empty" + std::to_string(c.Mode)), c.Expected);
+    }
+}
+
+TEST_F(ReportTest, AccountLineColumnsAndTheCodeOnlyAsAsterisks) {
+    Assign(Accounts[1].FundNumber, "31");
+    Assign(Accounts[1].Description, "ABCDEFGHIJKLMNOPQRSTUVW");
+    Assign(Accounts[1].AccountNumber, "1234567890");
+    Assign(Accounts[1].SecurityCode, "7316");
+    Accounts[1].Shares = R(100.5);
+    Accounts[1].Yield = R(5.25);
+    Accounts[1].Price = R(10.5);
+    Accounts[1].Value = R(1055.25);
+    Assign(Accounts[2].FundNumber, "1234");
+    Assign(Accounts[2].Description, "Growth 8");
+    Assign(Accounts[2].AccountNumber, "");
+    Assign(Accounts[2].SecurityCode, "");
+    Accounts[2].Price = R(2.675);
+    Accounts[2].Value = R(-3.5);
+    ShowList(AccountMode, 2);
+    std::string report = PrintToFile("columns");
+    std::string line1 = std::string(" 1") + "  31" + " ABCDEFGHIJKLMNOPQRSTUVW" + " 1234567890" + " ****" +
+                        "    100.5" + "  5.25" + "  10.50" + "    1055.25";
+    std::string line2 = std::string(" 2") + " 123" + std::string(16, ' ') + "Growth 8" + std::string(11, ' ') +
+                        std::string(5, ' ') + "      0.0" + "  0.00" + "   2.68" + "      -3.50";
+    EXPECT_EQ(report, Lines({"", DateLine, "ACCOUNT: MAIN", std::string(69, ' ') + "   1055.25", AccountHeadings,
+                             line1, line2, ""}) + "\f");
+    EXPECT_EQ(report.find("7316"), std::string::npos);
+    EXPECT_EQ(line1.find("ABC"), 7u) << "a 23-character description starts in column 8";
+    EXPECT_EQ(line2.find("Growth"), 22u) << "an 8-character one in column 23";
+}
+
+TEST_F(ReportTest, FullAccountListMatchesLinesBuiltFromTheRecords) {
+    FillAccounts();
+    ShowList(AccountMode, TableSlots);
+    Assign(Settings.AccountFileName, "FAMILY");
+    double total = 0;
+    for (int i = 1; i <= TableSlots; ++i) total += Real48ToDouble(Accounts[i].Shares) * Real48ToDouble(Accounts[i].Price);
+    std::string expected = "\r\n" + std::string(DateLine) + "\r\nACCOUNT: FAMILY\r\n" + std::string(69, ' ') +
+                           Printf("%10.2f", total) + "\r\n" + AccountHeadings + "\r\n";
+    for (int i = 1; i <= TableSlots; ++i) expected += ExpectedAccountLine(i) + "\r\n";
+    expected += "\r\n\f";
+    std::string report = PrintToFile("full");
+    EXPECT_EQ(report, expected);
+    EXPECT_EQ(report.find('%'), std::string::npos) << "security codes never reach the report";
+    size_t lineEnds = 0;
+    for (size_t at = report.find("\r\n"); at != std::string::npos; at = report.find("\r\n", at + 2)) ++lineEnds;
+    EXPECT_EQ(lineEnds, 86u);
+}
+
+TEST_F(ReportTest, FullStockListMatchesLinesBuiltFromTheRecords) {
+    FillStocks();
+    ShowList(StockMode, TableSlots);
+    double total = 0;
+    for (int i = 1; i <= TableSlots; ++i) total += Real48ToDouble(Stocks[i].Shares) * Real48ToDouble(Stocks[i].Price);
+    std::string expected = "\r\n" + std::string(DateLine) + "\r\nSTOCKS: STOCKS\r\n" + std::string(61, ' ') +
+                           Printf("%10.2f", total) + "\r\n" + StockHeadings + "\r\n";
+    for (int i = 1; i <= TableSlots; ++i) expected += ExpectedStockLine(i) + "\r\n";
+    expected += "\r\n\f";
+    std::string report = PrintToFile("stocks");
+    EXPECT_EQ(report, expected);
+    EXPECT_NE(report.find("\r\n 1 Opt     S1               Name 1    100    1.125   12.125    "), std::string::npos);
+    EXPECT_NE(report.find(" 3/7/99\r\n"), std::string::npos);
+    EXPECT_NE(report.find(" 12/21/126\r\n"), std::string::npos);
+}
+
+TEST_F(ReportTest, DialogueAsksWhereInItsBoxAndIgnoresOtherKeysSilently) {
+    PushCheck([] {
+        EXPECT_EQ(ScreenChar(15, 10), 0xC9);
+        EXPECT_EQ(ScreenChar(65, 14), 0xBC);
+        EXPECT_EQ(AttributeAt(15, 10), Attr(0, 5));
+        EXPECT_EQ(RowSpan(11, 16, 36), "Send data to Printer or File (P/F)? ");
+        EXPECT_EQ(AttributeAt(16, 11), Attr(0, 5));
+        EXPECT_EQ(AttributeAt(64, 13), Attr(0, 5));
+        EXPECT_TRUE(Console.CursorVisible);
+    });
+    Type("x");
+    PressKey(KeyF1);
+    Type("f");
+    PushCheck([] {
+        EXPECT_EQ(RowSpan(11, 16, 49), "Send data to Printer or File (P/F)? " + std::string(13, ' ')) << "no echo";
+        EXPECT_EQ(RowSpan(12, 16, 37), "Name of output file (8 letters max): ");
+    });
+    Type("monthly-report\r");
+    PrintReport();
+    EXPECT_EQ(BeepCount(), 0);
+    EXPECT_TRUE(std::filesystem::exists("monthly-.prn"));
+    EXPECT_FALSE(std::filesystem::exists("monthly-report.prn"));
+    EXPECT_EQ(Console.WindowTop, 1);
+    EXPECT_EQ(Console.WindowBottom, 25);
+    EXPECT_EQ(Console.Attribute, Attr(14, 1));
+    EXPECT_TRUE(Console.CursorVisible);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << "row " << row;
+}
+
+TEST_F(ReportTest, ExistingFileIsOverwrittenOrAppendedTo) {
+    const std::string earlier = "an earlier report\r\n\f";
+    const std::string report = PrintToFile("fresh");
+    const struct {
+        const char* Keys;
+        std::string Expected;
+    } cases[] = {{"O", report}, {"o", report}, {"xA", earlier + report}, {"a", earlier + report}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        WriteFileBytes("old.prn", earlier);
+        Type("Fold\r");
+        PushCheck([] { EXPECT_EQ(RowSpan(13, 16, 40), "File exists. Overwrite or Append (O/A)? "); });
+        Type(c.Keys);
+        PrintReport();
+        EXPECT_EQ(ReadFileBytes("old.prn"), c.Expected);
+    }
+}
+
+TEST_F(ReportTest, NameThatCannotBeCreatedIsAskedAgain) {
+    std::filesystem::create_directory("folder.prn");
+    Type("Ffolder\r");
+    PushCheck([] {
+        EXPECT_EQ(RowSpan(12, 16, 32), "Can't open that file, try again.");
+        EXPECT_EQ(RowSpan(13, 16, 29), "Strike any key to continue...");
+    });
+    Type(" ");
+    PushCheck([] { EXPECT_EQ(RowSpan(13, 16, 37), "Name of output file (8 letters max): "); });
+    Type("good\r");
+    PrintReport();
+    EXPECT_EQ(ReadFileBytes("good.prn").back(), '\f');
+}
+
+TEST_F(ReportTest, PrinterGetsTheSameBytesAfterItsWarning) {
+    UsePrinterFile("lpt1.out");
+    const std::string report = PrintToFile("copy");
+    Type("P");
+    PushCheck([] {
+        EXPECT_EQ(RowSpan(12, 16, 33), "Be sure you printer is turned on.");
+        EXPECT_EQ(RowSpan(13, 16, 27), "Press any key to proceed...");
+    });
+    PressKey(KeyF10);
+    PrintReport();
+    EXPECT_EQ(ReadFileBytes("lpt1.out"), report);
+}
+
+TEST_F(ReportTest, SpoolerTakesTheReportAsOneJob) {
+    const std::string report = PrintToFile("copy");
+    UseFakeSpooler(SpoolerTakesJobs);
+    Type("p ");
+    PrintReport();
+    EXPECT_EQ(SpooledJobs(), std::vector<std::string>{report});
+}
+
+// The list screen's unsaved changes survive a failing printer or report file.
+TEST_F(ReportTest, FailingOutputIsReportedAndTheListComesBackUnchanged) {
+    FillAccounts();
+    ShowList(AccountMode, TableSlots);
+    const std::string before(reinterpret_cast<const char*>(Accounts), sizeof Accounts);
+    const struct {
+        const char* Name;
+        std::function<void(ReportTest&)> Arrange;
+        const char* Keys;
+        const char* Message;
+    } cases[] = {
+        {"printer cannot be opened", [](ReportTest& t) { t.UsePrinterFile("no-folder/lpt1"); }, "P", "Printer error..."},
+        {"printer refuses the lines", [](ReportTest&) { setenv("KALVANO_LPT1", "/dev/full", 1); }, "P ", "Printer error..."},
+        {"no spooler", [](ReportTest& t) { t.UseFakeSpooler(NoSpoolerCommand); }, "P ", "Printer error..."},
+        {"spooler fails", [](ReportTest& t) { t.UseFakeSpooler(SpoolerFails); }, "P ", "Printer error..."},
+        {"disk full", [](ReportTest&) { FailWritesAfter(300); }, "Fcut\r", "Can't write that file..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearSoundLog();
+        c.Arrange(*this);
+        Type(c.Keys);
+        PushCheck([&c] {
+            EXPECT_EQ(RowSpan(11, 16, 49), c.Message + std::string(49 - std::strlen(c.Message), ' '));
+            EXPECT_EQ(RowSpan(12, 16, 29), "Strike any key to continue...");
+        });
+        Type("k");
+        PrintReport();
+        FailWritesAfter(-1);
+        EXPECT_EQ(PendingKeyBytes(), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Accounts), sizeof Accounts), before);
+        EXPECT_EQ(Console.WindowTop, 1);
+        EXPECT_EQ(Row(11), "");
+    }
+    EXPECT_EQ(ReadFileBytes("cut.prn").size(), 300u) << "a report cut short stays as far as it was written";
+}
+
+}  // namespace
