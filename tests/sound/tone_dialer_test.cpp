@@ -1,5 +1,6 @@
 #include "platform/tone_dialer.h"
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -14,7 +15,11 @@
 #include "phone/serial_port.h"
 #include "platform/console.h"
 #include "platform/serial_device.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
 #include "settings/settings.h"
+#include "shell/program.h"
+#include "support/e2e.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -375,7 +380,8 @@ TEST_F(SoundDialer, PlaysEachDialCommandInOrderOnTheDefaultDevice) {
     expected.insert(expected.end(), second.begin(), second.end());
     std::string bytes = ReadFileBytes(played);
     ASSERT_EQ(bytes.size(), expected.size() * 2);
-    EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(expected.data()), bytes.size()));
+    EXPECT_TRUE(bytes == std::string(reinterpret_cast<const char*>(expected.data()), bytes.size()))
+        << "the samples differ from the tones of the two dials";
 }
 
 TEST_F(SoundDialer, NoSoundDeviceMeansNoPort) {
@@ -385,6 +391,91 @@ TEST_F(SoundDialer, NoSoundDeviceMeansNoPort) {
     EXPECT_NE(ScreenRowText(1).find("Can't open comport"), std::string::npos);
     DialService();   // sent to nothing, as to a missing modem
     EXPECT_FALSE(SerialDeviceHeld());
+}
+
+// --- the whole program -----------------------------------------------------------
+
+template <typename Record>
+std::string Bytes(const Record& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// A returning user with one fund account and the default settings (the
+// service's number 1-800-555-0142, dialing speed 70, COM1).
+std::vector<E2eFile> OneAccountFiles() {
+    SetDefaultSettings();
+    Today = {2026, 12, 21};
+    ClearAccounts();
+    ClearStocks();
+    Accounts[1] = Account("012", "7305516", "1234");
+    Assign(Accounts[1].Description, "Capital Appreciation");
+    std::string accounts, stocks;
+    for (int slot = 1; slot <= TableSlots; ++slot) {
+        accounts += Bytes(Accounts[slot]);
+        stocks += Bytes(Stocks[slot]);
+    }
+    return {{"kv53.cnf", Bytes(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", stocks}, NamesFile()};
+}
+
+// Menu, account screen, call, balance of the account; row 2 shows each dial
+// command as a modem would get it.
+void CallForTheBalance(E2eSession& s) {
+    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+    s.Type(" ");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN", 1));
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("ATDT1-800-555-0142;", 2));
+    s.Press("F3");
+    ASSERT_TRUE(s.WaitForText("ATDT*2*012*7305516*1234#;", 2));
+}
+
+void HangUpAndQuit(E2eSession& s) {
+    s.Press("F9");
+    ASSERT_TRUE(s.WaitForText("ATH0;", 2));
+    s.Press("F10");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    s.Press("F10");
+    EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST(SoundDialerE2e, ABalanceCallWithoutAModemLeavesOneWavFilePerDial) {
+    TempFolder tones;
+    E2eSession s({.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "wav:" + tones.Path}}});
+    ASSERT_NO_FATAL_FAILURE(CallForTheBalance(s));
+    ASSERT_NO_FATAL_FAILURE(HangUpAndQuit(s));
+    EXPECT_EQ(tones.Names(), (std::vector<std::string>{"dial-0001.wav", "dial-0002.wav"}));
+    EXPECT_EQ(tones.Mode("dial-0002.wav"), 0600);
+    if (!HaveDecoder()) GTEST_SKIP() << "multimon-ng is not installed";
+    EXPECT_EQ(DecodedKeys(tones.PathOf("dial-0001.wav")), "18005550142");
+    EXPECT_EQ(DecodedKeys(tones.PathOf("dial-0002.wav")), "*2*012*7305516*1234#");
+}
+
+TEST(SoundDialerE2e, ABalanceCallOnTheSoundOutputPlaysTheNumberThenTheRequest) {
+    TempFolder sound;
+    const std::string played = sound.PathOf("played.raw");
+    sound.Write({"alsa.conf", "pcm.!default { type file slave.pcm { type null } file \"" + played +
+                                  "\" format \"raw\" truncate false }\n"});
+    E2eSession s({.Files = OneAccountFiles(),
+                  .Environment = {{"KALVANO_COM1", "sound"}, {"ALSA_CONFIG_PATH", sound.PathOf("alsa.conf")}}});
+    ASSERT_NO_FATAL_FAILURE(CallForTheBalance(s));
+    if (!sound.Exists("played.raw")) {
+        s.Kill(SIGTERM);
+        s.WaitForExit();
+        GTEST_SKIP() << "built without sound output";
+    }
+    std::vector<int16_t> expected = SynthesizeTones({"18005550142", 70}, SoundSampleRate);
+    std::vector<int16_t> request = SynthesizeTones({"*2*012*7305516*1234#", 70}, SoundSampleRate);
+    expected.insert(expected.end(), request.begin(), request.end());
+    const long long size = static_cast<long long>(expected.size() * 2);
+    ASSERT_TRUE(s.WaitUntil([&] { return sound.Size("played.raw") >= size; }, "both dials played"));
+    ASSERT_NO_FATAL_FAILURE(HangUpAndQuit(s));
+    std::string bytes = sound.Read("played.raw");
+    ASSERT_EQ(bytes.size(), expected.size() * 2);
+    EXPECT_TRUE(bytes == std::string(reinterpret_cast<const char*>(expected.data()), bytes.size()))
+        << "the samples differ from the tones of the two dials";
+    EXPECT_EQ(s.Output().find("ALSA"), std::string::npos) << "the sound library wrote on the screen";
 }
 
 }  // namespace
