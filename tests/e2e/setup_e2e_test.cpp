@@ -1,0 +1,94 @@
+// The setup screen end to end: a changed account file name and monitor type
+// take effect at once, and the change is in kv53.cnf.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "settings/settings.h"
+#include "support/e2e.h"
+
+namespace {
+
+std::string AccountFileWith(const char* description) {
+    ClearAccounts();
+    Assign(Accounts[1].FundNumber, "012");
+    Assign(Accounts[1].Description, description);
+    Assign(Accounts[1].AccountNumber, "7305516");
+    std::string bytes(sizeof(FundAccount) * TableSlots, '\0');
+    std::memcpy(bytes.data(), &Accounts[1], bytes.size());
+    return bytes;
+}
+
+std::string BlankStockFile() {
+    ClearStocks();
+    std::string bytes(sizeof(StockItem) * TableSlots, '\0');
+    std::memcpy(bytes.data(), &Stocks[1], bytes.size());
+    return bytes;
+}
+
+std::string DefaultSettingsBytes() {
+    SetDefaultSettings();
+    return std::string(reinterpret_cast<const char*>(&Settings), sizeof Settings);
+}
+
+// A row of the settings box: the label from column 15, the value from column 48.
+std::string SettingRow(std::string label, const std::string& value) {
+    label.resize(33, ' ');
+    return label + value;
+}
+
+TEST(SetupEndToEnd, NewAccountFileNameAndColourMonitorTakeEffectAtOnceAndAreSaved) {
+    E2eSession s({.Files = {NamesFile(),
+                            {"kv53.cnf", DefaultSettingsBytes()},
+                            {"MAIN.ACT", AccountFileWith("Main Growth Fund")},
+                            {"FAMILY.ACT", AccountFileWith("Family Income Fund")},
+                            {"STOCKS.STK", BlankStockFile()}}});
+    ASSERT_TRUE(s.WaitForText("Strike any key", 25));
+    s.Type(" ");
+    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+
+    s.Press("F5");
+    ASSERT_TRUE(s.WaitForText("CURRENT SETTINGS", 2));
+    EXPECT_TRUE(s.WaitForText(SettingRow("Fund Account Filename ", "MAIN"), 12));
+    EXPECT_TRUE(s.WaitForText(SettingRow("Security code for Stock Quotes ", "****"), 15));
+    ASSERT_TRUE(s.WaitForText("Do you want to change them? (Y/N): ", 18));
+    s.Type("y");
+    ASSERT_TRUE(s.WaitForText("Monochrome or Color Monitor (M/C): "));
+    s.Type("c");                  // monitor
+    s.Press("Enter");             // snow
+    s.Type("\r\r\r\r\r");         // baud, tone, init, dial speed, phone number
+    s.Press("Enter");             // port
+    ASSERT_TRUE(s.WaitForText("Name of Fund Account File (8 letter max): "));
+    s.Type("family\r");
+    s.Type("\r\r\r");             // stock file, quote account, code
+    ASSERT_TRUE(s.WaitForText("Are these OK? (Y/N): ", 18));
+    EXPECT_TRUE(s.WaitForText("Color", 4));
+    EXPECT_TRUE(s.WaitForText("FAMILY", 12));
+    s.Type("Y");
+    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    EXPECT_EQ(s.Attribute(35, 6), 15 + 16 * 1) << "the menu is drawn in the colour pairs now";
+
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    EXPECT_TRUE(s.WaitForText("FAMILY", 1));
+    EXPECT_TRUE(s.WaitForText("Family Income Fund"));
+    EXPECT_FALSE(s.ScreenHas("Main Growth Fund"));
+    s.Press("F10");
+    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    s.Press("F10");
+    EXPECT_EQ(s.WaitForExit(), 0);
+
+    std::string saved = s.Folder().Read("kv53.cnf");
+    ASSERT_EQ(saved.size(), sizeof(SettingsRecord));
+    SettingsRecord record;
+    std::memcpy(&record, saved.data(), sizeof record);
+    EXPECT_EQ(record.MonitorType, 1);
+    EXPECT_EQ(Text(record.AccountFileName), "FAMILY");
+    EXPECT_EQ(Text(record.StockFileName), "STOCKS");
+    EXPECT_EQ(Text(record.QuoteSecurityCode), "7316");
+}
+
+}  // namespace
