@@ -1,0 +1,45 @@
+// The account file loader fed any bytes, then the loaded table shown on every
+// page of the account screen and each account asked for in both request forms
+// (its fields as stored, and its number as keypad digits).
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "phone/requests.h"
+#include "portfolio/accounts.h"
+#include "screens/list_screen.h"
+#include "settings/settings.h"
+
+namespace {
+
+void ShowEveryPage() {
+    ScreenMode = AccountMode;
+    PaintHeader();
+    for (CurrentPage = 1; CurrentPage <= 4; ++CurrentPage) PaintPage();
+    CurrentPage = 1;
+}
+
+void SendEveryRequest() {
+    for (int slot = 1; slot <= TableSlots; ++slot) {
+        const FundAccount& account = Accounts[slot];
+        FundBalanceRequest(account);
+        UsaBalanceRequest(account);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::StartHeadless();
+    SetDefaultSettings();
+    ClearAccounts();
+    fuzz::WriteWholeFile("MAIN.ACT", data, size);
+    bool loaded = fuzz::RunUntilEnd([] { LoadAccounts(); });
+    if (!loaded) return 0;
+    if (AccountCount < 0 || AccountCount > TableSlots) __builtin_trap();
+    fuzz::RunUntilEnd([] {
+        ShowEveryPage();
+        SendEveryRequest();
+    });
+    return 0;
+}

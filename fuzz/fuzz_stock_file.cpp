@@ -1,0 +1,29 @@
+// The stock file loader fed any bytes, then the loaded table shown on every
+// page of the stock screen and every item's quote requested.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "phone/requests.h"
+#include "portfolio/stocks.h"
+#include "screens/list_screen.h"
+#include "settings/settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::StartHeadless();
+    SetDefaultSettings();
+    ClearStocks();
+    fuzz::WriteWholeFile("STOCKS.STK", data, size);
+    bool loaded = fuzz::RunUntilEnd([] { LoadStocks(); });
+    if (!loaded) return 0;
+    if (StockCount < 0 || StockCount > TableSlots) __builtin_trap();
+    fuzz::RunUntilEnd([] {
+        ScreenMode = StockMode;
+        PaintHeader();
+        for (CurrentPage = 1; CurrentPage <= 4; ++CurrentPage) PaintPage();
+        CurrentPage = 1;
+        OptionQuoteMode = false;
+        for (int slot = 1; slot <= TableSlots; ++slot) QuoteRequest(Stocks[slot]);
+    });
+    return 0;
+}
