@@ -160,8 +160,9 @@ bool OpenFileOutput(ReportOutput& output) {
     for (;;) {
         WriteLineBreak();
         WriteText("Name of output file (8 letters max): ");
-        std::string name = ReadLine(OutputNameLength).substr(0, OutputNameLength) + ".prn";
-        if (FileExists(name)) {
+        std::string base = ReadLine(OutputNameLength).substr(0, OutputNameLength);
+        std::string name = base + ".prn";
+        if (!base.empty() && FileExists(name)) {
             WriteText("File exists. Overwrite or Append (O/A)? ");
             int key = ReadOneOf("OoAa");
             WriteLineBreak();
@@ -171,7 +172,8 @@ bool OpenFileOutput(ReportOutput& output) {
             ShowFailure(FailureText(output));
             return false;
         }
-        if (CreateEmptyFile(output.File, name) == 0) return true;
+        // An empty name is no file name, not the hidden file ".prn".
+        if (!base.empty() && CreateEmptyFile(output.File, name) == 0) return true;
         WriteText("Can't open that file, try again.");
         WriteLineBreak();
         WriteText("Strike any key to continue...");

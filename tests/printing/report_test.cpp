@@ -252,16 +252,23 @@ TEST_F(ReportTest, ExistingFileIsOverwrittenOrAppendedTo) {
 
 TEST_F(ReportTest, NameThatCannotBeCreatedIsAskedAgain) {
     std::filesystem::create_directory("folder.prn");
-    Type("Ffolder\r");
-    PushCheck([] {
-        EXPECT_EQ(RowSpan(12, 16, 32), "Can't open that file, try again.");
-        EXPECT_EQ(RowSpan(13, 16, 29), "Strike any key to continue...");
-    });
+    auto refused = [](const std::string& name) {
+        return [name] {
+            EXPECT_EQ(RowSpan(11, 16, 37 + name.size()), "Name of output file (8 letters max): " + name);
+            EXPECT_EQ(RowSpan(12, 16, 32), "Can't open that file, try again.");
+            EXPECT_EQ(RowSpan(13, 16, 29), "Strike any key to continue...");
+        };
+    };
+    Type("F\r");   // no name at all
+    PushCheck(refused(""));
+    Type(" folder\r");
+    PushCheck(refused("folder"));
     Type(" ");
     PushCheck([] { EXPECT_EQ(RowSpan(13, 16, 37), "Name of output file (8 letters max): "); });
     Type("good\r");
     PrintReport();
     EXPECT_EQ(ReadFileBytes("good.prn").back(), '\f');
+    EXPECT_FALSE(std::filesystem::exists(".prn"));
 }
 
 TEST_F(ReportTest, PrinterGetsTheSameBytesAfterItsWarning) {
