@@ -286,6 +286,7 @@ void StoreField() {
 }
 
 void CommitField() {
+    if (!IsEditableField()) return;
     StoreField();
     int column = FieldColumn(FieldCursor);
     int row = RowOfItem(CurrentItem);
