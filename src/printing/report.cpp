@@ -52,8 +52,6 @@ std::string AccountLine(int item) {
            FormatFixed(a.Yield, 6, 2) + FormatFixed(a.Price, 7, 2) + FormatFixed(a.Value, 11, 2);
 }
 
-std::string KindName(uint8_t kind) { return kind <= 1 ? KindNames[kind] : ""; }
-
 std::string StockLine(int item) {
     const StockItem& s = Stocks[item];
     return Number(item, 2) + RightAligned(KindName(s.Kind), 4) + RightAligned(Text(s.Symbol), 7) +

@@ -23,8 +23,6 @@ constexpr int LastStockField = StockPriceField;   // value and date are never ty
 
 // Accounts that keep this fund number (just added, never numbered) share no quotes.
 constexpr std::string_view UnnumberedFund = "000";
-constexpr char UnknownKindName[] = "???";
-
 // The entry being typed; never longer than the field's width.
 std::string EditBuffer;
 
@@ -62,16 +60,12 @@ void WriteAt(int column, int row, std::string_view text) {
     WriteInRow(text);
 }
 
-std::string KindName(uint8_t kind) { return kind < 2 ? KindNames[kind] : UnknownKindName; }
-
 // month/day/yy, padded so that the 8 columns of the date are always covered
 // when month and day take fewer than four digits.
 std::string DateText(const StockItem& item) {
-    std::string month = std::to_string(item.PriceMonth);
-    std::string day = std::to_string(item.PriceDay);
-    std::string text = month + "/" + day + "/" + std::to_string(static_cast<int>(item.PriceYear) - 1900);
-    int padding = 4 - static_cast<int>(month.size() + day.size());
-    return text + std::string(padding > 0 ? padding : 0, ' ');
+    int digits = static_cast<int>(std::to_string(item.PriceMonth).size() + std::to_string(item.PriceDay).size());
+    int padding = 4 - digits;
+    return PriceDateText(item) + std::string(padding > 0 ? padding : 0, ' ');
 }
 
 void PaintAccountField(int item, int field) {

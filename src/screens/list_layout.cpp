@@ -107,15 +107,6 @@ void WriteFieldAt(int field, int row, std::string_view text) {
     WriteAt(ColumnPositions[ScreenMode][field], row, text);
 }
 
-std::string KindName(uint8_t kind) {
-    return kind < 2 ? KindNames[kind] : UnknownKindName;
-}
-
-std::string PriceDateText(const StockItem& item) {
-    return std::to_string(item.PriceMonth) + "/" + std::to_string(item.PriceDay) + "/" +
-           std::to_string(static_cast<int>(item.PriceYear) - 1900);
-}
-
 void PaintAccountFields(const FundAccount& a, int row) {
     WriteFieldAt(1, row, Text(a.FundNumber));
     WriteFieldAt(2, row, Text(a.Description));
@@ -171,6 +162,15 @@ void PaintHeaderDate() {
 }
 
 }  // namespace
+
+std::string KindName(uint8_t kind) {
+    return kind < 2 ? KindNames[kind] : UnknownKindName;
+}
+
+std::string PriceDateText(const StockItem& item) {
+    return std::to_string(item.PriceMonth) + "/" + std::to_string(item.PriceDay) + "/" +
+           std::to_string(static_cast<int>(item.PriceYear) - 1900);
+}
 
 void WriteInRow(std::string_view text) {
     size_t room = static_cast<size_t>(Console.WindowRight - Console.CursorX + 1);

@@ -2,8 +2,10 @@
 // state, layout, navigation and commands.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include "portfolio/real48.h"
+#include "portfolio/stocks.h"
 
 enum ListScreenMode : uint8_t { AccountMode = 0, TransferMode = 1, StockMode = 2 };
 enum CallStates : uint8_t { Idle = 0, Called = 1, InAccount = 2 };
@@ -53,6 +55,10 @@ bool IsListKey(int code);
 // True when the whole text reads as a decimal integer: leading blanks, then an
 // optional sign, then one or more digits and nothing else.
 bool IsWholeNumber(std::string_view text);
+// The S/O column's text of a stock item's kind ("???" for a damaged kind), and
+// its price date as month/day/(year - 1900).
+std::string KindName(uint8_t kind);
+std::string PriceDateText(const StockItem& item);
 
 // Valuation
 void RevalueAccount(int item);

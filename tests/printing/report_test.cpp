@@ -203,6 +203,13 @@ TEST_F(ReportTest, FullStockListMatchesLinesBuiltFromTheRecords) {
     EXPECT_NE(report.find(" 12/21/126\r\n"), std::string::npos);
 }
 
+TEST_F(ReportTest, ADamagedKindPrintsAsOnTheScreen) {
+    FillStocks();
+    Stocks[2].Kind = 7;
+    ShowList(StockMode, 2);
+    EXPECT_NE(PrintToFile("damaged").find("\r\n 2 ???     S2"), std::string::npos);
+}
+
 TEST_F(ReportTest, DialogueAsksWhereInItsBoxAndIgnoresOtherKeysSilently) {
     PushCheck([] {
         EXPECT_EQ(ScreenChar(15, 10), 0xC9);
