@@ -1,0 +1,277 @@
+// Every way out of the real program, end to end: F10, a declined question, a
+// run-time error, SIGTERM, SIGHUP, SIGQUIT and the terminal hanging up. Each
+// gives the terminal back (normal screen, cursor shown, the modes the shell
+// had), lets go of the modem line (its lock gone), ends with its own exit code
+// (128 + the signal for a signal), and leaves the account and stock files as
+// the last F10 wrote them: a signal saves nothing, the edits since are lost
+// whole, and no temporary file is left.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "settings/settings.h"
+#include "shell/program.h"
+#include "support/e2e.h"
+
+namespace {
+
+template <typename Record>
+std::string BytesOf(const Record& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+template <typename Record>
+std::string TableBytes(const Record* table) {
+    std::string bytes;
+    for (int slot = 1; slot <= TableSlots; ++slot) bytes += BytesOf(table[slot]);
+    return bytes;
+}
+
+struct UserFiles {
+    std::string Settings;
+    std::string Accounts;
+    std::string Stocks;
+};
+
+// A returning user with one account and one stock.
+UserFiles ReturningUser() {
+    SetDefaultSettings();
+    Today = {2026, 12, 21};
+    ClearAccounts();
+    ClearStocks();
+    Assign(Accounts[1].FundNumber, "315");
+    Assign(Accounts[1].Description, "Growth Fund");
+    Assign(Stocks[1].Symbol, "ABC");
+    Assign(Stocks[1].Name, "Alpha Beta");
+    return {BytesOf(Settings), TableBytes(Accounts), TableBytes(Stocks)};
+}
+
+void WriteFolder(const TempFolder& folder, const UserFiles& files) {
+    folder.Write({"kv53.cnf", files.Settings});
+    folder.Write({"MAIN.ACT", files.Accounts});
+    folder.Write({"STOCKS.STK", files.Stocks});
+    folder.Write(NamesFile());
+}
+
+std::string LockOf(const E2eSession& s) {
+    return "/run/lock/LCK.." + s.ModemPath().substr(s.ModemPath().rfind('/') + 1);
+}
+
+// The name of the program's terminal, taken as soon as the child has it as its
+// input. The terminal stays while the harness holds its other side, so its
+// modes can be read after the program's end.
+std::string TerminalName(const E2eSession& s) {
+    std::string input = "/proc/" + std::to_string(s.Pid) + "/fd/0";
+    for (int tries = 0; tries < 5000; ++tries) {
+        char target[256] = {};
+        if (readlink(input.c_str(), target, sizeof target - 1) > 0 && std::strncmp(target, "/dev/pts/", 9) == 0)
+            return target;
+        usleep(1000);
+    }
+    ADD_FAILURE() << "the program never had a terminal";
+    return "";
+}
+
+int OpenTerminal(const std::string& name) { return open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+bool LineEditingOn(const std::string& terminalName) {
+    int terminal = OpenTerminal(terminalName);
+    termios modes{};
+    bool got = terminal >= 0 && tcgetattr(terminal, &modes) == 0;
+    if (terminal >= 0) close(terminal);
+    return got && (modes.c_lflag & ICANON);
+}
+
+// Whether the program holds the modem's device open now.
+bool HoldsModem(const E2eSession& s) {
+    std::string fdFolder = "/proc/" + std::to_string(s.Pid) + "/fd/";
+    for (int fd = 0; fd < 64; ++fd) {
+        char target[256] = {};
+        ssize_t n = readlink((fdFolder + std::to_string(fd)).c_str(), target, sizeof target - 1);
+        if (n > 0 && s.ModemPath() == target) return true;
+    }
+    return false;
+}
+
+void ReachMenu(E2eSession& s) {
+    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+    s.Type(" ");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+}
+
+// On the account screen with the port open and an item added but not saved.
+void EditAccountsUnsaved(E2eSession& s) {
+    ReachMenu(s);
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(s.WaitForModem("ATM1 S11=70;\r"));
+    s.Press("Ins");
+    ASSERT_TRUE(s.WaitForText(" 2 000 New Account", 5));
+}
+
+void ExpectTerminalGivenBack(const E2eSession& s, const std::string& terminalName) {
+    const std::string& output = s.Output();
+    size_t left = output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos) << "the alternate screen was never left";
+    EXPECT_EQ(output.find("\x1b[?1049h", left), std::string::npos) << "the alternate screen was entered again";
+    size_t shown = output.rfind("\x1b[?25h");
+    size_t hidden = output.rfind("\x1b[?25l");
+    ASSERT_NE(shown, std::string::npos) << "the cursor was never shown again";
+    EXPECT_TRUE(hidden == std::string::npos || hidden < shown) << "the cursor was left hidden";
+    size_t keypadOn = output.rfind("\x1b[?1h");
+    size_t keypadOff = output.rfind("\x1b[?1l");
+    EXPECT_TRUE(keypadOn == std::string::npos || (keypadOff != std::string::npos && keypadOn < keypadOff))
+        << "the cursor keys were left in application mode";
+    int terminal = OpenTerminal(terminalName);
+    ASSERT_GE(terminal, 0) << terminalName;
+    termios modes{};
+    int got = tcgetattr(terminal, &modes);
+    close(terminal);
+    ASSERT_EQ(got, 0);
+    EXPECT_TRUE(modes.c_lflag & ICANON) << "line editing not given back";
+    EXPECT_TRUE(modes.c_lflag & ECHO) << "echo not given back";
+    EXPECT_TRUE(modes.c_lflag & ISIG) << "signal keys not given back";
+    EXPECT_TRUE(modes.c_oflag & OPOST) << "output processing not given back";
+}
+
+void ExpectFilesAsSaved(const TempFolder& folder, const UserFiles& files) {
+    EXPECT_EQ(folder.Read("MAIN.ACT"), files.Accounts);
+    EXPECT_EQ(folder.Read("STOCKS.STK"), files.Stocks);
+    EXPECT_EQ(folder.Read("kv53.cnf"), files.Settings);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"}))
+        << "no temporary file, no core file";
+}
+
+struct SignalCase {
+    const char* Name;
+    int Signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.Name; }
+
+class SignalExitE2e : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalExitE2e, ASignalOnTheAccountScreenSavesNothingAndGivesBackTheTerminalAndTheLine) {
+    UserFiles files = ReturningUser();
+    TempFolder folder;
+    WriteFolder(folder, files);
+    E2eSession s({.Folder = &folder});
+    std::string terminal = TerminalName(s);
+    EditAccountsUnsaved(s);
+    EXPECT_FALSE(LineEditingOn(terminal)) << "the program reads its keys raw";
+    EXPECT_TRUE(HoldsModem(s));
+    bool lockable = access("/run/lock", W_OK) == 0;
+    if (lockable) {
+        EXPECT_EQ(access(LockOf(s).c_str(), F_OK), 0) << "the line is locked while the port is open";
+    }
+
+    s.Kill(GetParam().Signal);
+    EXPECT_EQ(s.WaitForExit(), 128 + GetParam().Signal);
+    ExpectTerminalGivenBack(s, terminal);
+    EXPECT_TRUE(s.ScreenHas("1 315 Growth Fund")) << "the last screen stays readable\n" << s.ScreenText();
+    EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0) << "the lock of the line is gone";
+    ExpectFilesAsSaved(folder, files);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSignal, SignalExitE2e,
+                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP},
+                                           SignalCase{"SIGQUIT", SIGQUIT}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.Name; });
+
+TEST(ExitsE2e, TheTerminalHangingUpEndsTheProgramAsSighupWouldAndSavesNothing) {
+    UserFiles files = ReturningUser();
+    TempFolder folder;
+    WriteFolder(folder, files);
+    E2eSession s({.Folder = &folder});
+    EditAccountsUnsaved(s);
+    // What the kernel does to the program's side when the terminal window closes.
+    int terminal = OpenTerminal(TerminalName(s));
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(ioctl(terminal, TIOCVHANGUP), 0) << std::strerror(errno);
+    close(terminal);
+    EXPECT_EQ(s.WaitForExit(), 128 + SIGHUP);
+    EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0) << "the lock of the line is gone";
+    ExpectFilesAsSaved(folder, files);
+}
+
+TEST(ExitsE2e, F10SavesTheEditsThenLeavesTheMenuWithCode0AndHangsUp) {
+    UserFiles files = ReturningUser();
+    TempFolder folder;
+    WriteFolder(folder, files);
+    E2eSession s({.Folder = &folder});
+    std::string terminal = TerminalName(s);
+    EditAccountsUnsaved(s);
+    s.Press("F10");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    std::string saved = folder.Read("MAIN.ACT");
+    s.Press("F10");
+    EXPECT_EQ(s.WaitForExit(), 0);
+    ExpectTerminalGivenBack(s, terminal);
+    EXPECT_EQ(s.ScreenText().find_first_not_of('\n'), std::string::npos) << "F10 leaves an empty screen";
+    EXPECT_EQ(s.ModemBytes().substr(s.ModemBytes().size() - 6), "ATH0;\r");
+    EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0);
+
+    files.Accounts = saved;
+    ExpectFilesAsSaved(folder, files);
+    ASSERT_EQ(saved.size(), sizeof(FundAccount) * TableSlots);
+    FundAccount second;
+    std::memcpy(&second, saved.data() + sizeof(FundAccount), sizeof second);
+    EXPECT_EQ(Text(second.FundNumber), "000") << "the added item was saved";
+}
+
+// Starts that end before the menu: the port is never opened, nothing is written.
+struct EarlyEndCase {
+    const char* Name;
+    std::string AccountFile;   // as placed in the folder; empty: none
+    const char* Question;      // answered "N"; nullptr: none asked
+    const char* Message;       // readable on the normal screen after the end
+    int ExitCode;
+};
+
+void PrintTo(const EarlyEndCase& c, std::ostream* out) { *out << c.Name; }
+
+class EarlyEndE2e : public ::testing::TestWithParam<EarlyEndCase> {};
+
+TEST_P(EarlyEndE2e, AnEndBeforeTheMenuGivesBackTheTerminalWithItsCodeAndWritesNothing) {
+    const EarlyEndCase& c = GetParam();
+    UserFiles files = ReturningUser();
+    files.Accounts = c.AccountFile;
+    TempFolder folder;
+    WriteFolder(folder, files);
+    if (c.AccountFile.empty()) std::remove(folder.PathOf("MAIN.ACT").c_str());
+    std::vector<std::string> before = folder.Names();
+    E2eSession s({.Folder = &folder});
+    std::string terminal = TerminalName(s);
+    if (c.Question) {
+        ASSERT_TRUE(s.WaitForText(c.Question));
+        s.Type("N");
+        s.Press("Enter");
+    }
+    EXPECT_EQ(s.WaitForExit(), c.ExitCode);
+    ExpectTerminalGivenBack(s, terminal);
+    EXPECT_TRUE(s.ScreenHas(c.Message)) << s.ScreenText();
+    EXPECT_EQ(folder.Names(), before);
+    EXPECT_EQ(folder.Read("MAIN.ACT"), c.AccountFile);
+    EXPECT_EQ(s.ModemBytes(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachEarlyEnd, EarlyEndE2e,
+    ::testing::Values(
+        EarlyEndCase{"DeclinedQuestion", "", "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
+                     "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)", 0},
+        EarlyEndCase{"RunTimeError", std::string(100, 'x'), nullptr, "Runtime error 100", 100}),
+    [](const ::testing::TestParamInfo<EarlyEndCase>& info) { return info.param.Name; });
+
+}  // namespace
