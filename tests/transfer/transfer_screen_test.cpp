@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "phone/modem.h"
 #include "phone/serial_port.h"
@@ -57,9 +58,26 @@ protected:
         Assign(a.SecurityCode, code);
     }
     std::string Sent() { return ReadFileBytes(ModemFile); }
-    // Looks at row 24 when the script reaches this point.
-    void ExpectPrompt(const std::string& text) {
-        PushCheck([text] { EXPECT_EQ(Row(24), text); });
+    // Looks at row 24 when the script reaches this point: the text, with the
+    // words in brackets in the Prompt scheme and the rest in Normal.
+    void ExpectPrompt(const std::string& marked) {
+        PushCheck([marked] {
+            std::string text;
+            std::vector<bool> inPrompt;
+            bool bracketed = false;
+            for (char c : marked) {
+                if (c == '[' || c == ']') {
+                    bracketed = c == '[';
+                    continue;
+                }
+                text += c;
+                inPrompt.push_back(bracketed);
+            }
+            EXPECT_EQ(Row(24), text);
+            for (size_t i = 0; i < text.size(); ++i)
+                EXPECT_EQ(AttributeAt(static_cast<int>(i) + 1, 24), inPrompt[i] ? Attr(11, 1) : Attr(14, 1))
+                    << marked << ", column " << i + 1;
+        });
     }
     void ExpectBeeps(int count) {
         PushCheck([count] { EXPECT_EQ(BeepCount(), count); });
@@ -67,14 +85,14 @@ protected:
     std::string ModemFile;
 };
 
-const std::string FromPrompt = "Point to fund to transfer FROM then press F2 (or F5 for BANK-TRANSFER).";
-const std::string ToPrompt = "Point to fund to transfer TO and press F2, or press F4 for NEW account";
+const std::string FromPrompt = "Point to fund to transfer [FROM] then press [F2] (or [F5] for BANK-TRANSFER).";
+const std::string ToPrompt = "Point to fund to transfer [TO] and press [F2], or press [F4] for NEW account";
 const std::string SharesPrompt = "Enter the number of shares to transfer (\"00\" for ALL):";
-const std::string CallPrompt = "         Call VOXA by pressing F1";
-const std::string BeginPrompt = "   Wait for connection.  When VOXA asks you to begin, press F3";
-const std::string OtherPrompt = "   When VOXA asks for other fund press F3";
-const std::string FinalPrompt = "   When VOXA asks you to confirm the transaction press F3/F9/F10";
-const std::string DonePrompt = "   Transaction is complete.  Press F10";
+const std::string CallPrompt = "         Call VOXA by pressing [F1]";
+const std::string BeginPrompt = "   Wait for connection.  When VOXA asks you to begin, press [F3]";
+const std::string OtherPrompt = "   When VOXA asks for other fund press [F3]";
+const std::string FinalPrompt = "   When VOXA asks you to confirm the transaction press [F3/F9/F10]";
+const std::string DonePrompt = "   Transaction is complete.  Press [F10]";
 
 TEST_F(TransferTest, AnExchangeWalksThroughEveryStepAndSendsItsSequences) {
     ExpectPrompt(FromPrompt);
@@ -135,7 +153,7 @@ TEST_F(TransferTest, AllSharesIntoANewAccount) {
     });
     Type("32\b15\r");
     Type("00\r");
-    ExpectPrompt("Transfer ALL Money Market to NEW 315 (F3/F9/F10)?");
+    ExpectPrompt("Transfer [ALL Money Market] to [NEW 315] (F3/F9/F10)?");
     PressKey(KeyF3);
     PressKey(KeyF1);
     PressKey(KeyF3);
@@ -159,7 +177,7 @@ TEST_F(TransferTest, ABankPurchaseHasNoOtherFundStep) {
         EXPECT_EQ(CursorColumn(), 27);
     });
     Type("1,000.00\r");
-    ExpectPrompt("Transfer $1,000.00 from BANK to Income Fund (F3/F9/F10)?");
+    ExpectPrompt("Transfer [$1,000.00 from BANK] to [Income Fund] (F3/F9/F10)?");
     PressKey(KeyF3);
     PressKey(KeyF1);
     PressKey(KeyF3);
@@ -183,7 +201,7 @@ TEST_F(TransferTest, SharesAndFundNumbersMustBeWholeNumbers) {
         ExpectPrompt(SharesPrompt);
     }
     Type("12345678901\r");  // the box takes ten characters
-    ExpectPrompt("Transfer 1234567890 Growth Fund to NEW 123 (F3/F9/F10)?");
+    ExpectPrompt("Transfer [1234567890 Growth Fund] to [NEW 123] (F3/F9/F10)?");
     PushCheck([] { EXPECT_EQ(BeepCount(), 8); });
     PressKey(KeyF10);
     RunTransferScreen();
@@ -201,7 +219,7 @@ TEST_F(TransferTest, KeysAStepDoesNotTakeBeep) {
     ExpectBeeps(6);
     PressKey(KeyF2);  // the same account as FROM and TO is taken
     Type("7\r");
-    ExpectPrompt("Transfer 7 Growth Fund to Growth Fund (F3/F9/F10)?");
+    ExpectPrompt("Transfer [7 Growth Fund] to [Growth Fund] (F3/F9/F10)?");
     PressKey(KeyF10);
     RunTransferScreen();
     EXPECT_EQ(Sent(), Init + Hang);
@@ -318,7 +336,7 @@ TEST_F(TransferTest, AltPPrintsTheAccountsAndBringsThePromptBack) {
     });
     PressKey(KeyF2);
     Type("1\r");
-    ExpectPrompt("Transfer 1 Growth Fund to Growth Fund (F3/F9/F10)?");
+    ExpectPrompt("Transfer [1 Growth Fund] to [Growth Fund] (F3/F9/F10)?");
     PressKey(KeyF10);
     RunTransferScreen();
     const std::string report = ReadFileBytes("moves.prn");
