@@ -4,6 +4,12 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/serial_device.h"
+#include "phone/serial_port.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "screens/list_screen.h"
+#include "settings/settings.h"
 #include "shell/main_menu.h"
 #include "shell/program.h"
 #include "shell/screen_kit.h"
@@ -129,6 +135,83 @@ TEST_F(MainMenuTest, TitleScreenOnAMonochromeMonitor) {
     EXPECT_EQ(AttributeAt(34, 4), Attr(7, 0));
     EXPECT_EQ(AttributeAt(1, 1), Attr(15, 0));
     EXPECT_EQ(AttributeAt(23, 25), Attr(15, 0));
+}
+
+// The menu's own work around each telephone screen: the port opened and the
+// modem initialised before it, the account and transfer screens on page 1 even
+// when the last visit ended on another, and the menu drawn afresh afterwards.
+// COM1 is a plain file here, which takes the bytes as a port without its UART.
+class MenuDispatchTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ResetHeadlessScreen();
+        SetDefaultSettings();
+        ModemFile = Directory + "/modem.out";
+        WriteFileBytes(ModemFile, "");
+        setenv("KALVANO_COM1", ModemFile.c_str(), 1);
+        ClearAccounts();
+        ClearStocks();
+        for (int slot = 1; slot <= 25; ++slot) {
+            Assign(Accounts[slot].FundNumber, std::to_string(100 + slot));
+            Assign(Accounts[slot].Description, "Fund " + std::to_string(slot));
+        }
+        AccountCount = 25;
+        StockCount = 0;
+    }
+    void TearDown() override {
+        ClosePort();
+        ReleaseSerialDevice();
+        unsetenv("KALVANO_COM1");
+        TempDirTest::TearDown();
+    }
+    std::string ModemFile;
+};
+
+TEST_F(MenuDispatchTest, TelephoneScreensFollowTheModemInitialisationAndStartOnPageOne) {
+    const std::string init = "ATM1 S11=70;\r";
+    struct Case {
+        const char* Name;
+        int Key;
+        bool StartsOnPageOne;
+    } cases[] = {
+        {"F1 account screen", KeyF1, true},
+        {"F2 transfer screen", KeyF2, true},
+        {"F3 stock screen", KeyF3, false},
+    };
+    UseScheme(Normal);
+    for (const Case& c : cases) {
+        std::string sentBefore, sentInside, firstRow, menuAfter, echoRowAfter;
+        int pageInside = 0;
+        PushCheck([&] {
+            CurrentPage = 2;   // where an earlier visit may have left the list
+            sentBefore = ReadFileBytes(ModemFile);
+        });
+        PressKey(c.Key);
+        PushCheck([&] {
+            sentInside = ReadFileBytes(ModemFile);
+            pageInside = CurrentPage;
+            firstRow = RowSpan(4, 1, 80);
+        });
+        PressKey(KeyF10);
+        PushCheck([&] {
+            menuAfter = RowSpan(6, 35, 10);
+            echoRowAfter = Row(2);
+        });
+        PressKey(KeyF10);
+        MainMenu();
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(sentInside, sentBefore + init);
+        if (c.StartsOnPageOne) {
+            EXPECT_EQ(pageInside, 1);
+            EXPECT_NE(firstRow.find("Fund 1 "), std::string::npos) << firstRow;
+        }
+        EXPECT_EQ(menuAfter, "MAIN  MENU");
+        EXPECT_EQ(echoRowAfter, "");   // the hang-up echo went with the cleared screen
+    }
+    // Each F10 at the menu initialised the modem, then hung up.
+    std::string sent = ReadFileBytes(ModemFile);
+    EXPECT_EQ(sent.substr(sent.size() - init.size() - 6), init + "ATH0;\r");
 }
 
 }  // namespace
