@@ -1,5 +1,6 @@
 #include "phone/modem.h"
 
+#include <algorithm>
 #include <string>
 
 #include "phone/requests.h"
@@ -19,21 +20,37 @@ constexpr int EchoRow = 2;
 
 bool Dialing = false;   // only while DialService sends the telephone number
 
+// The characters of a command line that the echo shows as asterisks.
+struct EchoMask {
+    size_t From = 0;
+    size_t Length = 0;
+};
+
 // Sends the line byte by byte and echoes each byte on row 2 as it goes; the
 // closing CR puts the echo cursor back to column 1, so the row shows the rest.
-void SendCommandLine(std::string line) {
+void SendCommandLine(std::string line, EchoMask mask = {}) {
     if (line.size() > static_cast<size_t>(CommandLineLimit)) line.resize(CommandLineLimit);
     int column = CursorColumn();
     int row = CursorRow();
     MoveCursor(1, EchoRow);
     ClearToEndOfLine();
     UseScheme(Prompt);
-    for (char c : line) {
-        SendByte(static_cast<uint8_t>(c));
-        WriteChar(c);
+    for (size_t i = 0; i < line.size(); ++i) {
+        SendByte(static_cast<uint8_t>(line[i]));
+        WriteChar(i >= mask.From && i - mask.From < mask.Length ? '*' : line[i]);
     }
     MoveCursor(column, row);
     UseScheme(Normal);
+}
+
+// "AT", the dial prefix, the text and ";"; the mask counts from the text's start.
+void SendDialLine(std::string_view text, EchoMask mask) {
+    if (Dialing && Settings.PhoneType == 1) DialPrefix = PulseDial;
+    std::string head = "AT" + DialPrefix;
+    if (mask.Length > 0) mask.From += head.size();
+    SendCommandLine(head + std::string(text) + ";\r", mask);
+    // Touch tones after a pulse-dialled number still go out as tones.
+    DialPrefix = ToneDial;
 }
 
 }  // namespace
@@ -54,11 +71,13 @@ void SendModemCommand(std::string_view text) {
     SendCommandLine("AT" + std::string(text) + ";\r");
 }
 
-void SendDialCommand(std::string_view text) {
-    if (Dialing && Settings.PhoneType == 1) DialPrefix = PulseDial;
-    SendCommandLine("AT" + DialPrefix + std::string(text) + ";\r");
-    // Touch tones after a pulse-dialled number still go out as tones.
-    DialPrefix = ToneDial;
+void SendDialCommand(std::string_view text) { SendDialLine(text, {}); }
+
+void SendDialCommandWithCode(std::string_view text, size_t codeLength) {
+    size_t end = text.rfind('#');
+    if (end == std::string_view::npos) end = text.size();
+    codeLength = std::min(codeLength, end);
+    SendDialLine(text, {end - codeLength, codeLength});
 }
 
 void DialService() {

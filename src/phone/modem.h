@@ -11,5 +11,9 @@ void SetDialPrefixFromSettings();   // called by LoadAll: "DT" for tone, "DP" fo
 void StartModem();
 void SendModemCommand(std::string_view text);
 void SendDialCommand(std::string_view text);
+// A request that carries a security code, the codeLength characters before its
+// closing "#": the modem gets the text as it is, the echo on row 2 shows an
+// asterisk for each character of the code, as every screen does.
+void SendDialCommandWithCode(std::string_view text, size_t codeLength);
 void DialService();
 void HangUp();

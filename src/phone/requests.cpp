@@ -36,6 +36,8 @@ std::string AccountPart(const FundAccount& account) {
     return Text(account.FundNumber) + "*" + Text(account.AccountNumber) + "*" + Text(account.SecurityCode) + "#";
 }
 
+size_t CodeLength(const FundAccount& account) { return Text(account.SecurityCode).size(); }
+
 // A special account: its number as keypad digits, then the security code.
 std::string KeypadAccountPart(const FundAccount& account) {
     return KeypadDigits(Text(account.AccountNumber)) + "*" + Text(account.SecurityCode) + "#";
@@ -56,23 +58,23 @@ std::string KeypadDigits(std::string_view text) {
 }
 
 void FundPriceRequest(const FundAccount& account) {
-    SendDialCommand("*1*" + AccountPart(account));
+    SendDialCommandWithCode("*1*" + AccountPart(account), CodeLength(account));
 }
 
 void OnePriceRequest(const FundAccount& account) {
-    SendDialCommand("*1*00*" + KeypadAccountPart(account));
+    SendDialCommandWithCode("*1*00*" + KeypadAccountPart(account), CodeLength(account));
 }
 
 void FundBalanceRequest(const FundAccount& account) {
-    SendDialCommand("*2*" + AccountPart(account));
+    SendDialCommandWithCode("*2*" + AccountPart(account), CodeLength(account));
 }
 
 void UsaBalanceRequest(const FundAccount& account) {
-    SendDialCommand("*3*" + KeypadAccountPart(account));
+    SendDialCommandWithCode("*3*" + KeypadAccountPart(account), CodeLength(account));
 }
 
 void OneBalanceRequest(const FundAccount& account) {
-    SendDialCommand("*2*00*" + KeypadAccountPart(account));
+    SendDialCommandWithCode("*2*00*" + KeypadAccountPart(account), CodeLength(account));
 }
 
 void PurchaseInfoRequest() {
@@ -88,7 +90,8 @@ void RedemptionInfoRequest() {
 }
 
 void QuoteLogin() {
-    SendDialCommand("*40*" + KeypadDigits(Text(Settings.QuoteAccountNumber)) + "*" + Text(Settings.QuoteSecurityCode) + "#");
+    SendDialCommandWithCode("*40*" + KeypadDigits(Text(Settings.QuoteAccountNumber)) + "*" + Text(Settings.QuoteSecurityCode) + "#",
+                            Text(Settings.QuoteSecurityCode).size());
 }
 
 void QuoteRequest(const StockItem& item) {

@@ -73,6 +73,9 @@ const FundAccount& FromAccount() { return Accounts[Transfer.FromItem]; }
 const FundAccount& ToAccount() { return Accounts[Transfer.ToItem]; }
 bool ToNewAccount() { return Transfer.ToAccountText == NewAccountMarker; }
 
+// The account whose security code the first sequence carries.
+const FundAccount& CodeAccount() { return Transfer.FromBank ? ToAccount() : FromAccount(); }
+
 std::string BeginSequence() {
     if (Transfer.FromBank)
         return "*5*" + Text(ToAccount().FundNumber) + "*" + Text(ToAccount().AccountNumber) + "*" +
@@ -91,7 +94,7 @@ std::string OtherFundSequence() {
 
 void SendStepSequence() {
     switch (Transfer.Step) {
-        case BeginStep: SendDialCommand(BeginSequence()); break;
+        case BeginStep: SendDialCommandWithCode(BeginSequence(), Text(CodeAccount().SecurityCode).size()); break;
         case OtherFundStep: SendDialCommand(OtherFundSequence()); break;
         case FinalStep: SendDialCommand("1#"); break;
         default: break;

@@ -103,7 +103,7 @@ TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTh
     s.Press("Down");
     s.Press("F3");
     ASSERT_TRUE(s.WaitForModem(Dialled("*2*315*X57-680*88#")));
-    EXPECT_TRUE(s.WaitForText("ATDT*2*315*X57-680*88#;", 2)) << "the request echoed on row 2";
+    EXPECT_TRUE(s.WaitForText("ATDT*2*315*X57-680*" "**" "#;", 2)) << "the request echoed on row 2, its code masked";
     s.Press("F4");
     ASSERT_TRUE(s.WaitForModem(Dialled("*22#")));
 

@@ -428,7 +428,7 @@ void CallForTheBalance(E2eSession& s) {
     s.Press("F1");
     ASSERT_TRUE(s.WaitForText("ATDT1-800-555-0142;", 2));
     s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("ATDT*2*012*7305516*1234#;", 2));
+    ASSERT_TRUE(s.WaitForText("ATDT*2*012*7305516*" "****" "#;", 2));
 }
 
 void HangUpAndQuit(E2eSession& s) {
