@@ -346,7 +346,7 @@ int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure
     std::string tempPath = TemporaryPathFor(path);
     int fd = -1;
     int error = OpenTemporary(tempPath, ModeForSave(path, privateFile), fd);
-    if (error != 0) return Fail(file, DosErrorFromErrno(error, false), mode);
+    if (error != 0) return Fail(file, DosErrorFromErrno(error, true), mode);
     file.Handle = fd;
     file.Path = path;
     file.TempPath = tempPath;
@@ -364,7 +364,7 @@ int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     IgnoreFileSizeSignal();
     std::string path = ResolveDosName(name);
     int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail(file, DosErrorFromErrno(errno, false), mode);
+    if (fd < 0) return Fail(file, DosErrorFromErrno(errno, true), mode);
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(fd);
