@@ -1,0 +1,56 @@
+// Every touch-tone request that carries a security code echoes it on row 2 as
+// asterisks, one for each character, also when the line is cut at its limit of
+// 36 characters.
+// (No port is open here: the echo is written all the same.)
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "phone/modem.h"
+#include "phone/requests.h"
+#include "settings/settings.h"
+#include "support/screen_test.h"
+
+namespace {
+
+FundAccount Account(const char* fund, const char* number, const char* code) {
+    FundAccount a{};
+    Assign(a.FundNumber, fund);
+    Assign(a.AccountNumber, number);
+    Assign(a.SecurityCode, code);
+    return a;
+}
+
+TEST(CodeEcho, RequestsWithASecurityCodeEchoItAsAsterisks) {
+    struct Case {
+        const char* Name;
+        void (*Send)();
+        std::string Echo;
+    } cases[] = {
+        {"fund price", [] { FundPriceRequest(Account("012", "7305516", "8642")); }, "ATDT*1*012*7305516*****#;"},
+        {"one price", [] { OnePriceRequest(Account("ONE", "AB1", "86")); }, "ATDT*1*00*221***#;"},
+        {"fund balance", [] { FundBalanceRequest(Account("315", "X57-680", "8")); }, "ATDT*2*315*X57-680**#;"},
+        {"usa balance", [] { UsaBalanceRequest(Account("USA", "X57-680", "8642")); }, "ATDT*3*957680*****#;"},
+        {"one balance", [] { OneBalanceRequest(Account("ONE", "AB1", "8642")); }, "ATDT*2*00*221*****#;"},
+        {"quote login", [] { QuoteLogin(); }, "ATDT*40*2212*****#;"},
+        {"empty code", [] { FundBalanceRequest(Account("315", "1", "")); }, "ATDT*2*315*1*#;"},
+    };
+    for (const Case& c : cases) {
+        ResetHeadlessScreen();
+        SetDefaultSettings();
+        Assign(Settings.QuoteAccountNumber, "AB-12q");
+        Assign(Settings.QuoteSecurityCode, "8642");
+        c.Send();
+        EXPECT_EQ(Row(2), c.Echo) << c.Name;
+    }
+}
+
+TEST(CodeEcho, ACodeTooLongForTheLineIsMaskedAsFarAsItIsSent) {
+    ResetHeadlessScreen();
+    SetDefaultSettings();
+    // 4 + 30 characters before the code: two of its four fit in the 36.
+    SendDialCommandWithCode(std::string(30, '1') + "8642#", 4);
+    EXPECT_EQ(Row(2), "ATDT" + std::string(30, '1') + "**");
+}
+
+}  // namespace
