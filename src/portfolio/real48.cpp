@@ -293,7 +293,7 @@ std::string FixedDigits(const Decimal& number, int decimals)
         all[i] = carry ? '0' : static_cast<char>(all[i] + 1);
     }
     if (carry)
-        all.insert(0, "1");
+        all.insert(all.begin(), '1');
     return all;
 }
 
@@ -408,7 +408,7 @@ std::string FormatFixed(Real48 value, int width, int decimals)
     std::string digits = FixedDigits(number, decimals);
     std::string text;
     if (number.Negative && digits.find_first_not_of('0') != std::string::npos)
-        text = "-";
+        text.push_back('-');
     int integerCount = static_cast<int>(digits.size()) - decimals;
     text.append(digits, 0, integerCount);
     if (decimals > 0) {
