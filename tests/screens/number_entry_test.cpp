@@ -29,6 +29,7 @@ TEST(TypedNumber, RefusesEverythingElseAndLeavesTheResultAlone) {
     const char* const cases[] = {
         ".5", "5.", "12a", "12 ", "   ", "", "1e", "1e+", "+", "-", "1.2.3", "1,5",
         "+-1", "1 2", "e5", "1e5.0", "0x10", "1e39", "-1e39", "\t5", "5\t",
+        "1.7015e38", "-2e38",   // just past the largest magnitude, below a float's
     };
     for (const char* text : cases) {
         Real48 result = Real48FromDouble(99);
