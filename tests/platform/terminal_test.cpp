@@ -125,10 +125,10 @@ TEST(KeyDecoderTest, CharactersAndEscapeCombinations) {
 // queue of the backend never holds half of one; and at most three bytes leave.
 TEST(KeyDecoderTest, ArbitraryInputNeverSplitsAnExtendedKey) {
     const int interesting[] = {0x00, 0x08, 0x0A, 0x0D, 0x1B, 0x1B, 0x1B, 'p', 'P', '1', 0x7F, 0xE9, 0x263A};
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
     };
     KeyDecoder decoder{};
     for (int i = 0; i < 200000; ++i) {
