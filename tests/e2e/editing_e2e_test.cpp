@@ -10,19 +10,11 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "settings/settings.h"
 #include "shell/program.h"
 #include "support/e2e.h"
+#include "support/record_files.h"
 
 namespace {
-
-template <typename Record>
-std::string TableBytes(const Record* table) {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot)
-        bytes += std::string(reinterpret_cast<const char*>(&table[slot]), sizeof(Record));
-    return bytes;
-}
 
 Real48 R(double value) {
     Real48 result = Real48Zero();
@@ -71,14 +63,6 @@ void TypeFields(E2eSession& s, std::initializer_list<const char*> texts) {
         s.Type(text);
         s.Press(--left == 0 ? "Enter" : "Right");
     }
-}
-
-void PutAccount(int slot, const char* fund, const char* description, const char* number, const char* code) {
-    FundAccount& a = Accounts[slot];
-    Assign(a.FundNumber, fund);
-    Assign(a.Description, description);
-    Assign(a.AccountNumber, number);
-    Assign(a.SecurityCode, code);
 }
 
 TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
@@ -220,16 +204,14 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
 }
 
 TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
-    SetDefaultSettings();
     ClearAccounts();
     for (int slot = 1; slot <= TableSlots; ++slot)
         PutAccount(slot, "315", ("Fund " + std::to_string(slot)).c_str(), "1", "1");
-    ClearStocks();
     const std::string accounts = TableBytes(Accounts);
     E2eSession s({.Files = {NamesFile(),
-                            {"kv53.cnf", std::string(reinterpret_cast<const char*>(&Settings), sizeof Settings)},
+                            {"kv53.cnf", DefaultSettingsBytes()},
                             {"MAIN.ACT", accounts},
-                            {"STOCKS.STK", TableBytes(Stocks)}}});
+                            {"STOCKS.STK", BlankStockFileBytes()}}});
     ReachMenu(s);
     s.Press("F1");
     ASSERT_TRUE(s.WaitForText(" 1 315 Fund 1", 4));

@@ -11,34 +11,11 @@
 #include "settings/settings.h"
 #include "shell/program.h"
 #include "support/e2e.h"
+#include "support/record_files.h"
 
 namespace {
 
-template <typename Record>
-std::string Bytes(const Record& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-template <typename Record>
-std::string TableBytes(const Record* table) {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) bytes += Bytes(table[slot]);
-    return bytes;
-}
-
 Real48 R(double value) { return Real48FromDouble(value); }
-
-void PutAccount(int slot, const char* fund, const char* description, const char* number, const char* code,
-                double shares, double price) {
-    FundAccount& a = Accounts[slot];
-    Assign(a.FundNumber, fund);
-    Assign(a.Description, description);
-    Assign(a.AccountNumber, number);
-    Assign(a.SecurityCode, code);
-    a.Shares = R(shares);
-    a.Price = R(price);
-    a.Value = a.Shares * a.Price;
-}
 
 void PutStock(int slot, uint8_t kind, const char* symbol, const char* name) {
     StockItem& s = Stocks[slot];
@@ -57,15 +34,13 @@ std::vector<E2eFile> PreparedFiles() {
     Assign(Settings.QuoteAccountNumber, "JD-4410");
     Assign(Settings.QuoteSecurityCode, "2468");
     Today = {2026, 12, 21};
-    ClearAccounts();
-    PutAccount(1, "012", "Income Fund", "7305516", "4321", 100, 12.5);
-    PutAccount(2, "315", "Growth Fund", "X57-680", "88", 40, 25);
-    PutAccount(3, "315", "Growth Fund IRA", "551-2", "9911", 10, 25);
+    std::string accounts = AccountFileBytes({{"012", "Income Fund", "7305516", "4321", 100, 12.5},
+                                             {"315", "Growth Fund", "X57-680", "88", 40, 25},
+                                             {"315", "Growth Fund IRA", "551-2", "9911", 10, 25}});
     ClearStocks();
     PutStock(1, 0, "IBM", "Intl Machines");
     PutStock(2, 1, "IBMEJ", "IBM May 150 Call");
-    return {{"kv53.cnf", Bytes(Settings)}, {"MAIN.ACT", TableBytes(Accounts)},
-            {"STOCKS.STK", TableBytes(Stocks)}, NamesFile()};
+    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", TableBytes(Stocks)}, NamesFile()};
 }
 
 std::string Dialled(const std::string& text) { return "ATDT" + text + ";\r"; }

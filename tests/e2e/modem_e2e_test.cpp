@@ -8,32 +8,10 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
-#include "settings/settings.h"
-#include "shell/program.h"
 #include "support/e2e.h"
+#include "support/record_files.h"
 
 namespace {
-
-template <typename Record>
-std::string Bytes(const Record& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-// A returning user's folder: default settings, an empty account and stock file.
-std::vector<E2eFile> ReturningUserFiles() {
-    SetDefaultSettings();
-    Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
-    std::string accounts, stocks;
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        accounts += Bytes(Accounts[slot]);
-        stocks += Bytes(Stocks[slot]);
-    }
-    return {{"kv53.cnf", Bytes(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", stocks}, NamesFile()};
-}
 
 TEST(ModemE2e, QuittingFromTheMenuInitialisesTheModemThenHangsUp) {
     E2eSession s({.Files = ReturningUserFiles()});

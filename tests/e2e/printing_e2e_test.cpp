@@ -19,45 +19,18 @@
 #include <vector>
 
 #include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
-#include "settings/settings.h"
 #include "support/e2e.h"
+#include "support/record_files.h"
 
 namespace {
 
-std::string AccountFileBytes() {
-    ClearAccounts();
-    const char* rows[][4] = {{"012", "Main Growth Fund", "7305516", "1234"}, {"315", "Income Fund", "X57-680", "98"}};
-    for (int i = 0; i < 2; ++i) {
-        FundAccount& a = Accounts[i + 1];
-        Assign(a.FundNumber, rows[i][0]);
-        Assign(a.Description, rows[i][1]);
-        Assign(a.AccountNumber, rows[i][2]);
-        Assign(a.SecurityCode, rows[i][3]);
-        a.Shares = Real48FromDouble(100);
-        a.Price = Real48FromDouble(12.5);
-        a.Value = Real48FromDouble(1250);
-    }
-    std::string bytes(sizeof(FundAccount) * TableSlots, '\0');
-    std::memcpy(bytes.data(), &Accounts[1], bytes.size());
-    return bytes;
-}
-
-std::string StockFileBytes() {
-    ClearStocks();
-    std::string bytes(sizeof(StockItem) * TableSlots, '\0');
-    std::memcpy(bytes.data(), &Stocks[1], bytes.size());
-    return bytes;
-}
-
-std::string SettingsBytes() {
-    SetDefaultSettings();
-    return std::string(reinterpret_cast<const char*>(&Settings), sizeof Settings);
-}
-
 std::vector<E2eFile> WorkingFiles() {
-    return {NamesFile(), DocumentationFile(), {"kv53.cnf", SettingsBytes()}, {"MAIN.ACT", AccountFileBytes()},
-            {"STOCKS.STK", StockFileBytes()}};
+    return {NamesFile(),
+            DocumentationFile(),
+            {"kv53.cnf", DefaultSettingsBytes()},
+            {"MAIN.ACT", AccountFileBytes({{"012", "Main Growth Fund", "7305516", "1234", 100, 12.5},
+                                           {"315", "Income Fund", "X57-680", "98", 100, 12.5}})},
+            {"STOCKS.STK", BlankStockFileBytes()}};
 }
 
 // What the printer gets for a DOS text file: each line cut to 80 characters and

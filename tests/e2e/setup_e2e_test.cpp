@@ -6,9 +6,9 @@
 #include <string>
 
 #include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
+#include "support/record_files.h"
 
 namespace {
 
@@ -17,21 +17,7 @@ std::string AccountFileWith(const char* description) {
     Assign(Accounts[1].FundNumber, "012");
     Assign(Accounts[1].Description, description);
     Assign(Accounts[1].AccountNumber, "7305516");
-    std::string bytes(sizeof(FundAccount) * TableSlots, '\0');
-    std::memcpy(bytes.data(), &Accounts[1], bytes.size());
-    return bytes;
-}
-
-std::string BlankStockFile() {
-    ClearStocks();
-    std::string bytes(sizeof(StockItem) * TableSlots, '\0');
-    std::memcpy(bytes.data(), &Stocks[1], bytes.size());
-    return bytes;
-}
-
-std::string DefaultSettingsBytes() {
-    SetDefaultSettings();
-    return std::string(reinterpret_cast<const char*>(&Settings), sizeof Settings);
+    return TableBytes(Accounts);
 }
 
 // A row of the settings box: the label from column 15, the value from column 48.
@@ -45,7 +31,7 @@ TEST(SetupEndToEnd, NewAccountFileNameAndColourMonitorTakeEffectAtOnceAndAreSave
                             {"kv53.cnf", DefaultSettingsBytes()},
                             {"MAIN.ACT", AccountFileWith("Main Growth Fund")},
                             {"FAMILY.ACT", AccountFileWith("Family Income Fund")},
-                            {"STOCKS.STK", BlankStockFile()}}});
+                            {"STOCKS.STK", BlankStockFileBytes()}}});
     ASSERT_TRUE(s.WaitForText("Strike any key", 25));
     s.Type(" ");
     ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));

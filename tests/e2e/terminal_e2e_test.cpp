@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
-#include "settings/settings.h"
-#include "shell/program.h"
 #include "support/e2e.h"
+#include "support/record_files.h"
 
 namespace {
 
@@ -42,25 +39,6 @@ bool ResizeTerminal(int pid, int columns, int rows) {
     bool done = ioctl(fd, TIOCSWINSZ, &size) == 0;
     close(fd);
     return done;
-}
-
-template <typename Record>
-std::string BytesOf(const Record& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-// A returning user's folder: default settings, empty account and stock files.
-std::vector<E2eFile> ReturningUserFiles() {
-    SetDefaultSettings();
-    Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
-    std::string accounts, stocks;
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        accounts += BytesOf(Accounts[slot]);
-        stocks += BytesOf(Stocks[slot]);
-    }
-    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", stocks}, NamesFile()};
 }
 
 bool RowBlank(const E2eSession& session, int row) {

@@ -1,53 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
-#include "settings/settings.h"
 #include "support/e2e.h"
+#include "support/record_files.h"
 
 namespace {
-
-// The bytes of an account file holding these accounts, the rest blank.
-std::string AccountFileBytes() {
-    ClearAccounts();
-    const char* rows[][4] = {{"012", "Growth Fund", "7305516", "1234"},
-                             {"315", "Income Fund", "X57-680", "9876"},
-                             {"042", "Money Market", "1112223", "5555"}};
-    for (int i = 0; i < 3; ++i) {
-        FundAccount& a = Accounts[i + 1];
-        Assign(a.FundNumber, rows[i][0]);
-        Assign(a.Description, rows[i][1]);
-        Assign(a.AccountNumber, rows[i][2]);
-        Assign(a.SecurityCode, rows[i][3]);
-        a.Shares = Real48FromDouble(100);
-        a.Price = Real48FromDouble(12.5);
-        a.Value = Real48FromDouble(1250);
-    }
-    std::string bytes(sizeof(FundAccount) * TableSlots, '\0');
-    std::memcpy(bytes.data(), &Accounts[1], bytes.size());
-    return bytes;
-}
-
-std::string StockFileBytes() {
-    ClearStocks();
-    std::string bytes(sizeof(StockItem) * TableSlots, '\0');
-    std::memcpy(bytes.data(), &Stocks[1], bytes.size());
-    return bytes;
-}
-
-std::string SettingsBytes() {
-    SetDefaultSettings();
-    return std::string(reinterpret_cast<const char*>(&Settings), sizeof Settings);
-}
 
 std::string Line(const std::string& text) { return "AT" + text + ";\r"; }
 
 TEST(TransferEndToEnd, AnExchangeAndABankPurchaseSendTheirCallsAndChangeNoAccount) {
-    const std::string accounts = AccountFileBytes();
-    E2eSession s({.Files = {NamesFile(), {"kv53.cnf", SettingsBytes()}, {"MAIN.ACT", accounts}, {"STOCKS.STK", StockFileBytes()}}});
+    const std::string accounts = AccountFileBytes({{"012", "Growth Fund", "7305516", "1234", 100, 12.5},
+                                                   {"315", "Income Fund", "X57-680", "9876", 100, 12.5},
+                                                   {"042", "Money Market", "1112223", "5555", 100, 12.5}});
+    E2eSession s({.Files = {NamesFile(),
+                            {"kv53.cnf", DefaultSettingsBytes()},
+                            {"MAIN.ACT", accounts},
+                            {"STOCKS.STK", BlankStockFileBytes()}}});
     ASSERT_TRUE(s.WaitForText("Strike any key", 25));
     s.Type(" ");
     ASSERT_TRUE(s.WaitForText("MAIN  MENU"));

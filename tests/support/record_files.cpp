@@ -1,0 +1,57 @@
+#include "support/record_files.h"
+
+#include "settings/settings.h"
+#include "shell/program.h"
+
+namespace {
+
+template <typename Record>
+std::string SlotsBytes(const Record* table) {
+    std::string bytes;
+    for (int slot = 1; slot <= TableSlots; ++slot) bytes += BytesOf(table[slot]);
+    return bytes;
+}
+
+}  // namespace
+
+std::string TableBytes(const FundAccount* table) { return SlotsBytes(table); }
+std::string TableBytes(const StockItem* table) { return SlotsBytes(table); }
+
+std::string DefaultSettingsBytes() {
+    SetDefaultSettings();
+    return BytesOf(Settings);
+}
+
+std::string BlankStockFileBytes() {
+    ClearStocks();
+    return TableBytes(Stocks);
+}
+
+void PutAccount(int slot, const char* fund, const char* description, const char* number, const char* code) {
+    FundAccount& a = Accounts[slot];
+    Assign(a.FundNumber, fund);
+    Assign(a.Description, description);
+    Assign(a.AccountNumber, number);
+    Assign(a.SecurityCode, code);
+}
+
+std::string AccountFileBytes(std::initializer_list<HeldAccount> rows) {
+    ClearAccounts();
+    int slot = 0;
+    for (const HeldAccount& row : rows) {
+        PutAccount(++slot, row.Fund, row.Description, row.Number, row.Code);
+        FundAccount& a = Accounts[slot];
+        a.Shares = Real48FromDouble(row.Shares);
+        a.Price = Real48FromDouble(row.Price);
+        a.Value = a.Shares * a.Price;
+    }
+    return TableBytes(Accounts);
+}
+
+std::vector<E2eFile> ReturningUserFiles() {
+    std::string settings = DefaultSettingsBytes();
+    Today = {2026, 12, 21};
+    ClearAccounts();
+    return {{"kv53.cnf", settings}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", BlankStockFileBytes()},
+            NamesFile()};
+}
