@@ -120,7 +120,7 @@ TEST_F(ModemTest, EchoShowsTheLineOnRow2InPromptColoursAndPutsTheCursorBack) {
 
         SendDialCommand("*22#");   // a shorter line replaces the longer one whole
         EXPECT_EQ(Row(2), "ATDT*22#;");
-        EXPECT_EQ(Modem.Read(22), "ATM1 S11=70;\rATDT*22#;\r");
+        EXPECT_EQ(Modem.Read(23), "ATM1 S11=70;\rATDT*22#;\r");
         ClosePort();
     }
 }
