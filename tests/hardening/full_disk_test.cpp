@@ -22,20 +22,9 @@
 #include "shell/program.h"
 #include "support/e2e.h"
 #include "support/screen_test.h"
+#include "support/record_files.h"
 
 namespace {
-
-template <typename Record>
-std::string BytesOf(const Record& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-template <typename Record>
-std::string TableBytes(const Record* table) {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) bytes += BytesOf(table[slot]);
-    return bytes;
-}
 
 // Only the soft limit, so the test process can lift it again.
 void LimitFileSize(rlim_t bytes) {

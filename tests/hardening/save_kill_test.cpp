@@ -30,6 +30,7 @@
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
+#include "support/record_files.h"
 
 namespace {
 
@@ -41,18 +42,9 @@ int KillsPerFile() {
     return kills > 0 ? kills : DefaultKillsPerFile;
 }
 
-template <typename Record>
-std::string BytesOf(const Record& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
 // --- the three files, each with its contents of a generation ---
 
-std::string AccountTableBytes() {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) bytes += BytesOf(Accounts[slot]);
-    return bytes;
-}
+std::string AccountTableBytes() { return TableBytes(Accounts); }
 
 void FillAccounts(long generation) {
     ClearAccounts();
@@ -65,11 +57,7 @@ void FillAccounts(long generation) {
     }
 }
 
-std::string StockTableBytes() {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) bytes += BytesOf(Stocks[slot]);
-    return bytes;
-}
+std::string StockTableBytes() { return TableBytes(Stocks); }
 
 void FillStocks(long generation) {
     ClearStocks();

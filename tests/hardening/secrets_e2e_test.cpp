@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "shell/program.h"
 #include "support/e2e.h"
+#include "support/record_files.h"
 
 namespace {
 
@@ -24,18 +25,6 @@ constexpr char StoredCode[] = "9731";
 constexpr char TypedCode[] = "8642";
 constexpr char QuoteCode[] = "5079";
 const std::vector<std::string> Codes = {StoredCode, TypedCode, QuoteCode};
-
-template <typename Record>
-std::string BytesOf(const Record& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-template <typename Record>
-std::string TableBytes(const Record* table) {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) bytes += BytesOf(table[slot]);
-    return bytes;
-}
 
 void WriteReturningUser(const TempFolder& folder) {
     SetDefaultSettings();

@@ -17,20 +17,9 @@
 #include "settings/settings.h"
 #include "shell/program.h"
 #include "support/e2e.h"
+#include "support/record_files.h"
 
 namespace {
-
-template <typename Record>
-std::string BytesOf(const Record& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-template <typename Record>
-std::string TableBytes(const Record* table) {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) bytes += BytesOf(table[slot]);
-    return bytes;
-}
 
 void ReachAccountScreen(E2eSession& s) {
     ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
