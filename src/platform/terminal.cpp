@@ -30,16 +30,29 @@ constexpr int BellGapMs = 300;         // the two tones of a beep ring the bell 
 constexpr long SpeakerClock = 1193180; // the PC timer that drives the speaker
 constexpr const char* NoticeFormat = "Please enlarge the window to %d x %d (now %d x %d)";
 
-// Cursor keys as terminals send them outside keypad mode, and the other common
-// spellings of Home and End: the terminal description names only one of each.
+// The common spellings of the keys the program uses, taken where the terminal
+// description has none of its own: it names only one spelling of each key, and
+// a window that is an xterm at heart often runs with TERM set to vt100, vt220
+// or linux, whose descriptions lack its F5 to F10, page and editing keys.
 struct ExtraKey {
     const char* Sequence;
     int KeyCode;
 };
 constexpr ExtraKey ExtraKeys[] = {
+    // cursor keys outside and inside keypad mode
     {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},  {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+    {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN},  {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
     {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},   {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
     {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END},  {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
+    {"\x1b[2~", KEY_IC},   {"\x1b[3~", KEY_DC},   {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
+    // F1 to F4 of xterm and vt100, of rxvt, and F1 to F5 of the Linux console
+    {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},   {"\x1bOR", KEY_F(3)},   {"\x1bOS", KEY_F(4)},
+    {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
+    {"\x1b[[A", KEY_F(1)},  {"\x1b[[B", KEY_F(2)},  {"\x1b[[C", KEY_F(3)},  {"\x1b[[D", KEY_F(4)},
+    {"\x1b[[E", KEY_F(5)},
+    // F5 to F10 of xterm, vt220 and the Linux console
+    {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)}, {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
+    {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)},
 };
 
 bool Active = false;

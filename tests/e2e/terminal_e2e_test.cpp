@@ -110,4 +110,42 @@ TEST(TerminalE2eTest, ABeepRingsTheBellOnceAndASignalLeavesTheMenuReadableOnTheN
     EXPECT_TRUE(session.CursorVisible());
 }
 
+// The terminal description names the keys of one terminal, but many people run
+// an xterm-like window with TERM set to an older type: its function, page and
+// editing keys must still reach every screen, or F10 could never end the program.
+TEST(TerminalE2eTest, XtermKeysWorkUnderOlderTerminalTypesFromTheViewerToTheSetupScreenAndTheEnd) {
+    for (const char* type : {"vt100", "vt220", "linux"}) {
+        SCOPED_TRACE(type);
+        E2eOptions options;
+        options.Files = ReturningUserFiles();
+        options.Environment = {{"TERM", type}};
+        E2eSession session(options);
+        ASSERT_TRUE(session.WaitForText("K A L V A N O", 4));
+        session.Type(" ");
+        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+
+        session.Press("F4");
+        ASSERT_TRUE(session.WaitForText("PgDn:Page Down", 25));
+        std::string firstLine = session.Row(3);
+        session.Press("PgDn");
+        ASSERT_TRUE(session.WaitUntil([&] { return session.Row(3) != firstLine; }, "a page down"));
+        session.Press("PgUp");
+        ASSERT_TRUE(session.WaitUntil([&] { return session.Row(3) == firstLine; }, "a page up"));
+        session.Press("F10");
+        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+
+        session.Press("F5");
+        ASSERT_TRUE(session.WaitForText("CURRENT SETTINGS", 2));
+        session.Type("n");
+        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+
+        session.Press("F1");
+        ASSERT_TRUE(session.WaitForText("ACCOUNT SCREEN", 1));
+        session.Press("F10");
+        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        session.Press("F10");
+        EXPECT_EQ(session.WaitForExit(), 0);
+    }
+}
+
 }  // namespace
