@@ -34,6 +34,21 @@ int NextScriptedByte() {
     return b;
 }
 
+// Takes the last typed character off the screen. A line that ran past the
+// window's right edge goes on at the next row, so at the window's left edge the
+// character stands at the end of the row above.
+void EraseTypedCharacter() {
+    int width = Console.WindowRight - Console.WindowLeft + 1;
+    if (CursorColumn() > 1 || CursorRow() == 1) {
+        WriteText("\b \b");
+        return;
+    }
+    int row = CursorRow() - 1;
+    MoveCursor(width, row);
+    WriteChar(' ');
+    MoveCursor(width, row);
+}
+
 }  // namespace
 
 int WaitKey() {
@@ -54,7 +69,7 @@ std::string ReadLine(int maxLength, bool masked) {
         if (c == 0x08) {
             if (!line.empty()) {
                 line.pop_back();
-                WriteText("\b \b");
+                EraseTypedCharacter();
             }
             continue;
         }
