@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     if (AnsweredOption(argc, argv)) return 0;
     ResetConsole();
     if (!StartTerminal()) {
-        std::fputs("kalvano: needs a terminal on its standard input and output\n", stderr);
+        std::fprintf(stderr, "kalvano: %s\n", TerminalStartError());
         return 1;
     }
     InstallSignalHandlers();

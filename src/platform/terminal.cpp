@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -219,7 +220,24 @@ void ChooseLocale() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+char StartError[160] = "";
+
+// Keeps the reason for TerminalStartError; %s stands for the terminal type.
+bool FailStart(const char* format) {
+    const char* type = std::getenv("TERM");
+    std::snprintf(StartError, sizeof StartError, format, (type != nullptr && *type != '\0') ? type : "(none)");
+    return false;
+}
+
+bool CanPlaceCursor() {
+    char name[] = "cup";
+    const char* capability = tigetstr(name);
+    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
 }  // namespace
+
+const char* TerminalStartError() { return StartError; }
 
 int DosToAnsiColour(int dosColour) {
     static constexpr int AnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -244,11 +262,18 @@ std::string LastScreenText() {
 
 bool StartTerminal() {
     if (Active) return true;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return FailStart("needs a terminal on its standard input and output");
     ChooseLocale();
     SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) return false;
+    if (screen == nullptr) return FailStart("does not know the terminal type that TERM names (%s)");
     set_term(screen);
+    // Every screen is drawn by placing the cursor; without that (TERM=dumb, an
+    // editor's shell window) nothing readable would appear.
+    if (!CanPlaceCursor()) {
+        endwin();
+        delscreen(screen);
+        return FailStart("cannot place the cursor on a terminal of type %s");
+    }
     raw();
     noecho();
     nonl();

@@ -8,6 +8,8 @@
 // the terminal back and prints the last text screen on the normal screen.
 bool StartTerminal();
 bool TerminalActive();
+// Why the last StartTerminal failed, as one line for the user (no line end).
+const char* TerminalStartError();
 
 // Shows the console model on the terminal (called before every wait).
 void PresentScreen();

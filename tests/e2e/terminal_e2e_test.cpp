@@ -148,4 +148,26 @@ TEST(TerminalE2eTest, XtermKeysWorkUnderOlderTerminalTypesFromTheViewerToTheSetu
     }
 }
 
+// A terminal type without a description, or one that cannot place the cursor,
+// would show nothing readable: the program says why and ends before any file.
+TEST(TerminalE2eTest, ATerminalTypeThatCannotShowTheScreensEndsWithCode1AndSaysWhy) {
+    struct Case {
+        const char* Type;
+        const char* Message;
+    } cases[] = {
+        {"dumb", "kalvano: cannot place the cursor on a terminal of type dumb"},
+        {"no-such-terminal", "kalvano: does not know the terminal type that TERM names (no-such-terminal)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Type);
+        E2eOptions options;
+        options.Files = {NamesFile()};
+        options.Environment = {{"TERM", c.Type}};
+        E2eSession session(options);
+        EXPECT_EQ(session.WaitForExit(), 1);
+        EXPECT_NE(session.Output().find(c.Message), std::string::npos) << session.Output();
+        EXPECT_EQ(session.Folder().Names(), std::vector<std::string>{"kv53.nms"});
+    }
+}
+
 }  // namespace
