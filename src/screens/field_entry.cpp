@@ -261,12 +261,11 @@ void SpreadFundQuote() {
         if (Text(account.FundNumber) != fund) continue;
         if (FieldCursor == YieldField) {
             account.Yield = yield;
-            PaintItemField(i, YieldField);
         } else {
             account.Price = price;
             RevalueAccount(i);
-            PaintItemField(i, ValueField);   // the price and the value
         }
+        PaintItemFields(i);
     }
     PaintTotal();
 }
@@ -285,16 +284,10 @@ void CommitField() {
     int column = FieldColumn(FieldCursor);
     int row = RowOfItem(CurrentItem);
     UseScheme(Normal);
-    WriteAt(column, row, std::string(FieldWidth(), ' '));
-    MoveCursor(column, row);
-    PaintField();
-    // A new price or share count changes the value column as well.
-    if (!OnStockScreen() && (FieldCursor == AccountSharesField || FieldCursor == AccountPriceField)) {
-        int typed = FieldCursor;
-        FieldCursor = ValueField;
-        PaintField();
-        FieldCursor = typed;
-    }
+    // The whole row, not the box alone: the box goes, the values that depend on
+    // the entry follow it, and a number that was wider than its column before
+    // leaves nothing behind.
+    PaintItemFields(CurrentItem);
     MoveCursor(column, row);
     PaintTotal();
 }

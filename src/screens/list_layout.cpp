@@ -39,6 +39,7 @@ constexpr int HeadingRow = 3;
 constexpr int DateColumn = 2;
 constexpr int FileNameColumn = 46;
 constexpr int EmptyMessageColumn = 10;
+constexpr int FirstFieldGap = 3;   // the blank between the item number and the first field
 
 constexpr char UnknownKindName[] = "???";
 constexpr char EmptyListMessage[] = "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.";
@@ -204,6 +205,17 @@ void PaintRow() {
         PaintAccountFields(Accounts[CurrentItem], row);
 }
 
+void PaintItemFields(int item) {
+    if (item < 1 || item > TableSlots || !ItemOnPage(item)) return;
+    int row = RowOfItem(item);
+    MoveCursor(FirstFieldGap, row);
+    ClearToEndOfLine();
+    if (ShowsStocks())
+        PaintStockFields(Stocks[item], row);
+    else
+        PaintAccountFields(Accounts[item], row);
+}
+
 void PaintPage() {
     FieldCursor = 0;
     CursorOff();
@@ -250,7 +262,14 @@ void PaintTotal() {
     bool wasHidden = CursorHidden;
     CursorOff();
     UseScheme(Highlight);
-    WriteInRow(FormatFixed(PortfolioTotal, 10, 2));
+    std::string total = FormatFixed(PortfolioTotal, 10, 2);
+    WriteInRow(total);
+    // Nothing may stay of a wider total drawn before. A total that reached
+    // column 80 has left the cursor on the next row: there is nothing to clear.
+    if (CursorRow() == TitleRow) {
+        UseScheme(Normal);
+        ClearToEndOfLine();
+    }
     MoveCursor(column, row);
     UseScheme(Normal);
     if (!wasHidden) CursorOn();

@@ -32,6 +32,10 @@ bool FirstRowOfPage();
 bool LastRowOfPage();
 void PaintItemNumber();
 void PaintRow();
+// Draws the fields of an item of the page anew, the rest of its row (all but the
+// item number) cleared first, so that nothing of a wider number drawn before
+// stays beside a narrower one. In the colours in force; the cursor is moved.
+void PaintItemFields(int item);
 void PaintPage();
 void PaintHeader();
 void PaintTotal();

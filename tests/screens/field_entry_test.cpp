@@ -459,6 +459,43 @@ TEST_F(FieldEntryTest, WideResultsAreCutAtTheRightEdgeOfTheRow) {
     EXPECT_EQ(ScreenRowText(5), second);
 }
 
+// A number wider than its column runs on over the gap or the next column; typed
+// again narrower, its row must read as if freshly drawn, with no stale digits
+// next to the new number (they would read as part of it), on the typed row
+// and on the rows that share the fund's quote.
+TEST_F(FieldEntryTest, ANarrowerNumberLeavesNothingOfAWiderOneBehind) {
+    struct Case {
+        ListScreenMode Mode;
+        int Field;
+        const char* Wide;
+        const char* Narrow;
+    } cases[] = {
+        {AccountMode, 5, "12345678", "5"},
+        {AccountMode, 6, "999.9", "5"},
+        {AccountMode, 7, "1234.5", "1"},
+        {AccountMode, 8, "1234567890", "9"},
+        {StockMode, 4, "-99999", "5"},
+        {StockMode, 5, "99999.9", "1"},
+        {StockMode, 6, "600000", "500"},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        AddAccount("315", 1, 1);
+        AddAccount("315", 2, 1);
+        AddStock(0, 1, 1);
+        Open(c.Mode);
+        GoTo(1, c.Field);
+        Enter(std::string(c.Wide) + "\r");
+        Enter(std::string(c.Narrow) + "\r");
+        std::string typedRow = RowSpan(4, 3, 78);
+        std::string sharingRow = RowSpan(5, 3, 78);
+        PaintPage();
+        EXPECT_EQ(typedRow, RowSpan(4, 3, 78)) << c.Mode << " field " << c.Field;
+        EXPECT_EQ(sharingRow, RowSpan(5, 3, 78)) << c.Mode << " field " << c.Field;
+        EXPECT_EQ(BeepCount(), 0) << c.Mode << " field " << c.Field;
+    }
+}
+
 // The whole screen run: F10 typed inside an entry is not the end of the screen.
 TEST_F(FieldEntryTest, FunctionKeysDuringAnEntryAreIgnoredAndF10FirstLeaves) {
     AddAccount("315", 4, 2);

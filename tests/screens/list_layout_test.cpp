@@ -309,6 +309,37 @@ TEST_F(ListLayout, WideNumbersRunOnToTheRightButStopAtColumn80) {
     EXPECT_EQ(Row(2), "");
 }
 
+// A typing slip makes a total of eleven characters and more; once corrected,
+// the total must not keep the last digits of the wide one beside it.
+TEST_F(ListLayout, ANarrowerTotalLeavesNothingOfAWiderOneBehind) {
+    struct Case {
+        ListScreenMode Mode;
+        int Column;
+    } cases[] = {{AccountMode, 70}, {StockMode, 62}};
+    for (const Case& c : cases) {
+        FillAccounts(1);
+        FillStocks(1);
+        Stocks[1].Price = R(2);   // as the accounts' price
+        OpenScreen(c.Mode);
+        Accounts[1].Shares = R(1e17);
+        Stocks[1].Shares = R(1e17);
+        PaintTotal();
+        ASSERT_NE(RowSpan(1, 80, 1), " ") << c.Column;   // the wide total reaches column 80
+        Accounts[1].Shares = R(625);
+        Stocks[1].Shares = R(625);
+        MoveCursor(5, 9);
+        PaintTotal();
+        int width = 81 - c.Column;
+        EXPECT_EQ(RowSpan(1, c.Column, width), "   1250.00" + std::string(static_cast<size_t>(width - 10), ' '))
+            << c.Column;
+        for (int column = c.Column + 10; column <= 80; ++column)
+            EXPECT_EQ(AttributeAt(column, 1), NormalAttr) << c.Column << " column " << column;
+        EXPECT_EQ(Row(2), "") << c.Column;
+        EXPECT_EQ(CursorColumn(), 5);
+        EXPECT_EQ(CursorRow(), 9);
+    }
+}
+
 TEST_F(ListLayout, DamagedRecordsAreDrawnWithinTheirRow) {
     FillStocks(2);
     StockItem& s = Stocks[1];
