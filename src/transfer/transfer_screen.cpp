@@ -64,6 +64,8 @@ void WriteParts(const std::vector<PromptPart>& parts) {
 }
 
 void ShowPrompt(std::vector<PromptPart> parts) {
+    // A long confirmation runs on over the legend; the next prompt brings it back.
+    PaintTransferLegend();
     ClearMessageLine();
     ShownPrompt = std::move(parts);
     WriteParts(ShownPrompt);

@@ -301,7 +301,7 @@ TEST_F(TransferTest, F2OnAnEmptyListBeepsAndTheScreenSavesNothing) {
     EXPECT_FALSE(std::ifstream("MAIN.ACT").good());
 }
 
-TEST_F(TransferTest, ALongConfirmationRunsOnWithoutScrolling) {
+TEST_F(TransferTest, ALongConfirmationRunsOnWithoutScrollingAndTheNextPromptRestoresTheLegend) {
     Assign(Accounts[1].Description, std::string(23, 'F'));
     Assign(Accounts[2].Description, std::string(23, 'T'));
     PressKey(KeyF2);
@@ -314,6 +314,12 @@ TEST_F(TransferTest, ALongConfirmationRunsOnWithoutScrolling) {
         EXPECT_EQ(Row(24), full.substr(0, 80));
         EXPECT_EQ(RowSpan(25, 1, 3), full.substr(80));
         EXPECT_EQ(RowSpan(1, 29, 16), "TRANSFER SCREEN:");
+    });
+    PressKey(KeyF3);
+    ExpectPrompt(CallPrompt);
+    PushCheck([] {   // the legend, with its F1, is whole again for the call
+        EXPECT_EQ(Row(25), "F1:Call F2:Select F3:Conf F4:New F5:Frm Bank \x18\x19PgUp,PgDn:Point F9:Canc F10:Quit");
+        EXPECT_EQ(AttributeAt(1, 25), Attr(10, 1));
     });
     PressKey(KeyF10);
     RunTransferScreen();
