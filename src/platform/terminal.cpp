@@ -206,6 +206,13 @@ void RestoreTerminal() {
     Restored = true;
     Active = false;
     if (Speaker) ioctl(SpeakerFd, KIOCSOUND, 0);
+    // A terminal without a second screen (the Linux console, the vt types)
+    // would keep the menu or whatever was drawn last; it is cleared in the
+    // terminal's own colours, and the last screen's text follows below.
+    wattrset(stdscr, A_NORMAL);
+    wbkgdset(stdscr, ' ');
+    werase(stdscr);
+    wrefresh(stdscr);
     curs_set(1);
     endwin();
     static char line[ScreenWidth * 4 + 1];

@@ -170,4 +170,37 @@ TEST(TerminalE2eTest, ATerminalTypeThatCannotShowTheScreensEndsWithCode1AndSaysW
     }
 }
 
+// The Linux console and the vt terminals have no second screen to leave: what
+// the program drew stays on the one screen the shell goes on with. The end must
+// leave it as the program leaves its last screen: empty after F10, a message
+// once and readable after a declined question.
+TEST(TerminalE2eTest, WithoutASecondScreenTheEndLeavesNoStaleMenuAndAMessageOnlyOnce) {
+    {
+        E2eOptions options;
+        options.Files = ReturningUserFiles();
+        options.Environment = {{"TERM", "linux"}};
+        E2eSession session(options);
+        ASSERT_TRUE(session.WaitForText("K A L V A N O", 4));
+        session.Type(" ");
+        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        session.Press("F10");
+        EXPECT_EQ(session.WaitForExit(), 0);
+        EXPECT_EQ(session.ScreenText().find_first_not_of(" \n"), std::string::npos) << session.ScreenText();
+        EXPECT_EQ(session.Background(1, 1), 0);
+    }
+    {
+        E2eOptions options;
+        options.Files = {NamesFile()};
+        options.Environment = {{"TERM", "linux"}};
+        E2eSession session(options);
+        ASSERT_TRUE(session.WaitForText(Question, 24));
+        session.Type("N\r");
+        EXPECT_EQ(session.WaitForExit(), 0);
+        std::string screen = session.ScreenText();
+        size_t first = screen.find(QuestionTrimmed);
+        ASSERT_NE(first, std::string::npos) << screen;
+        EXPECT_EQ(screen.find(QuestionTrimmed, first + 1), std::string::npos) << screen;
+    }
+}
+
 }  // namespace
