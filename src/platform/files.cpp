@@ -342,7 +342,11 @@ int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure
     IgnoreFileSizeSignal();
     std::string path = ResolveDosName(name);
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return Fail(file, ErrorAccessDenied, mode);
+    bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return Fail(file, ErrorAccessDenied, mode);
+    // The rename would replace a file the user may not write; replacing it in
+    // place would have been refused, so the save is too.
+    if (exists && access(path.c_str(), W_OK) != 0) return Fail(file, ErrorAccessDenied, mode);
     std::string tempPath = TemporaryPathFor(path);
     int fd = -1;
     int error = OpenTemporary(tempPath, ModeForSave(path, privateFile), fd);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -119,6 +120,26 @@ TEST_F(AccountsTest, AFileThatCannotBeCreatedIsReportedAndEndsTheProgram) {
         },
         ::testing::ExitedWithCode(0),
         "Y\nCan't write that file...\nErase KVXX.CNF and run Setup from main menu.\n +Strike any key to continue...");
+}
+
+// A file that is there but may not be read or written is never replaced by the
+// blank file the create question offers (a save renames a new file over it,
+// which the folder alone would allow).
+TEST_F(AccountsTest, AFileTheUserMayNotWriteIsNeverReplaced) {
+    const std::string old = AccountFileBytes({{1, "315"}, {2, "END"}});
+    WriteFileBytes("MAIN.ACT", old);
+    chmod("MAIN.ACT", 0);
+    chmod(".", 0777);
+    EXPECT_EXIT(
+        {
+            AddExitHandler(DumpScreenToStderr);
+            if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(99);   // as nobody, when run as root
+            Type("Y\rx");
+            LoadAccounts();
+        },
+        ::testing::ExitedWithCode(0), "Can't write that file...");
+    chmod("MAIN.ACT", 0600);
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), old);
 }
 
 TEST_F(AccountsTest, TheCountEndsBeforeTheFirstEndMarker) {
