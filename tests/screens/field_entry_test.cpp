@@ -15,6 +15,7 @@
 #include "shell/program.h"
 #include "shell/screen_kit.h"
 #include "support/screen_test.h"
+#include "screens/open_list_screen.h"
 
 namespace {
 
@@ -77,18 +78,7 @@ protected:
         CallState = Idle;
     }
 
-    void Open(ListScreenMode mode) {
-        UseScheme(Normal);
-        ClearScreen();
-        ScreenMode = mode;
-        CurrentPage = 1;
-        PaintHeader();
-        PaintPage();
-        if (mode == StockMode)
-            PaintStockLegend();
-        else
-            PaintAccountLegend();
-    }
+    void Open(ListScreenMode mode) { OpenListScreen(mode); }
 
     // Moves the marker to the item, then the field cursor to the field.
     void GoTo(int item, int field) {

@@ -16,6 +16,7 @@
 #include "shell/program.h"
 #include "shell/screen_kit.h"
 #include "support/screen_test.h"
+#include "screens/open_list_screen.h"
 
 namespace {
 
@@ -71,19 +72,7 @@ void FillStocks(int count) {
     StockCount = count;
 }
 
-// Opening a list screen: clear, header, page, legend.
-void OpenScreen(ListScreenMode mode, int page = 1) {
-    UseScheme(Normal);
-    ClearScreen();
-    ScreenMode = mode;
-    CurrentPage = page;
-    PaintHeader();
-    PaintPage();
-    if (mode == StockMode)
-        PaintStockLegend();
-    else
-        PaintAccountLegend();
-}
+void OpenScreen(ListScreenMode mode, int page = 1) { OpenListScreen(mode, page); }
 
 // Rows 4 to 23 whose item number is highlighted.
 std::vector<int> MarkedRows() {

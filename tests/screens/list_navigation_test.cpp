@@ -14,6 +14,7 @@
 #include "shell/program.h"
 #include "shell/screen_kit.h"
 #include "support/screen_test.h"
+#include "screens/open_list_screen.h"
 
 namespace {
 
@@ -51,17 +52,8 @@ void FillList(ListScreenMode mode, int count) {
 }
 
 void OpenScreen(ListScreenMode mode) {
-    UseScheme(Normal);
-    ClearScreen();
-    ScreenMode = mode;
-    CurrentPage = 1;
     CallState = Idle;
-    PaintHeader();
-    PaintPage();
-    if (mode == StockMode)
-        PaintStockLegend();
-    else
-        PaintAccountLegend();
+    OpenListScreen(mode);
 }
 
 std::vector<int> MarkedRows() {

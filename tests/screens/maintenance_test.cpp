@@ -15,6 +15,7 @@
 #include "shell/program.h"
 #include "shell/screen_kit.h"
 #include "support/screen_test.h"
+#include "screens/open_list_screen.h"
 
 namespace {
 
@@ -94,18 +95,7 @@ protected:
         CallState = Idle;
     }
 
-    void Open(ListScreenMode mode, int page = 1) {
-        UseScheme(Normal);
-        ClearScreen();
-        ScreenMode = mode;
-        CurrentPage = page;
-        PaintHeader();
-        PaintPage();
-        if (mode == StockMode)
-            PaintStockLegend();
-        else
-            PaintAccountLegend();
-    }
+    void Open(ListScreenMode mode, int page = 1) { OpenListScreen(mode, page); }
 
     void GoTo(int item) {
         while (CurrentItem < item) ListCommand(KeyDown);
