@@ -15,6 +15,7 @@
 #include "portfolio/accounts.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
+#include "support/record_files.h"
 
 namespace {
 
@@ -22,12 +23,7 @@ void DumpScreenToStderr() {
     for (int row = 1; row <= ScreenHeight; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
 }
 
-std::string Field(std::string_view text, size_t maximum) {
-    std::string bytes(1, static_cast<char>(text.size()));
-    bytes += text;
-    bytes.resize(maximum + 1, '\0');
-    return bytes;
-}
+std::string Field(std::string_view text, size_t maximum) { return PStringBytes(text, maximum); }
 
 std::string BlankAccountBytes() {
     return Field("END", 3) + Field("New Account            ", 23) + Field("0000000000", 10) + Field("4952", 4) +

@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "shell/program.h"
 #include "support/screen_test.h"
+#include "support/record_files.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ void DumpScreenToStderr() {
     for (int row = 1; row <= ScreenHeight; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
 }
 
-std::string Field(std::string_view text, size_t maximum) {
-    std::string bytes(1, static_cast<char>(text.size()));
-    bytes += text;
-    bytes.resize(maximum + 1, '\0');
-    return bytes;
-}
+std::string Field(std::string_view text, size_t maximum) { return PStringBytes(text, maximum); }
 
 std::string Word(int value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
 

@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
+#include "support/record_files.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ void DumpScreenToStderr() {
 }
 
 // A PString field as stored: length byte, the text, zero filler.
-std::string Field(std::string_view text, size_t maximum) {
-    std::string bytes(1, static_cast<char>(text.size()));
-    bytes += text;
-    bytes.resize(maximum + 1, '\0');
-    return bytes;
-}
+std::string Field(std::string_view text, size_t maximum) { return PStringBytes(text, maximum); }
 
 std::string Byte(int value) { return std::string(1, static_cast<char>(value)); }
 

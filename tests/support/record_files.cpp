@@ -55,3 +55,10 @@ std::vector<E2eFile> ReturningUserFiles() {
     return {{"kv53.cnf", settings}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", BlankStockFileBytes()},
             NamesFile()};
 }
+
+std::string PStringBytes(std::string_view text, size_t maximum) {
+    std::string bytes(1, static_cast<char>(text.size()));
+    bytes += text;
+    bytes.resize(maximum + 1, '\0');
+    return bytes;
+}

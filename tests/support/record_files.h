@@ -3,11 +3,16 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "support/e2e.h"
+
+// A text field as its file holds it, written out by hand: the length byte,
+// the text, zeros up to the field's maximum.
+std::string PStringBytes(std::string_view text, size_t maximum);
 
 // A record as it stands in its file.
 template <typename Record>
