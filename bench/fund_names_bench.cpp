@@ -10,6 +10,7 @@
 #include <string>
 
 #include "portfolio/fund_names.h"
+#include "state/loaders.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
-#include "shell/program.h"
+#include "core/date.h"
 
 namespace {
 

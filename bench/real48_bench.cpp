@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "portfolio/real48.h"
+#include "core/real48.h"
 
 namespace {
 

@@ -15,8 +15,9 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "portfolio/fund_names.h"
-#include "printing/viewer.h"
-#include "shell/screen_kit.h"
+#include "screens/viewer.h"
+#include "ui/screen_kit.h"
+#include "state/loaders.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "portfolio/accounts.h"
 #include "screens/list_screen.h"
 #include "settings/settings.h"
+#include "state/loaders.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "fuzz_support.h"
 #include "portfolio/fund_names.h"
+#include "state/loaders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "portfolio/real48.h"
+#include "core/real48.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "phone/modem.h"
 #include "phone/requests.h"
 #include "settings/settings.h"
-#include "settings/setup_screen.h"
+#include "screens/setup_screen.h"
+#include "ui/screen_kit.h"
+#include "state/loaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartHeadless();

@@ -8,6 +8,7 @@
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
 #include "settings/settings.h"
+#include "state/loaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartHeadless();

@@ -22,7 +22,7 @@
 #include "platform/console.h"
 #include "platform/exit_chain.h"
 #include "platform/keyboard.h"
-#include "shell/program.h"
+#include "core/date.h"
 
 namespace fuzz {
 

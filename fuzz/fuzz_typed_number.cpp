@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "portfolio/real48.h"
+#include "core/real48.h"
 #include "screens/list_screen.h"
 #include "screens/number_entry.h"
 

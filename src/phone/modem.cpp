@@ -7,7 +7,7 @@
 #include "phone/serial_port.h"
 #include "platform/console.h"
 #include "settings/settings.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 std::string DialPrefix = "DT";
 

@@ -3,12 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/exit_chain.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "settings/settings.h"
-#include "shell/screen_kit.h"
 
 FundAccount Accounts[TableSlots + 1];
 int AccountCount = 0;
@@ -16,8 +12,6 @@ int AccountCount = 0;
 namespace {
 
 constexpr int AccountRecordSize = sizeof(FundAccount);
-
-std::string AccountFilePath() { return Text(Settings.AccountFileName) + ".ACT"; }
 
 // The list ends before the first slot marked "END"; without one all 80 are in use.
 int CountBeforeEndMarker() {
@@ -28,6 +22,8 @@ int CountBeforeEndMarker() {
 }
 
 }  // namespace
+
+std::string AccountFilePath() { return Text(Settings.AccountFileName) + ".ACT"; }
 
 void BlankAccount(int slot) {
     FundAccount& account = Accounts[slot];
@@ -44,40 +40,23 @@ void ClearAccounts() {
 
 bool IsAccountEndMarker(const FundAccount& account) { return Text(account.FundNumber) == "END"; }
 
-void LoadAccounts() {
+bool ReadAccountFile() {
     AccountCount = 0;
     DosFile file;
-    if (OpenFile(file, AccountFilePath(), AccountRecordSize, ReportFailure) != 0) {
-        CreateAccountFile();
-        return;
-    }
+    if (OpenFile(file, AccountFilePath(), AccountRecordSize, ReportFailure) != 0) return false;
     for (int slot = 1; slot <= TableSlots; ++slot) ReadRecord(file, &Accounts[slot], StopOnFailure);
     AccountCount = CountBeforeEndMarker();
     OpenFile(file, AccountFilePath(), AccountRecordSize, StopOnFailure);
     CloseFile(file, StopOnFailure);
+    return true;
 }
 
-void EndForUnwritableFile() {
-    WriteText("Can't write that file... ");
-    WriteLineBreak();
-    WriteText("Erase KVXX.CNF and run Setup from main menu.");
-    WriteLineBreak();
-    WaitAnyKey();
-    EndProgram(0);
-}
-
-void CreateAccountFile() {
-    ShowMessage("Can't find Account File ");
-    WriteText(Text(Settings.AccountFileName));
-    WriteText(".ACT - shall I create it ? (Y/N)");
-    if (!AnswerIsYes(ReadLine())) EndProgram(0);
+bool CreateAccountFile() {
     DosFile file;
-    if (CreateFile(file, AccountFilePath(), AccountRecordSize, ReportFailure, true) != 0) {
-        EndForUnwritableFile();
-    }
+    if (CreateFile(file, AccountFilePath(), AccountRecordSize, ReportFailure, true) != 0) return false;
     for (int slot = 1; slot <= TableSlots; ++slot) WriteRecord(file, &Accounts[slot], StopOnFailure);
     CloseFile(file, StopOnFailure);
-    LoadAccounts();
+    return true;
 }
 
 void SaveAccounts() {

@@ -1,8 +1,9 @@
 // The fund accounts: a fixed table of 80 slots and the account file that stores
 // it whole (AccountFileName + ".ACT", 80 records of 68 bytes).
 #pragma once
-#include "portfolio/pstring.h"
-#include "portfolio/real48.h"
+#include <string>
+#include "core/pstring.h"
+#include "core/real48.h"
 
 constexpr int TableSlots = 80;
 
@@ -26,10 +27,11 @@ extern int AccountCount;
 
 void BlankAccount(int slot);
 void ClearAccounts();
-void LoadAccounts();
-void CreateAccountFile();
+// Reads all 80 slots of the account file and counts the list; false when the
+// file cannot be opened (the caller decides whether to create it).
+bool ReadAccountFile();
+// Writes the table as a new account file; false when the file cannot be created.
+bool CreateAccountFile();
 void SaveAccounts();
+std::string AccountFilePath();   // AccountFileName + ".ACT"
 bool IsAccountEndMarker(const FundAccount& account);   // FundNumber exactly "END"
-
-// A list file that cannot be created: says so, waits for a key, ends with code 0.
-[[noreturn]] void EndForUnwritableFile();

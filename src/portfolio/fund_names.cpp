@@ -6,7 +6,6 @@
 
 #include "platform/exit_chain.h"
 #include "platform/files.h"
-#include "shell/screen_kit.h"
 
 FundNameList FundNames = {nullptr, nullptr};
 
@@ -54,12 +53,9 @@ size_t FundNamesMemory() {
            Arena.Blocks.capacity() * sizeof(FundNameNode*);
 }
 
-void LoadFundNames() {
+bool ReadFundNamesFile() {
     DosFile file;
-    if (OpenTextFile(file, FundNamesFileName, ReportFailure) != 0) {
-        ShowMessage("Can't find KVXX.NMS... See documentation to create it.");
-        EndProgram(0);
-    }
+    if (OpenTextFile(file, FundNamesFileName, ReportFailure) != 0) return false;
     ReleaseFundNames();
     FundNameNode* current = NewNode();
     FundNames.Head = current;
@@ -77,4 +73,5 @@ void LoadFundNames() {
     Assign(current->Text, "DUMMY");
     if (current != FundNames.Head) current->Prev = previous;
     CloseFile(file, StopOnFailure);
+    return true;
 }

@@ -2,7 +2,7 @@
 // linked chain that ends in a node "DUMMY" which is never shown.
 #pragma once
 #include <cstddef>
-#include "portfolio/pstring.h"
+#include "core/pstring.h"
 
 struct FundNameNode {
     PString<46> Text;
@@ -19,6 +19,8 @@ extern FundNameList FundNames;
 
 constexpr char FundNamesFileName[] = "kv53.nms";
 
-void LoadFundNames();       // ends the program when the file cannot be opened
+// Builds the list anew from the file; false when the file cannot be opened
+// (the list is then left as it was).
+bool ReadFundNamesFile();
 void ReleaseFundNames();
 size_t FundNamesMemory();   // bytes the list holds (its blocks of nodes)

@@ -3,13 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/exit_chain.h"
+#include "core/date.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "settings/settings.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
 
 StockItem Stocks[TableSlots + 1];
 int StockCount = 0;
@@ -17,8 +13,6 @@ int StockCount = 0;
 namespace {
 
 constexpr int StockRecordSize = sizeof(StockItem);
-
-std::string StockFilePath() { return Text(Settings.StockFileName) + ".STK"; }
 
 // The list ends before the first slot marked "@@@"; without one all 80 are in use.
 int CountBeforeEndMarker() {
@@ -28,15 +22,9 @@ int CountBeforeEndMarker() {
     return TableSlots;
 }
 
-// Declining to create the file: the user names another one, or takes the default.
-void AskForOtherStockFile() {
-    WriteLineBreak();
-    WriteText("Enter name of file to find or just <Enter> for default ");
-    std::string name = ReadLine();
-    Assign(Settings.StockFileName, name.empty() ? "STOCKS" : name);
-}
-
 }  // namespace
+
+std::string StockFilePath() { return Text(Settings.StockFileName) + ".STK"; }
 
 void BlankStock(int slot) {
     StockItem& item = Stocks[slot];
@@ -55,33 +43,23 @@ void ClearStocks() {
 
 bool IsStockEndMarker(const StockItem& item) { return Text(item.Symbol) == "@@@"; }
 
-void LoadStocks() {
+bool ReadStockFile() {
     StockCount = 0;
     DosFile file;
-    if (OpenFile(file, StockFilePath(), StockRecordSize, ReportFailure) != 0) {
-        CreateStockFile();
-        return;
-    }
+    if (OpenFile(file, StockFilePath(), StockRecordSize, ReportFailure) != 0) return false;
     for (int slot = 1; slot <= TableSlots; ++slot) ReadRecord(file, &Stocks[slot], StopOnFailure);
     StockCount = CountBeforeEndMarker();
     OpenFile(file, StockFilePath(), StockRecordSize, StopOnFailure);
     CloseFile(file, StopOnFailure);
+    return true;
 }
 
-void CreateStockFile() {
-    ShowMessage("Can't find Stock File ");
-    WriteText(Text(Settings.StockFileName));
-    WriteText(".STK - shall I create it ? (Y/N)");
-    if (!AnswerIsYes(ReadLine())) {
-        AskForOtherStockFile();
-        LoadStocks();
-        return;
-    }
+bool CreateStockFile() {
     DosFile file;
-    if (CreateFile(file, StockFilePath(), StockRecordSize, ReportFailure) != 0) EndForUnwritableFile();
+    if (CreateFile(file, StockFilePath(), StockRecordSize, ReportFailure) != 0) return false;
     for (int slot = 1; slot <= TableSlots; ++slot) WriteRecord(file, &Stocks[slot], StopOnFailure);
     CloseFile(file, StopOnFailure);
-    LoadStocks();
+    return true;
 }
 
 void SaveStocks() {

@@ -2,9 +2,10 @@
 // stores it whole (StockFileName + ".STK", 80 records of 60 bytes).
 #pragma once
 #include <cstdint>
+#include <string>
 #include "portfolio/accounts.h"
-#include "portfolio/pstring.h"
-#include "portfolio/real48.h"
+#include "core/pstring.h"
+#include "core/real48.h"
 
 #pragma pack(push, 1)
 struct StockItem {
@@ -28,7 +29,11 @@ extern int StockCount;
 
 void BlankStock(int slot);     // dated Today
 void ClearStocks();
-void LoadStocks();
-void CreateStockFile();
+// Reads all 80 slots of the stock file and counts the list; false when the file
+// cannot be opened (the caller decides whether to create it).
+bool ReadStockFile();
+// Writes the table as a new stock file; false when the file cannot be created.
+bool CreateStockFile();
 void SaveStocks();
+std::string StockFilePath();   // StockFileName + ".STK"
 bool IsStockEndMarker(const StockItem& item);   // Symbol exactly "@@@"

@@ -9,7 +9,7 @@
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
 #include "screens/number_entry.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "platform/console.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "printing/report.h"
+#include "screens/report.h"
 #include "screens/list_screen.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 int CurrentPage = 1;
 int LastKey = 0;

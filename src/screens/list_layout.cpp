@@ -7,8 +7,8 @@
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
 #include "settings/settings.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
+#include "core/date.h"
 
 ListScreenMode ScreenMode = AccountMode;
 int CurrentItem = 1;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include "portfolio/real48.h"
+#include "core/real48.h"
 #include "portfolio/stocks.h"
 
 enum ListScreenMode : uint8_t { AccountMode = 0, TransferMode = 1, StockMode = 2 };

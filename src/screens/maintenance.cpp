@@ -8,7 +8,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The numbers typed into the list screens' number columns.
 #pragma once
 #include <string_view>
-#include "portfolio/real48.h"
+#include "core/real48.h"
 
 // Reads the whole entry as a number: leading blanks, an optional sign, one or
 // more digits, optionally a point and one or more digits, optionally E or e and

@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "screens/list_screen.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
-#include "shell/program.h"
+#include "core/date.h"
 
 Real48 PortfolioTotal = Real48Zero();
 

@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#include "platform/exit_chain.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
-#include "shell/screen_kit.h"
 
 SettingsRecord Settings;
 
@@ -24,10 +21,6 @@ constexpr char DefaultQuoteAccountNumber[] = "123456789";
 
 }  // namespace
 
-bool AnswerIsYes(std::string_view line) {
-    return !line.empty() && (line[0] == 'y' || line[0] == 'Y');
-}
-
 void SetDefaultSettings() {
     std::memset(&Settings, 0, sizeof Settings);
     Settings.MonitorType = 0;
@@ -44,19 +37,18 @@ void SetDefaultSettings() {
     Settings.EliminateSnow = 0;
 }
 
-void LoadSettings() {
-    if (OpenFile(SettingsFile, SettingsFileName, SettingsRecordSize, ReportFailure) != 0) {
-        CreateSettingsFile();
-    } else {
-        ReadRecord(SettingsFile, &Settings, StopOnFailure);
-    }
+bool ReadSettingsRecord() {
+    if (OpenFile(SettingsFile, SettingsFileName, SettingsRecordSize, ReportFailure) != 0) return false;
+    ReadRecord(SettingsFile, &Settings, StopOnFailure);
+    return true;
+}
+
+void ConfirmSettingsFile() {
     OpenFile(SettingsFile, SettingsFileName, SettingsRecordSize, StopOnFailure);
     CloseFile(SettingsFile, StopOnFailure);
 }
 
 void CreateSettingsFile() {
-    ShowMessage("Can't find configuration file - shall I create it ? (Y/N) ");
-    if (!AnswerIsYes(ReadLine())) EndProgram(0);
     SetDefaultSettings();
     CreateFile(SettingsFile, SettingsFileName, SettingsRecordSize, ReportFailure, true);
     WriteRecord(SettingsFile, &Settings, ReportFailure);

@@ -1,8 +1,7 @@
 // The settings record, the only record of "kv53.cnf" (81 bytes).
 #pragma once
 #include <cstdint>
-#include <string_view>
-#include "portfolio/pstring.h"
+#include "core/pstring.h"
 
 #pragma pack(push, 1)
 struct SettingsRecord {
@@ -27,9 +26,12 @@ extern SettingsRecord Settings;
 constexpr char SettingsFileName[] = "kv53.cnf";
 
 void SetDefaultSettings();
-void LoadSettings();
+// Opens the settings file and reads its record; false when it cannot be opened
+// (the caller decides whether to create it).
+bool ReadSettingsRecord();
+// Writes the default settings as a new file, reporting failures: a failed create
+// ends the program at the next ConfirmSettingsFile with its own error number.
 void CreateSettingsFile();
+// Opens the file once more and closes it, stopping on a failure.
+void ConfirmSettingsFile();
 void SaveSettings();
-
-// The answer to a start-up question: a line beginning with "y" or "Y" is yes.
-bool AnswerIsYes(std::string_view line);

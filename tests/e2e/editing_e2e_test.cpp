@@ -10,9 +10,9 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "shell/program.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
+#include "core/date.h"
 
 namespace {
 

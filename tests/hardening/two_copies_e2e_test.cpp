@@ -15,9 +15,9 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
-#include "shell/program.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
+#include "core/date.h"
 
 namespace {
 

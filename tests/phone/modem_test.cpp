@@ -10,8 +10,7 @@
 #include "phone_test.h"
 #include "platform/console.h"
 #include "settings/settings.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 #include "support/screen_test.h"
 
 namespace {

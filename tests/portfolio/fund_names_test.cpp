@@ -8,6 +8,7 @@
 #include "platform/exit_chain.h"
 #include "portfolio/fund_names.h"
 #include "support/screen_test.h"
+#include "state/loaders.h"
 
 namespace {
 

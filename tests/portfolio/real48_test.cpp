@@ -1,4 +1,4 @@
-#include "portfolio/real48.h"
+#include "core/real48.h"
 
 #include <gtest/gtest.h>
 

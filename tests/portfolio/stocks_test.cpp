@@ -11,9 +11,10 @@
 #include "platform/files.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
-#include "shell/program.h"
 #include "support/screen_test.h"
 #include "support/record_files.h"
+#include "state/loaders.h"
+#include "core/date.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "printing/document.h"
+#include "screens/document.h"
 
 #include <stdlib.h>
 
@@ -12,7 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "printing/printing_fixture.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "printing/report.h"
+#include "screens/report.h"
 
 #include <sys/stat.h>
 
@@ -17,8 +17,7 @@
 #include "printing/printing_fixture.h"
 #include "screens/list_screen.h"
 #include "settings/settings.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 namespace {
 

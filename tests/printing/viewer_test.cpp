@@ -1,4 +1,4 @@
-#include "printing/viewer.h"
+#include "screens/viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,9 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "portfolio/fund_names.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 #include "support/screen_test.h"
+#include "state/loaders.h"
 
 namespace {
 

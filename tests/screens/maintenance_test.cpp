@@ -12,10 +12,10 @@
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
 #include "settings/settings.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 #include "support/screen_test.h"
 #include "screens/open_list_screen.h"
+#include "core/date.h"
 
 namespace {
 

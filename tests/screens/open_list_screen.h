@@ -3,7 +3,7 @@
 #pragma once
 #include "platform/console.h"
 #include "screens/list_screen.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 inline void OpenListScreen(ListScreenMode mode, int page = 1) {
     UseScheme(Normal);

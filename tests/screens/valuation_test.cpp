@@ -7,8 +7,9 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
-#include "shell/program.h"
+#include "state/load_all.h"
 #include "support/screen_test.h"
+#include "core/date.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "support/screen_test.h"
 #include "support/record_files.h"
+#include "state/loaders.h"
 
 namespace {
 

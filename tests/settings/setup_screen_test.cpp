@@ -1,4 +1,4 @@
-#include "settings/setup_screen.h"
+#include "screens/setup_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "portfolio/fund_names.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
+#include "state/load_all.h"
+#include "ui/screen_kit.h"
 #include "support/screen_test.h"
 
 namespace {

@@ -10,10 +10,9 @@
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
 #include "settings/settings.h"
-#include "shell/main_menu.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
-#include "shell/title_screen.h"
+#include "program/main_menu.h"
+#include "ui/screen_kit.h"
+#include "program/title_screen.h"
 #include "support/screen_test.h"
 
 namespace {

@@ -2,8 +2,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 #include "support/screen_test.h"
 
 namespace {

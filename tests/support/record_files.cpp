@@ -1,7 +1,7 @@
 #include "support/record_files.h"
 
 #include "settings/settings.h"
-#include "shell/program.h"
+#include "core/date.h"
 
 namespace {
 

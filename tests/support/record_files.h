@@ -9,6 +9,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "support/e2e.h"
+#include "core/date.h"
 
 // A text field as its file holds it, written out by hand: the length byte,
 // the text, zeros up to the field's maximum.

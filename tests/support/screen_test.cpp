@@ -10,8 +10,8 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
+#include "core/date.h"
 
 void ResetHeadlessScreen(bool mono) {
     ResetConsole();

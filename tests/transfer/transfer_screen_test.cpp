@@ -13,9 +13,9 @@
 #include "portfolio/accounts.h"
 #include "screens/list_screen.h"
 #include "settings/settings.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 #include "support/screen_test.h"
-#include "transfer/transfer_screen.h"
+#include "screens/transfer_screen.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "printing/viewer.h"
+#include "screens/viewer.h"
 
 #include "platform/console.h"
 #include "portfolio/fund_names.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 #include <string>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/program.h"
 
+bool MonoDisplay = true;
 bool ExtendedKey = false;
 bool CursorHidden = false;
 

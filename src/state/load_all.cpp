@@ -1,14 +1,14 @@
-#include "shell/program.h"
+#include "state/load_all.h"
 
+#include "core/date.h"
 #include "phone/modem.h"
 #include "platform/console.h"
 #include "portfolio/accounts.h"
-#include "portfolio/fund_names.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
+#include "state/loaders.h"
+#include "ui/screen_kit.h"
 
-DosDate Today{};
-bool MonoDisplay = true;
 bool SnowCheck = false;
 
 // The order matters: the blank stock items take today's date, and the settings

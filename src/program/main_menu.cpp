@@ -1,13 +1,13 @@
-#include "shell/main_menu.h"
+#include "program/main_menu.h"
 
 #include "phone/modem.h"
 #include "platform/console.h"
-#include "printing/document.h"
-#include "printing/viewer.h"
+#include "screens/document.h"
+#include "screens/viewer.h"
 #include "screens/list_screen.h"
-#include "settings/setup_screen.h"
-#include "shell/screen_kit.h"
-#include "transfer/transfer_screen.h"
+#include "screens/setup_screen.h"
+#include "ui/screen_kit.h"
+#include "screens/transfer_screen.h"
 
 namespace {
 

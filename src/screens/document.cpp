@@ -1,4 +1,4 @@
-#include "printing/document.h"
+#include "screens/document.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 // Program-wide state derived by LoadAll, and LoadAll itself.
 #pragma once
-#include "platform/clock.h"
 
-extern DosDate Today;      // the system date read by the last LoadAll
-extern bool MonoDisplay;   // the monochrome pair of every colour scheme
 extern bool SnowCheck;
 
 // Loads everything the screens work on, in the fixed order: date, blank tables,

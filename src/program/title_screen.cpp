@@ -1,7 +1,7 @@
-#include "shell/title_screen.h"
+#include "program/title_screen.h"
 
 #include "platform/console.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
-#include "portfolio/real48.h"
+#include "core/real48.h"
 
 enum ColourScheme { Normal, Highlight, Heading, Prompt, Title };
 
@@ -21,6 +21,8 @@ constexpr int KeyBackspace = 0x08;
 constexpr int KeyEnter = 0x0D;
 constexpr int KeyEscape = 0x1B;
 
+// The monochrome pair of every colour scheme; LoadAll sets it from the settings.
+extern bool MonoDisplay;
 extern bool ExtendedKey;    // set by every ReadKeyCode
 extern bool CursorHidden;   // kept by CursorOn and CursorOff
 

@@ -5,9 +5,9 @@
 #include "platform/console.h"
 #include "platform/exit_chain.h"
 #include "platform/terminal.h"
-#include "shell/main_menu.h"
-#include "shell/program.h"
-#include "shell/title_screen.h"
+#include "program/main_menu.h"
+#include "state/load_all.h"
+#include "program/title_screen.h"
 
 namespace {
 

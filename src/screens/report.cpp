@@ -1,4 +1,4 @@
-#include "printing/report.h"
+#include "screens/report.h"
 
 #include <algorithm>
 #include <string>
@@ -12,8 +12,8 @@
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
 #include "settings/settings.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
+#include "core/date.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "transfer/transfer_screen.h"
+#include "screens/transfer_screen.h"
 
 #include <string>
 #include <string_view>
@@ -9,9 +9,9 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
-#include "printing/report.h"
+#include "screens/report.h"
 #include "screens/list_screen.h"
-#include "shell/screen_kit.h"
+#include "ui/screen_kit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/setup_screen.h"
+#include "screens/setup_screen.h"
 
 #include <algorithm>
 #include <string>
@@ -7,8 +7,9 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "settings/settings.h"
-#include "shell/program.h"
-#include "shell/screen_kit.h"
+#include "state/load_all.h"
+#include "state/loaders.h"
+#include "ui/screen_kit.h"
 
 SetupAnswer AnswerLine;
 
@@ -207,7 +208,7 @@ void ChangeUntilAccepted() {
 void ReadSettingsFile() {
     DosFile file;
     if (OpenFile(file, SettingsFileName, sizeof(SettingsRecord), ReportFailure) != 0) {
-        CreateSettingsFile();
+        AskToCreateSettingsFile();
         return;
     }
     ReadRecord(file, &Settings, StopOnFailure);

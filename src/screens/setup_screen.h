@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "portfolio/pstring.h"
+#include "core/pstring.h"
 
 // The line typed at the last line question, as typed and with a to z made A to Z.
 struct SetupAnswer {

@@ -1,0 +1,3 @@
+#include "core/date.h"
+
+DosDate Today{};
