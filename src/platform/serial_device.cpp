@@ -50,6 +50,7 @@ struct HeldDevice {
 HeldDevice Device;
 std::string LockDirectory = "/run/lock";
 ModemLineReader LineReader = nullptr;
+ModemControlWriter ControlWriter = nullptr;
 
 long long MonotonicNanoseconds() {
     timespec t{};
@@ -149,9 +150,13 @@ ModemLines ReadModemLines() {
     return LineReader ? LineReader() : DeviceModemLines();
 }
 
-void SetModemControl(unsigned long request) {
+void SetModemControl(ModemControl change) {
+    if (ControlWriter) {
+        ControlWriter(change);
+        return;
+    }
     int lines = TIOCM_DTR | TIOCM_RTS;
-    ioctl(Device.Fd, request, &lines);
+    ioctl(Device.Fd, change == ModemControl::RaiseDtrRts ? TIOCMBIS : TIOCMBIC, &lines);
 }
 
 }  // namespace
@@ -200,7 +205,7 @@ void ReleaseSerialDevice() {
     StopToneDialer();
     if (Device.Fd < 0) return;
     if (Device.Terminal) {
-        SetModemControl(TIOCMBIC);
+        SetModemControl(ModemControl::DropDtrRts);
         tcsetattr(Device.Fd, TCSANOW, &Device.Saved);
     }
     close(Device.Fd);
@@ -248,7 +253,7 @@ bool TransmitSerialByte(uint8_t b) {
     }
     if (Device.Fd < 0) return false;
     long long deadline = MonotonicNanoseconds() + SendBoundNanoseconds;
-    SetModemControl(TIOCMBIS);
+    SetModemControl(ModemControl::RaiseDtrRts);
     while (ReadModemLines() == ModemLines::NotClear) {
         if (MonotonicNanoseconds() >= deadline) return false;
         SleepBriefly();
@@ -281,6 +286,10 @@ void DrainSerialInput(void (*store)(uint8_t)) {
 
 void SetModemLineReader(ModemLineReader reader) {
     LineReader = reader;
+}
+
+void SetModemControlWriter(ModemControlWriter writer) {
+    ControlWriter = writer;
 }
 
 void SetLockDirectory(const std::string& path) {

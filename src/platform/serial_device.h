@@ -53,5 +53,10 @@ enum class ModemLines { ClearToSend, NotClear, NoModemLines };
 using ModemLineReader = ModemLines (*)();
 // Replaces how the modem status lines are read; nullptr restores the device's own.
 void SetModemLineReader(ModemLineReader reader);
+// What is done to the DTR and RTS lines: raised before each byte, dropped on close.
+enum class ModemControl { RaiseDtrRts, DropDtrRts };
+using ModemControlWriter = void (*)(ModemControl change);
+// Replaces how DTR and RTS are set; nullptr restores the device's own ioctl.
+void SetModemControlWriter(ModemControlWriter writer);
 // Where lock files go (default /run/lock).
 void SetLockDirectory(const std::string& path);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "phone/modem.h"
 #include "phone/serial_port.h"
@@ -351,6 +352,26 @@ TEST_F(SerialPortTest, ClearToSendThatNeverComesDropsEachByteWithAMark) {
     HangUp();
     EXPECT_EQ(Row(2), "ATH0;");
     EXPECT_EQ(Modem.Read(6), "ATH0;\r");
+}
+
+std::vector<ModemControl> ControlChanges;
+void RecordControlChange(ModemControl change) { ControlChanges.push_back(change); }
+
+// A modem hangs up when DTR drops: every byte raises the lines first, and
+// closing the port (also the close of a reopen) drops them.
+TEST_F(SerialPortTest, EachByteRaisesDtrAndRtsAndClosingDropsThem) {
+    ControlChanges.clear();
+    SetModemControlWriter(RecordControlChange);
+    ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
+    SendByte('A');
+    SendByte('T');
+    ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
+    ClosePort();
+    ClosePort();
+    SetModemControlWriter(nullptr);
+    using enum ModemControl;
+    EXPECT_EQ(ControlChanges, (std::vector<ModemControl>{RaiseDtrRts, RaiseDtrRts, DropDtrRts, DropDtrRts}));
+    EXPECT_EQ(Modem.Read(2), "AT");
 }
 
 // --- the end of the program ----------------------------------------------------
