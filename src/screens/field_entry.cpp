@@ -26,10 +26,6 @@ constexpr std::string_view UnnumberedFund = "000";
 // The entry being typed; never longer than the field's width.
 std::string EditBuffer;
 
-bool OnStockScreen() { return ScreenMode == StockMode; }
-
-int CountOfList() { return OnStockScreen() ? StockCount : AccountCount; }
-
 int FieldColumn(int field) { return ColumnPositions[ScreenMode][field]; }
 
 int FieldWidth() { return FieldWidths[ScreenMode][FieldCursor]; }

@@ -28,20 +28,7 @@ constexpr int ListKeyCodes[] = {
     KeyUp,   KeyPgUp, KeyLeft, KeyRight, KeyDown, KeyPgDn, KeyIns, KeyDel,
 };
 
-bool OnStockScreen() { return ScreenMode == StockMode; }
-
 // --- marker and field cursor ---
-
-void Unmark() {
-    UseScheme(Normal);
-    PaintItemNumber();
-}
-
-void Mark() {
-    UseScheme(Highlight);
-    PaintItemNumber();
-    UseScheme(Normal);
-}
 
 void PlaceCursor() { MoveCursor(ColumnPositions[ScreenMode][FieldCursor], RowOfItem(CurrentItem)); }
 
@@ -268,19 +255,25 @@ void ListCommand(int key) {
     PaintTotal();
 }
 
-void MoveUp() {
+namespace {
+
+// One item up (step -1) or down (+1), in row or field mode; from the edge row
+// of a page onto the next page, which is painted with the item on it.
+void MoveByOne(int step) {
     int field = FieldCursor;
-    if (ShownCount == 0) {
+    bool atListEnd = step < 0 ? CurrentItem == 1 : CurrentItem == ShownCount;
+    bool atPageEdge = step < 0 ? FirstRowOfPage() && CurrentPage != 1 : LastRowOfPage() && CurrentPage != LastPage;
+    if (ShownCount == 0 || atListEnd) {
         Beep();
         return;
     }
-    if (FirstRowOfPage() && CurrentPage != 1) {
+    if (atPageEdge) {
         int was = CurrentItem;
         if (field == 0) Unmark();
-        --CurrentPage;
+        CurrentPage += step;
         PaintPage();
         Unmark();
-        CurrentItem = was - 1;
+        CurrentItem = was + step;
         if (field == 0) {
             Mark();
         } else {
@@ -289,50 +282,21 @@ void MoveUp() {
         }
         return;
     }
-    if (CurrentItem == 1) {
-        Beep();
-        return;
-    }
     if (field == 0) {
         Unmark();
-        --CurrentItem;
+        CurrentItem += step;
         Mark();
     } else {
-        --CurrentItem;
+        CurrentItem += step;
         PlaceCursor();
     }
 }
 
-void MoveDown() {
-    int field = FieldCursor;
-    if (ShownCount == 0 || CurrentItem == ShownCount) {
-        Beep();
-        return;
-    }
-    if (LastRowOfPage() && CurrentPage != LastPage) {
-        int was = CurrentItem;
-        if (field == 0) Unmark();
-        ++CurrentPage;
-        PaintPage();
-        Unmark();
-        CurrentItem = was + 1;
-        if (field == 0) {
-            Mark();
-        } else {
-            FieldCursor = field;
-            ShowFieldCursor();
-        }
-        return;
-    }
-    if (field == 0) {
-        Unmark();
-        ++CurrentItem;
-        Mark();
-    } else {
-        ++CurrentItem;
-        PlaceCursor();
-    }
-}
+}  // namespace
+
+void MoveUp() { MoveByOne(-1); }
+
+void MoveDown() { MoveByOne(+1); }
 
 namespace {
 

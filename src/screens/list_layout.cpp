@@ -89,14 +89,10 @@ constexpr LegendEntry StockLegendBottom[] = {
 // The bytes the console takes as cursor movement or a bell rather than a glyph.
 bool MovesCursor(char c) { return c == '\r' || c == '\n' || c == '\b' || c == '\a'; }
 
-bool ShowsStocks() { return ScreenMode == StockMode; }
-
-int CountOfList() { return ShowsStocks() ? StockCount : AccountCount; }
-
 // The end marker, or a slot the table does not have.
 bool IsEndOfList(int item) {
     if (item < 1 || item > TableSlots) return true;
-    return ShowsStocks() ? IsStockEndMarker(Stocks[item]) : IsAccountEndMarker(Accounts[item]);
+    return OnStockScreen() ? IsStockEndMarker(Stocks[item]) : IsAccountEndMarker(Accounts[item]);
 }
 
 void WriteAt(int column, int row, std::string_view text) {
@@ -178,6 +174,21 @@ void WriteInRow(std::string_view text) {
     for (char c : text.substr(0, room)) WriteChar(MovesCursor(c) ? ' ' : c);
 }
 
+bool OnStockScreen() { return ScreenMode == StockMode; }
+
+int& CountOfList() { return OnStockScreen() ? StockCount : AccountCount; }
+
+void Unmark() {
+    UseScheme(Normal);
+    PaintItemNumber();
+}
+
+void Mark() {
+    UseScheme(Highlight);
+    PaintItemNumber();
+    UseScheme(Normal);
+}
+
 int RowOfItem(int item) { return item + 3 - (CurrentPage - 1) * ItemsPerPage; }
 
 bool ItemOnPage(int item) {
@@ -199,7 +210,7 @@ void PaintRow() {
     PaintItemNumber();
     if (CurrentItem < 1 || CurrentItem > TableSlots || !ItemOnPage(CurrentItem)) return;
     int row = RowOfItem(CurrentItem);
-    if (ShowsStocks())
+    if (OnStockScreen())
         PaintStockFields(Stocks[CurrentItem], row);
     else
         PaintAccountFields(Accounts[CurrentItem], row);
@@ -210,7 +221,7 @@ void PaintItemFields(int item) {
     int row = RowOfItem(item);
     MoveCursor(FirstFieldGap, row);
     ClearToEndOfLine();
-    if (ShowsStocks())
+    if (OnStockScreen())
         PaintStockFields(Stocks[item], row);
     else
         PaintAccountFields(Accounts[item], row);
@@ -246,9 +257,9 @@ void PaintHeader() {
     const ScreenTitle& title = Titles[ScreenMode];
     WriteAt(title.Column, TitleRow, title.Text);
     WriteAt(FileNameColumn, TitleRow,
-            Text(ShowsStocks() ? Settings.StockFileName : Settings.AccountFileName));
+            Text(OnStockScreen() ? Settings.StockFileName : Settings.AccountFileName));
     UseScheme(Heading);
-    WriteAt(1, HeadingRow, ShowsStocks() ? StockHeadings : AccountHeadings);
+    WriteAt(1, HeadingRow, OnStockScreen() ? StockHeadings : AccountHeadings);
     UseScheme(Normal);
     PaintHeaderDate();
 }
@@ -258,7 +269,7 @@ void PaintTotal() {
     int row = CursorRow();
     ComputeTotal();
     // The total stands over the value column of the list.
-    MoveCursor(ColumnPositions[ScreenMode][ShowsStocks() ? 7 : 8], TitleRow);
+    MoveCursor(ColumnPositions[ScreenMode][OnStockScreen() ? 7 : 8], TitleRow);
     bool wasHidden = CursorHidden;
     CursorOff();
     UseScheme(Highlight);

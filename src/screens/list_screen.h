@@ -26,6 +26,10 @@ extern const int FieldWidths[3][9];
 extern const char* const KindNames[2];
 
 // Layout
+bool OnStockScreen();
+int& CountOfList();   // StockCount or AccountCount, as the screen shows
+void Mark();          // the current item's number in Highlight, Normal left current
+void Unmark();
 int RowOfItem(int item);
 bool ItemOnPage(int item);
 bool FirstRowOfPage();

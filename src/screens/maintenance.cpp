@@ -24,20 +24,6 @@ constexpr char DeleteQuestion[] = "  Delete this item? (Y/N) ";
 constexpr char NewAccountFund[] = "000";
 constexpr char NewStockSymbol[] = "XXX";
 
-bool OnStockScreen() { return ScreenMode == StockMode; }
-
-int& CountOfList() { return OnStockScreen() ? StockCount : AccountCount; }
-
-void Unmark() {
-    UseScheme(Normal);
-    PaintItemNumber();
-}
-
-void Mark() {
-    UseScheme(Highlight);
-    PaintItemNumber();
-    UseScheme(Normal);
-}
 
 void RepaintCurrentRow() {
     UseScheme(Normal);
