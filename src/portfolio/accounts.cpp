@@ -9,20 +9,6 @@
 FundAccount Accounts[TableSlots + 1];
 int AccountCount = 0;
 
-namespace {
-
-constexpr int AccountRecordSize = sizeof(FundAccount);
-
-// The list ends before the first slot marked "END"; without one all 80 are in use.
-int CountBeforeEndMarker() {
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        if (IsAccountEndMarker(Accounts[slot])) return slot - 1;
-    }
-    return TableSlots;
-}
-
-}  // namespace
-
 std::string AccountFilePath() { return Text(Settings.AccountFileName) + ".ACT"; }
 
 void BlankAccount(int slot) {
@@ -42,26 +28,12 @@ bool IsAccountEndMarker(const FundAccount& account) { return Text(account.FundNu
 
 bool ReadAccountFile() {
     AccountCount = 0;
-    DosFile file;
-    if (OpenFile(file, AccountFilePath(), AccountRecordSize, ReportFailure) != 0) return false;
-    for (int slot = 1; slot <= TableSlots; ++slot) ReadRecord(file, &Accounts[slot], StopOnFailure);
-    AccountCount = CountBeforeEndMarker();
-    OpenFile(file, AccountFilePath(), AccountRecordSize, StopOnFailure);
-    CloseFile(file, StopOnFailure);
+    if (!ReadTableFile(AccountFilePath(), Accounts)) return false;
+    AccountCount = CountBeforeEndMarker(Accounts, IsAccountEndMarker);
     return true;
 }
 
-bool CreateAccountFile() {
-    DosFile file;
-    if (CreateFile(file, AccountFilePath(), AccountRecordSize, ReportFailure, true) != 0) return false;
-    for (int slot = 1; slot <= TableSlots; ++slot) WriteRecord(file, &Accounts[slot], StopOnFailure);
-    CloseFile(file, StopOnFailure);
-    return true;
-}
+// The account file holds security codes: readable by its owner alone.
+bool CreateAccountFile() { return WriteTableFile(AccountFilePath(), Accounts, ReportFailure, true); }
 
-void SaveAccounts() {
-    DosFile file;
-    CreateFile(file, AccountFilePath(), AccountRecordSize, StopOnFailure, true);
-    for (int slot = 1; slot <= TableSlots; ++slot) WriteRecord(file, &Accounts[slot], StopOnFailure);
-    CloseFile(file, StopOnFailure);
-}
+void SaveAccounts() { WriteTableFile(AccountFilePath(), Accounts, StopOnFailure, true); }

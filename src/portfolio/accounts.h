@@ -4,8 +4,8 @@
 #include <string>
 #include "core/pstring.h"
 #include "core/real48.h"
+#include "portfolio/table_file.h"
 
-constexpr int TableSlots = 80;
 
 #pragma pack(push, 1)
 struct FundAccount {

@@ -10,20 +10,6 @@
 StockItem Stocks[TableSlots + 1];
 int StockCount = 0;
 
-namespace {
-
-constexpr int StockRecordSize = sizeof(StockItem);
-
-// The list ends before the first slot marked "@@@"; without one all 80 are in use.
-int CountBeforeEndMarker() {
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        if (IsStockEndMarker(Stocks[slot])) return slot - 1;
-    }
-    return TableSlots;
-}
-
-}  // namespace
-
 std::string StockFilePath() { return Text(Settings.StockFileName) + ".STK"; }
 
 void BlankStock(int slot) {
@@ -45,26 +31,11 @@ bool IsStockEndMarker(const StockItem& item) { return Text(item.Symbol) == "@@@"
 
 bool ReadStockFile() {
     StockCount = 0;
-    DosFile file;
-    if (OpenFile(file, StockFilePath(), StockRecordSize, ReportFailure) != 0) return false;
-    for (int slot = 1; slot <= TableSlots; ++slot) ReadRecord(file, &Stocks[slot], StopOnFailure);
-    StockCount = CountBeforeEndMarker();
-    OpenFile(file, StockFilePath(), StockRecordSize, StopOnFailure);
-    CloseFile(file, StopOnFailure);
+    if (!ReadTableFile(StockFilePath(), Stocks)) return false;
+    StockCount = CountBeforeEndMarker(Stocks, IsStockEndMarker);
     return true;
 }
 
-bool CreateStockFile() {
-    DosFile file;
-    if (CreateFile(file, StockFilePath(), StockRecordSize, ReportFailure) != 0) return false;
-    for (int slot = 1; slot <= TableSlots; ++slot) WriteRecord(file, &Stocks[slot], StopOnFailure);
-    CloseFile(file, StopOnFailure);
-    return true;
-}
+bool CreateStockFile() { return WriteTableFile(StockFilePath(), Stocks, ReportFailure, false); }
 
-void SaveStocks() {
-    DosFile file;
-    CreateFile(file, StockFilePath(), StockRecordSize, StopOnFailure);
-    for (int slot = 1; slot <= TableSlots; ++slot) WriteRecord(file, &Stocks[slot], StopOnFailure);
-    CloseFile(file, StopOnFailure);
-}
+void SaveStocks() { WriteTableFile(StockFilePath(), Stocks, StopOnFailure, false); }
