@@ -191,10 +191,17 @@ constexpr unsigned QueueSlots = 16;
 constexpr int ChunkMilliseconds = 20;   // stopping is noticed between chunks
 constexpr unsigned LatencyMicroseconds = 100000;
 
+// Where the worker's samples go: ALSA's default device, or a raw file that a
+// test names (the same queue, worker and stop, without a sound card).
+struct PcmOutput {
+    bool (*Open)();
+    long (*Write)(const int16_t* samples, size_t count);   // samples taken, < 0 when the output is gone
+    void (*Drain)();                                        // the last tone sounds out
+    void (*Close)();                                        // at once, dropping what is pending
+};
+
 struct SoundPlayer {
-#ifdef KALVANO_HAVE_ALSA
-    snd_pcm_t* Pcm = nullptr;
-#endif
+    const PcmOutput* Output = nullptr;
     pthread_t Worker{};
     std::vector<int16_t> Slots[QueueSlots];
     std::atomic<unsigned> Queued{0};
@@ -207,20 +214,91 @@ SoundPlayer Player;
 DialerKind Running = DialerKind::None;
 CommandReader Reader;
 
+#ifdef KALVANO_HAVE_ALSA
+
+snd_pcm_t* Pcm = nullptr;
+
+// ALSA's own complaints would land on the program's screen.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+bool OpenAlsa() {
+    snd_lib_error_set_handler(QuietAlsaError);
+    if (snd_pcm_open(&Pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+        Pcm = nullptr;
+        return false;
+    }
+    if (snd_pcm_set_params(Pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SoundSampleRate, 1,
+                           LatencyMicroseconds) < 0) {
+        snd_pcm_close(Pcm);
+        Pcm = nullptr;
+        return false;
+    }
+    return true;
+}
+
+long WriteAlsa(const int16_t* samples, size_t count) {
+    snd_pcm_sframes_t n = snd_pcm_writei(Pcm, samples, count);
+    if (n < 0) n = snd_pcm_recover(Pcm, static_cast<int>(n), 1);
+    return n;
+}
+
+void DrainAlsa() {
+    snd_pcm_drain(Pcm);
+    snd_pcm_prepare(Pcm);
+}
+
+void CloseAlsa() {
+    snd_pcm_drop(Pcm);
+    snd_pcm_close(Pcm);
+    Pcm = nullptr;
+}
+
+constexpr PcmOutput AlsaOutput = {OpenAlsa, WriteAlsa, DrainAlsa, CloseAlsa};
+
+#endif
+
+std::string RawOutputPath;
+int RawOutputFd = -1;
+
+bool OpenRawFile() {
+    RawOutputFd = open(RawOutputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, WavFileMode);
+    return RawOutputFd >= 0;
+}
+
+long WriteRawFile(const int16_t* samples, size_t count) {
+    const std::string bytes(reinterpret_cast<const char*>(samples), count * sizeof(int16_t));
+    return WriteAll(RawOutputFd, bytes) ? static_cast<long>(count) : -1;
+}
+
+void DrainRawFile() {}
+
+void CloseRawFile() {
+    close(RawOutputFd);
+    RawOutputFd = -1;
+}
+
+constexpr PcmOutput RawFileOutput = {OpenRawFile, WriteRawFile, DrainRawFile, CloseRawFile};
+
+// The device unless a test named a file; nullptr when built without a sound library.
+const PcmOutput* ChosenOutput() {
+    if (!RawOutputPath.empty()) return &RawFileOutput;
+#ifdef KALVANO_HAVE_ALSA
+    return &AlsaOutput;
+#else
+    return nullptr;
+#endif
+}
+
 void WakeWorker() {
     Player.Wake.fetch_add(1);
     Player.Wake.notify_one();
 }
 
-#ifdef KALVANO_HAVE_ALSA
-
 void PlaySamples(const std::vector<int16_t>& samples) {
-    const snd_pcm_uframes_t chunk = SampleCount(SoundSampleRate, ChunkMilliseconds);
+    const size_t chunk = SampleCount(SoundSampleRate, ChunkMilliseconds);
     size_t done = 0;
     while (done < samples.size() && !Player.Stopping) {
-        snd_pcm_uframes_t frames = std::min<snd_pcm_uframes_t>(chunk, samples.size() - done);
-        snd_pcm_sframes_t n = snd_pcm_writei(Player.Pcm, samples.data() + done, frames);
-        if (n < 0) n = snd_pcm_recover(Player.Pcm, static_cast<int>(n), 1);
+        long n = Player.Output->Write(samples.data() + done, std::min(chunk, samples.size() - done));
         if (n < 0) return;   // the device has gone: this command is lost
         done += static_cast<size_t>(n);
     }
@@ -237,31 +315,16 @@ void* PlayQueue(void*) {
         }
         PlaySamples(Player.Slots[played % QueueSlots]);
         if (Player.Stopping) return nullptr;
-        if (played + 1 == Player.Queued.load()) {
-            // Nothing behind it: let the last tone sound out before it counts as played.
-            snd_pcm_drain(Player.Pcm);
-            snd_pcm_prepare(Player.Pcm);
-        }
+        // Nothing behind it: let the last tone sound out before it counts as played.
+        if (played + 1 == Player.Queued.load()) Player.Output->Drain();
         Player.Played.store(played + 1);
         Player.Played.notify_all();
     }
 }
 
-// ALSA's own complaints would land on the program's screen.
-void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
 bool OpenSound() {
-    snd_lib_error_set_handler(QuietAlsaError);
-    if (snd_pcm_open(&Player.Pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
-        Player.Pcm = nullptr;
-        return false;
-    }
-    if (snd_pcm_set_params(Player.Pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SoundSampleRate, 1,
-                           LatencyMicroseconds) < 0) {
-        snd_pcm_close(Player.Pcm);
-        Player.Pcm = nullptr;
-        return false;
-    }
+    Player.Output = ChosenOutput();
+    if (Player.Output == nullptr || !Player.Output->Open()) return false;
     Player.Queued = 0;
     Player.Played = 0;
     Player.Stopping = false;
@@ -271,10 +334,7 @@ bool OpenSound() {
     pthread_sigmask(SIG_BLOCK, &all, &old);
     bool started = pthread_create(&Player.Worker, nullptr, PlayQueue, nullptr) == 0;
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (!started) {
-        snd_pcm_close(Player.Pcm);
-        Player.Pcm = nullptr;
-    }
+    if (!started) Player.Output->Close();
     return started;
 }
 
@@ -282,22 +342,10 @@ void CloseSound() {
     Player.Stopping = true;
     WakeWorker();
     pthread_join(Player.Worker, nullptr);
-    snd_pcm_drop(Player.Pcm);
-    snd_pcm_close(Player.Pcm);
-    Player.Pcm = nullptr;
+    Player.Output->Close();
     Player.Played.store(Player.Queued.load());
     Player.Played.notify_all();
 }
-
-#else
-
-bool OpenSound() {
-    return false;   // built without a sound library
-}
-
-void CloseSound() {}
-
-#endif
 
 // A full ring makes the new command wait for the oldest to finish.
 void QueueSound(std::vector<int16_t> samples) {
@@ -310,6 +358,10 @@ void QueueSound(std::vector<int16_t> samples) {
 }
 
 }  // namespace
+
+void SetSoundOutputFile(const std::string& path) {
+    RawOutputPath = path;
+}
 
 DialerTarget DialerTargetOf(std::string_view deviceName) {
     constexpr std::string_view WavScheme = "wav:";

@@ -32,6 +32,11 @@ void ToneDialerByte(uint8_t b);
 // Returns when every queued tone has been played.
 void WaitForToneDialer();
 
+// Test seam: the sound output's samples (16-bit, mono, at SoundSampleRate) are
+// appended raw to this file instead of going to the sound device, through the
+// same queue and worker; an empty path restores the device.
+void SetSoundOutputFile(const std::string& path);
+
 // --- the parts, for tests and the benchmark ---
 
 constexpr int DefaultToneMilliseconds = 70;   // S11 until a command sets it

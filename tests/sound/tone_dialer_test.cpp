@@ -384,6 +384,30 @@ TEST_F(SoundDialer, PlaysEachDialCommandInOrderOnTheDefaultDevice) {
         << "the samples differ from the tones of the two dials";
 }
 
+// The same queue and worker without a sound card: the samples go to a file.
+TEST_F(SoundDialer, TheWorkerPlaysEachDialCommandInOrderWhateverTheOutput) {
+    const std::string played = Directory + "/worker.raw";
+    SetSoundOutputFile(played);
+    StartModem();
+    ASSERT_TRUE(SerialPort.Open);
+    FundBalanceRequest(Account("012", "7305516", "1234"));
+    SendModemCommand("S11=50");
+    SendDialCommand("9,1");
+    HangUp();
+    WaitForToneDialer();
+    ClosePort();
+    SetSoundOutputFile("");
+
+    std::vector<int16_t> expected = SynthesizeTones({"*2*012*7305516*1234#", 70}, SoundSampleRate);
+    std::vector<int16_t> second = SynthesizeTones({"9,1", 50}, SoundSampleRate);
+    expected.insert(expected.end(), second.begin(), second.end());
+    std::string bytes = ReadFileBytes(played);
+    ASSERT_EQ(bytes.size(), expected.size() * 2);
+    EXPECT_TRUE(bytes == std::string(reinterpret_cast<const char*>(expected.data()), bytes.size()))
+        << "the samples differ from the tones of the two dials";
+    EXPECT_FALSE(SerialDeviceHeld());
+}
+
 TEST_F(SoundDialer, NoSoundDeviceMeansNoPort) {
     UseAlsaConfig("pcm.!default { type hw card 99 }\n");
     StartModem();
