@@ -10,11 +10,9 @@ bool QuotedSymbolTakes(char c) { return c != '"' && c != ';' && c != '\n' && c !
 std::string Quoted(const std::string& symbol) { return "\"" + symbol + "\""; }
 
 // The display format of a quantity with that many decimals: "1,000.000" (the
-// grouping mark leaves no doubt about which mark is the decimal one).
-std::string FormatNumber(int places) {
-    if (places == 0) return "1000";
-    return "1,000." + std::string(places, '0');
-}
+// grouping mark leaves no doubt about which mark is the decimal one), "1,000."
+// for whole numbers (hledger wants a decimal mark in every format).
+std::string FormatNumber(int places) { return "1,000." + std::string(places, '0'); }
 
 // A semicolon would begin a comment in a transaction's description.
 std::string DescriptionText(const std::string& text) {
