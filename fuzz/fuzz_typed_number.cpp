@@ -10,7 +10,7 @@
 
 #include "core/real48.h"
 #include "screens/list_screen.h"
-#include "screens/number_entry.h"
+#include "core/typed_number.h"
 
 namespace {
 

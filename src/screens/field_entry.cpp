@@ -8,7 +8,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
-#include "screens/number_entry.h"
+#include "core/typed_number.h"
 #include "ui/screen_kit.h"
 
 namespace {

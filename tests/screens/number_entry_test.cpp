@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screens/number_entry.h"
+#include "core/typed_number.h"
 
 namespace {
 

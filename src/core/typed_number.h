@@ -1,4 +1,5 @@
-// The numbers typed into the list screens' number columns.
+// The numbers typed into the list screens' number columns, and read from the
+// number cells of an imported list.
 #pragma once
 #include <string_view>
 #include "core/real48.h"
@@ -8,3 +9,6 @@
 // an optionally signed whole exponent, and nothing after. False (result left
 // alone) when the entry is not of that form or lies beyond Real48's range.
 bool ParseTypedNumber(std::string_view text, Real48& result);
+// The form alone, whatever the magnitude: true for "1E99", which ParseTypedNumber
+// refuses as beyond the range.
+bool HasTypedNumberForm(std::string_view text);

@@ -1,4 +1,4 @@
-#include "screens/number_entry.h"
+#include "core/typed_number.h"
 
 #include <string>
 
@@ -38,11 +38,14 @@ bool IsTypedNumber(std::string_view text) {
 
 }  // namespace
 
-bool ParseTypedNumber(std::string_view text, Real48& result) {
+bool HasTypedNumberForm(std::string_view text) {
     size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return false;
-    text.remove_prefix(first);
-    if (!IsTypedNumber(text)) return false;
+    return first != std::string_view::npos && IsTypedNumber(text.substr(first));
+}
+
+bool ParseTypedNumber(std::string_view text, Real48& result) {
+    if (!HasTypedNumberForm(text)) return false;
+    text.remove_prefix(text.find_first_not_of(' '));
     Real48 number;
     if (!DecimalToReal48(std::string(text), number)) return false;
     result = number;

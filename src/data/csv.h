@@ -1,0 +1,26 @@
+// Comma-separated values as RFC 4180 has them: fields separated by commas,
+// records ended by CR LF, a field in double quotes when it holds a comma, a
+// quote or a line break (a quote inside doubled).
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One record, ended with CR LF. A field is quoted when it must be, and also
+// when it begins or ends with a blank, which some readers would trim.
+std::string CsvRecordText(const std::vector<std::string>& fields);
+
+struct CsvRecord {
+    int Line;                          // the line of the file it begins on, from 1
+    std::vector<std::string> Fields;
+};
+
+struct CsvFault {
+    int Line;
+    std::string Reason;
+};
+
+// Splits the text into records. Lines may end with CR LF, LF or CR; a UTF-8
+// byte order mark before the first record is skipped; empty lines are no
+// records. False, with the line and the reason, at the first malformed record.
+bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& fault);

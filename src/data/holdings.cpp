@@ -1,0 +1,101 @@
+#include "data/holdings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/cp437_text.h"
+#include "data/exact_decimal.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+
+namespace {
+
+constexpr int FundShownPlaces = 1;    // shares on the account screen
+constexpr int StockShownPlaces = 0;   // shares on the stock screen
+
+bool IsAsciiLetterOrDigit(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// One part of an account name that both journals take: letters and digits,
+// anything else a hyphen, a capital letter or digit first (else an X before).
+std::string AccountPart(const std::string& text) {
+    std::string part;
+    for (char c : text) part += IsAsciiLetterOrDigit(c) ? c : '-';
+    bool capitalOrDigitFirst = !part.empty() && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'));
+    return capitalOrDigitFirst ? part : "X" + part;
+}
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+int CommodityFor(Holdings& holdings, const std::string& source, Real48 price, CommodityRule rule) {
+    std::vector<Commodity>& commodities = holdings.Commodities;
+    for (size_t i = 0; i < commodities.size(); ++i)
+        if (commodities[i].Source == source && commodities[i].Price == price) return static_cast<int>(i);
+    std::string base = rule(source);
+    std::string name = base;
+    for (int suffix = 2;; ++suffix) {
+        bool taken = name == PriceCommodity;
+        for (const Commodity& other : commodities) taken = taken || other.Name == name;
+        if (!taken) break;
+        name = base + "-" + std::to_string(suffix);
+    }
+    commodities.push_back({source, price, name, 0});
+    return static_cast<int>(commodities.size()) - 1;
+}
+
+void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 shares, int shownPlaces,
+         const std::string& account, const std::string& description, CommodityRule rule) {
+    int index = CommodityFor(holdings, source, price, rule);
+    Commodity& commodity = holdings.Commodities[index];
+    commodity.Places = std::max({commodity.Places, shownPlaces, ExactPlaces(shares)});
+    holdings.Items.push_back({account, Trimmed(description), shares, index});
+    bool known = false;
+    for (const std::string& other : holdings.Accounts) known = known || other == account;
+    if (!known) holdings.Accounts.push_back(account);
+    holdings.Total = holdings.Total + shares * price;
+}
+
+}  // namespace
+
+Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
+    Holdings holdings;
+    holdings.Total = Real48Zero();
+    if (kind == AccountList) {
+        for (int slot = 1; slot <= AccountCount; ++slot) {
+            const FundAccount& account = Accounts[slot];
+            std::string source = "F" + Cp437ToUtf8(Text(account.FundNumber));
+            std::string name = "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(Text(account.AccountNumber));
+            Add(holdings, source, account.Price, account.Shares, FundShownPlaces, name,
+                Cp437ToUtf8(Text(account.Description)), rule);
+        }
+    } else {
+        for (int slot = 1; slot <= StockCount; ++slot) {
+            const StockItem& item = Stocks[slot];
+            std::string source = Cp437ToUtf8(Text(item.Symbol));
+            std::string name = std::string(item.Kind == 1 ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(source);
+            Add(holdings, source, item.Price, item.Shares, StockShownPlaces, name, Cp437ToUtf8(Text(item.Name)),
+                rule);
+        }
+    }
+    return holdings;
+}
+
+std::vector<std::string> RenamedCommodities(const Holdings& holdings) {
+    std::vector<std::string> lines;
+    for (const Commodity& commodity : holdings.Commodities) {
+        if (commodity.Name == commodity.Source) continue;
+        lines.push_back("  " + commodity.Name + " is \"" + commodity.Source + "\" at " + ExactDecimal(commodity.Price) +
+                        " USD");
+    }
+    return lines;
+}
+
+std::string DateText(JournalDate date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
+    return text;
+}

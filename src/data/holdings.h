@@ -1,0 +1,50 @@
+// The items of a list as a plain-text ledger sees them: holdings of a
+// commodity (a fund or a stock) in an account, priced in USD on one date.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/real48.h"
+#include "data/list_file.h"
+
+// The commodity every price is in; no list item's commodity takes its name.
+constexpr char PriceCommodity[] = "USD";
+
+struct Commodity {
+    std::string Source;   // what the list calls it: "F" and the fund number, or the symbol (UTF-8)
+    Real48 Price;         // USD a share
+    std::string Name;     // the name in the journal, after its rules and unique
+    int Places;           // decimals of the display format: every quantity shows whole
+};
+
+struct Holding {
+    std::string Account;       // Assets:Funds:F315:0001234567, Assets:Stocks:IBM ...
+    std::string Description;   // the item's description or name, without its trailing blanks
+    Real48 Shares;
+    int CommodityIndex;
+};
+
+struct Holdings {
+    std::vector<Holding> Items;            // in list order
+    std::vector<Commodity> Commodities;    // in order of first use
+    std::vector<std::string> Accounts;     // the distinct accounts, in order of first use
+    Real48 Total;                          // as the list screen totals: the sum of shares x price
+};
+
+// A journal's rule for commodity names: the name it gives a source name.
+using CommodityRule = std::string (*)(const std::string& source);
+
+// The holdings of the list in Accounts or Stocks. A commodity is one source
+// name at one price; when two differ only in price, or two sources come out of
+// the rule as the same name, the later one gets "-2", "-3" ... added.
+Holdings CollectHoldings(ListKind kind, CommodityRule rule);
+
+// Header comment lines (without the comment sign) for the commodities whose
+// name differs from their source name; none when all names are kept.
+std::vector<std::string> RenamedCommodities(const Holdings& holdings);
+
+// The form of a date for journals: YYYY-MM-DD.
+struct JournalDate {
+    int Year, Month, Day;
+};
+std::string DateText(JournalDate date);

@@ -1,0 +1,22 @@
+// The list as a plain-text ledger: one commodity per fund or stock (and price),
+// its price in USD on the date, and one opening transaction per holding.
+#pragma once
+#include <string>
+
+#include "data/holdings.h"
+#include "data/list_file.h"
+
+// For hledger and ledger. Commodity symbols are always in double quotes (an
+// unquoted F012 is misread); each has a commodity directive with its display
+// format. Each holding is opened by an unbalanced virtual posting, so that
+// `hledger balance --value=end,USD` totals the holdings alone: the total of
+// the list screen.
+std::string ListAsLedgerJournal(ListKind kind, const std::string& fileName, JournalDate date);
+
+// For beancount: names mapped to its rules (said in the header comment), and
+// each opening transaction balanced against Equity:Opening-Balances.
+std::string ListAsBeancount(ListKind kind, const std::string& fileName, JournalDate date);
+
+// The commodity names each journal gives a list's own name.
+std::string LedgerCommodityName(const std::string& source);
+std::string BeancountCommodityName(const std::string& source);

@@ -1,0 +1,21 @@
+// Runs kalvano-data, and the tools that judge what it writes, as child
+// processes in a folder of the test's own.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+
+struct ToolRun {
+    int Exit;
+    std::string Out;
+    std::string Err;
+};
+
+// The program (or any command) with these arguments, in the folder.
+ToolRun RunIn(const TempFolder& folder, const std::string& program, const std::vector<std::string>& arguments);
+ToolRun RunData(const TempFolder& folder, const std::vector<std::string>& arguments);
+
+// The account or stock table (slots 1 to 80, as the test filled them) as a file of the folder.
+void WriteAccountFile(const TempFolder& folder, const std::string& name);
+void WriteStockFile(const TempFolder& folder, const std::string& name);

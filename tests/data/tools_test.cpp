@@ -1,0 +1,172 @@
+// kalvano-data run as the user runs it, its output judged by the tools that
+// read it: hledger for the journal, bean-check for the beancount file, and
+// kalvano-data's own import for the CSV.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "data/exact_decimal.h"
+#include "data/list_file.h"
+#include "data_tool.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "screens/list_screen.h"
+#include "support/record_files.h"
+
+namespace {
+
+const char* const Date = "2026-12-22";
+
+// A list as a test builds it: fills Accounts or Stocks and writes the file.
+struct ListCase {
+    const char* Name;
+    const char* File;                       // MAIN.ACT or STOCKS.STK
+    std::function<void(const TempFolder&)> Make;
+};
+
+void Holding(int slot, const char* fund, const char* description, const char* number, double shares, double price) {
+    PutAccount(slot, fund, description, number, "1234");
+    Accounts[slot].Shares = Real48FromDouble(shares);
+    Accounts[slot].Price = Real48FromDouble(price);
+    Accounts[slot].Value = Accounts[slot].Shares * Accounts[slot].Price;
+}
+
+void Item(int slot, uint8_t kind, const char* symbol, const char* name, double shares, double price) {
+    StockItem& item = Stocks[slot];
+    item.Kind = kind;
+    Assign(item.Symbol, symbol);
+    Assign(item.Name, name);
+    item.Shares = Real48FromDouble(shares);
+    item.Price = Real48FromDouble(price);
+    item.Value = item.Shares * item.Price;
+}
+
+void ImportSample(const TempFolder& folder, const char* sample, const char* file) {
+    folder.Write({"sample.csv", ReadSourceFile(std::string("tests/data/samples/") + sample)});
+    ToolRun run = RunData(folder, {"import", "sample.csv", file});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+}
+
+const ListCase ListCases[] = {
+    {"the sample accounts", "MAIN.ACT", [](const TempFolder& f) { ImportSample(f, "accounts.csv", "MAIN.ACT"); }},
+    {"the sample stocks", "STOCKS.STK", [](const TempFolder& f) { ImportSample(f, "stocks.csv", "STOCKS.STK"); }},
+    {"an empty account list", "MAIN.ACT", [](const TempFolder& f) { ClearAccounts(); WriteAccountFile(f, "MAIN.ACT"); }},
+    {"an empty stock list", "STOCKS.STK", [](const TempFolder& f) { ClearStocks(); WriteStockFile(f, "STOCKS.STK"); }},
+    {"one fund at two prices, half cents, odd names", "MAIN.ACT",
+     [](const TempFolder& f) {
+         ClearAccounts();
+         Holding(1, "000", "New Account", "0000000000", 3, 0.125);
+         Holding(2, "000", "New Account", "0000000000", 1, 0.375);
+         Holding(3, "1;2", "Semi; colon \"fund\"", "12:34 56", 1000.333, 9.875);
+         Holding(4, "USD", "Not a dollar", "1", -40, 25.5);
+         Holding(5, "", "No fund number", "", 0.000001, 123456.789);
+         Holding(6, "9\x82", "Caf\x82 fund", "0000000009", 123456789.5, 0.01);
+         WriteAccountFile(f, "MAIN.ACT");
+     }},
+    {"stocks whose symbols break beancount's rules", "STOCKS.STK",
+     [](const TempFolder& f) {
+         ClearStocks();
+         Item(1, 0, "F", "Ford", 50, 12.75);
+         Item(2, 0, "FX", "A real FX", 1, 3);
+         Item(3, 0, "brk/b", "Lower and slash", 2, 300.005);
+         Item(4, 1, "USD", "Named like the price", 7, 1.5);
+         Item(5, 0, "A\"B;C", "Quote and semicolon", 3, 0.335);
+         Item(6, 2, "9-", "Damaged kind", -1, 10);
+         WriteStockFile(f, "STOCKS.STK");
+     }},
+};
+
+// The total the list screen shows, by the screen's own rule.
+Real48 ScreenTotal(const char* file) {
+    ScreenMode = std::strstr(file, ".STK") ? StockMode : AccountMode;
+    ComputeTotal();
+    return PortfolioTotal;
+}
+
+// Reads the list file the test made back into the tables (they hold it already
+// when the test built it; an imported sample is only in the file).
+void LoadTable(const TempFolder& folder, const char* file) {
+    std::string bytes = folder.Read(file);
+    if (std::strstr(file, ".STK")) {
+        ASSERT_EQ(bytes.size(), sizeof(StockItem) * TableSlots);
+        std::memcpy(&Stocks[1], bytes.data(), bytes.size());
+        StockCount = 0;
+        while (StockCount < TableSlots && !IsStockEndMarker(Stocks[StockCount + 1])) ++StockCount;
+    } else {
+        ASSERT_EQ(bytes.size(), sizeof(FundAccount) * TableSlots);
+        std::memcpy(&Accounts[1], bytes.data(), bytes.size());
+        AccountCount = 0;
+        while (AccountCount < TableSlots && !IsAccountEndMarker(Accounts[AccountCount + 1])) ++AccountCount;
+    }
+}
+
+// The number on the last line of a report ("21,792.91 USD", or "0").
+double LastAmount(const std::string& report) {
+    std::string line = report;
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    line = line.substr(line.rfind('\n') + 1);
+    std::string digits;
+    for (char c : line)
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
+    return std::stod(digits);
+}
+
+// A total that lies on a half cent rounds up on the screen and to even in
+// hledger; any other shows the same cents in both.
+bool OnHalfCent(Real48 total) {
+    std::string exact = ExactDecimal(total);
+    return ExactPlaces(total) == 3 && exact.back() == '5';
+}
+
+TEST(LedgerJournal, HledgerValuesEveryListAtTheTotalOfTheListScreen) {
+    for (const ListCase& c : ListCases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        c.Make(folder);
+        LoadTable(folder, c.File);
+        Real48 total = ScreenTotal(c.File);
+        ToolRun exported = RunData(folder, {"export", "--format", "hledger", "--date", Date, c.File});
+        ASSERT_EQ(exported.Exit, 0) << exported.Err;
+        EXPECT_EQ(exported.Err, "");
+        folder.Write({"list.journal", exported.Out});
+        ToolRun check = RunIn(folder, "hledger", {"-f", "list.journal", "check", "--strict"});
+        EXPECT_EQ(check.Exit, 0) << check.Err << exported.Out;
+        ToolRun balance = RunIn(folder, "hledger", {"-f", "list.journal", "balance", "--value=end,USD"});
+        ASSERT_EQ(balance.Exit, 0) << balance.Err << exported.Out;
+        double shown = LastAmount(balance.Out);
+        EXPECT_LE(std::fabs(shown - Real48ToDouble(total)), 0.005 + 1e-9) << balance.Out << exported.Out;
+        if (!OnHalfCent(total)) {
+            char cents[64];
+            std::snprintf(cents, sizeof cents, "%.2f", shown);
+            EXPECT_EQ(std::string(cents), FormatFixed(total, 0, 2)) << balance.Out;
+        }
+        EXPECT_NE(exported.Out.find("The total of the list screen: " + FormatFixed(total, 0, 2) + " USD."),
+                  std::string::npos);
+    }
+}
+
+TEST(Beancount, BeanCheckTakesEveryListAndItsAssetsAreTheScreenTotal) {
+    for (const ListCase& c : ListCases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        c.Make(folder);
+        LoadTable(folder, c.File);
+        Real48 total = ScreenTotal(c.File);
+        ToolRun exported = RunData(folder, {"export", "--format", "beancount", "--date", Date, c.File});
+        ASSERT_EQ(exported.Exit, 0) << exported.Err;
+        folder.Write({"list.beancount", exported.Out});
+        ToolRun check = RunIn(folder, "bean-check", {"list.beancount"});
+        EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << exported.Out;
+        EXPECT_EQ(check.Out + check.Err, "") << exported.Out;
+        if (ListLength(std::strstr(c.File, ".STK") ? StockList : AccountList) == 0) continue;
+        ToolRun query = RunIn(folder, "bean-query",
+                              {"list.beancount", "SELECT str(sum(number(convert(position, 'USD')))) WHERE account ~ '^Assets'"});
+        ASSERT_EQ(query.Exit, 0) << query.Err;
+        EXPECT_LE(std::fabs(LastAmount(query.Out) - Real48ToDouble(total)), 1e-6 * (1 + std::fabs(Real48ToDouble(total))))
+            << query.Out;
+    }
+}
+
+}  // namespace
