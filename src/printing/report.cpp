@@ -36,10 +36,6 @@ std::string RightAligned(std::string_view text, size_t width) {
 
 std::string Number(long value, size_t width) { return RightAligned(std::to_string(value), width); }
 
-std::string DateText(int year, int month, int day) {
-    return std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year - 1900);
-}
-
 std::string DateLine() {
     return std::string(15, ' ') + DateText(Today.Year, Today.Month, Today.Day) + std::string(10, ' ');
 }
@@ -57,7 +53,7 @@ std::string StockLine(int item) {
     return Number(item, 2) + RightAligned(KindName(s.Kind), 4) + RightAligned(Text(s.Symbol), 7) +
            RightAligned(Text(s.Name), 21) + FormatFixed(s.Shares, 7, 0) + FormatFixed(s.RefPrice, 9, 3) +
            FormatFixed(s.Price, 9, 3) + FormatFixed(s.Value, 11, 2) + " " +
-           DateText(s.PriceYear, s.PriceMonth, s.PriceDay);
+           PriceDateText(s);
 }
 
 // Every line of the report without its line end; the form feed follows them.
