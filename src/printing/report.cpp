@@ -19,6 +19,9 @@ namespace {
 
 constexpr int BoxLeft = 15, BoxTop = 10, BoxRight = 65, BoxBottom = 14;
 constexpr int OutputNameLength = 8;
+// The name is typed as a whole line, as many keys as a DOS line input takes,
+// and cut only after Backspace has edited it.
+constexpr int OutputNameKeys = 127;
 constexpr char LineEnd[] = "\r\n";
 constexpr char FormFeed[] = "\f";
 constexpr char AccountHeadings[] =
@@ -154,7 +157,7 @@ bool OpenFileOutput(ReportOutput& output) {
     for (;;) {
         WriteLineBreak();
         WriteText("Name of output file (8 letters max): ");
-        std::string base = ReadLine(OutputNameLength).substr(0, OutputNameLength);
+        std::string base = ReadLine(OutputNameKeys).substr(0, OutputNameLength);
         std::string name = base + ".prn";
         if (!base.empty() && FileExists(name)) {
             WriteText("File exists. Overwrite or Append (O/A)? ");

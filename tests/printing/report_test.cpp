@@ -299,6 +299,52 @@ TEST_F(ReportTest, DialogueAsksWhereInItsBoxAndIgnoresOtherKeysSilently) {
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << "row " << row;
 }
 
+// The whole typed line is edited first and cut to 8 characters afterwards.
+TEST_F(ReportTest, FileNameIsEditedAsAWholeLineThenCutToEightCharacters) {
+    const std::string longLine = std::string(100, 'a') + std::string(30, 'b');   // 3 keys past 127
+    const struct {
+        std::string Keys;
+        const char* File;
+    } cases[] = {
+        {"monthly-report\b\b\b", "monthly-.prn"},
+        {"monthly-report" + std::string(7, '\b'), "monthly.prn"},
+        {"ab\bc", "ac.prn"},
+        {"summary2026\b\b\b\b\b\b\bY", "summY.prn"},
+        {longLine + std::string(125, '\b'), "aa.prn"},
+        {longLine + std::string(120, '\b'), "aaaaaaa.prn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        Type("F" + c.Keys + "\r");
+        PrintReport();
+        ASSERT_TRUE(std::filesystem::exists(c.File));
+        EXPECT_EQ(ReadFileBytes(c.File).back(), '\f');
+        EXPECT_EQ(PendingKeyBytes(), 0);
+        std::filesystem::remove(c.File);
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_NE(entry.path().extension(), ".prn") << "no other report: " << entry.path();
+    }
+}
+
+// What is typed past the row's end goes on at the next row of the dialogue and
+// scrolls it; Backspace takes it back across the rows.
+TEST_F(ReportTest, ALongFileNameRunsOnInTheDialogueAndIsErasedAcrossItsRows) {
+    Type("F" + std::string(20, 'n'));
+    PushCheck([] {
+        EXPECT_EQ(RowSpan(12, 16, 49), "Name of output file (8 letters max): " + std::string(12, 'n'));
+        EXPECT_EQ(RowSpan(13, 16, 49), std::string(8, 'n') + std::string(41, ' '));
+        EXPECT_EQ(Console.CursorX, 24);
+    });
+    Type(std::string(10, '\b'));
+    PushCheck([] {
+        EXPECT_EQ(RowSpan(12, 16, 49), "Name of output file (8 letters max): " + std::string(10, 'n') + "  ");
+        EXPECT_EQ(RowSpan(13, 16, 49), std::string(49, ' '));
+    });
+    Type("\r");
+    PrintReport();
+    EXPECT_TRUE(std::filesystem::exists("nnnnnnnn.prn"));
+}
+
 TEST_F(ReportTest, ExistingFileIsOverwrittenOrAppendedTo) {
     const std::string earlier = "an earlier report\r\n\f";
     const std::string report = PrintToFile("fresh");
