@@ -47,6 +47,8 @@ void SetTextColours(int foreground, int background);
 // A text rings the bell once however many 07h it holds.
 void WriteChar(char c);
 void WriteText(std::string_view text);
+void WriteLineBreak();
+void WriteInt(long value, int width);   // right-aligned, widened when too long
 
 // Writes text at the cursor with the rectangle (screen coordinates) as its output
 // window, as WriteText does in a window of its own: the control bytes and the
@@ -59,8 +61,6 @@ void WriteTextInWindow(int left, int top, int right, int bottom, std::string_vie
 // The bell of 07h: the PC speaker's pitch and length.
 constexpr int ConsoleBellHertz = 896;
 constexpr int ConsoleBellMilliseconds = 150;
-void WriteLineBreak();
-void WriteInt(long value, int width);   // right-aligned, widened when too long
 
 void SetCursorVisible(bool visible);
 void SetSnowCheck(bool on);
