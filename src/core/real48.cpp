@@ -407,7 +407,8 @@ std::string FormatFixed(Real48 value, int width, int decimals)
     Decimal number = IsZero(value) ? Decimal{false, "", 0} : ShortestDecimal(value);
     std::string digits = FixedDigits(number, decimals);
     std::string text;
-    if (number.Negative && digits.find_first_not_of('0') != std::string::npos)
+    // The sign stays when the digits round to zero: -0.004 in 2 decimals is -0.00.
+    if (number.Negative)
         text.push_back('-');
     int integerCount = static_cast<int>(digits.size()) - decimals;
     text.append(digits, 0, integerCount);

@@ -30,5 +30,6 @@ bool operator==(Real48 a, Real48 b);          // by value: every zero is equal
 
 // Fixed point: the value's shortest decimal form that reads back as the same
 // Real48, rounded half away from zero to the decimals (no point when 0), a
-// leading minus when negative, right-aligned in width, wider when it must be.
+// leading minus when negative (also when it rounds to zero), right-aligned in
+// width, wider when it must be.
 std::string FormatFixed(Real48 value, int width, int decimals);

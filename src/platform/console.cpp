@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/keyboard.h"
+
 ConsoleState Console;
 
 namespace {
@@ -37,6 +39,26 @@ void PutGlyph(uint8_t c) {
     }
     Console.CursorX = Console.WindowLeft;
     LineFeed();
+}
+
+void RingBell() {
+    ToneOn(ConsoleBellHertz);
+    Pause(ConsoleBellMilliseconds);
+    ToneOff();
+}
+
+constexpr uint8_t Bell = 0x07;
+
+// Writes every byte but the bell; true when the bell was among them.
+bool WriteWithoutBell(std::string_view text) {
+    bool rang = false;
+    for (char c : text) {
+        if (static_cast<uint8_t>(c) == Bell)
+            rang = true;
+        else
+            WriteChar(c);
+    }
+    return rang;
 }
 
 }  // namespace
@@ -105,13 +127,30 @@ void WriteChar(char ch) {
         case 0x08:
             if (Console.CursorX > Console.WindowLeft) --Console.CursorX;
             return;
-        case 0x07: return;
+        case Bell: RingBell(); return;
         default: PutGlyph(c);
     }
 }
 
+// A damaged text full of bells must not hold the program up for one ring each.
 void WriteText(std::string_view text) {
-    for (char c : text) WriteChar(c);
+    if (WriteWithoutBell(text)) RingBell();
+}
+
+void WriteTextInWindow(int left, int top, int right, int bottom, std::string_view text) {
+    const int windowLeft = Console.WindowLeft, windowTop = Console.WindowTop;
+    const int windowRight = Console.WindowRight, windowBottom = Console.WindowBottom;
+    const int x = Console.CursorX, y = Console.CursorY;
+    SetWindow(left, top, right, bottom);
+    if (x >= Console.WindowLeft && x <= Console.WindowRight && y >= Console.WindowTop && y <= Console.WindowBottom) {
+        Console.CursorX = x;
+        Console.CursorY = y;
+    }
+    WriteText(text);
+    Console.WindowLeft = windowLeft;
+    Console.WindowTop = windowTop;
+    Console.WindowRight = windowRight;
+    Console.WindowBottom = windowBottom;
 }
 
 void WriteLineBreak() {

@@ -40,12 +40,27 @@ int CursorRow();
 void SetTextColours(int foreground, int background);
 
 // Writing moves the cursor on; past the window's right edge it goes on at the next
-// row, past its last row the window scrolls up. 0Dh returns to column 1, 08h goes
-// one column back, 0Ah goes one row down, 07h sounds nothing.
+// row, past its last row the window scrolls up. The control bytes act on the
+// window as a DOS console window takes them: 0Dh returns to its first column, 08h
+// goes one column back but never left of its first column, 0Ah goes one row down
+// (scrolling the window on its last row), 07h rings the bell and writes nothing.
+// A text rings the bell once however many 07h it holds.
 void WriteChar(char c);
 void WriteText(std::string_view text);
 void WriteLineBreak();
 void WriteInt(long value, int width);   // right-aligned, widened when too long
+
+// Writes text at the cursor with the rectangle (screen coordinates) as its output
+// window, as WriteText does in a window of its own: the control bytes and the
+// scrolling act on the rectangle only. The window in force stays, and the cursor
+// stays where the text left it. A cursor outside the rectangle starts at its top
+// left; a rectangle that is no window writes in the window in force. Meant for a
+// rectangle inside the window in force.
+void WriteTextInWindow(int left, int top, int right, int bottom, std::string_view text);
+
+// The bell of 07h: the PC speaker's pitch and length.
+constexpr int ConsoleBellHertz = 896;
+constexpr int ConsoleBellMilliseconds = 150;
 
 void SetCursorVisible(bool visible);
 void SetSnowCheck(bool on);

@@ -149,13 +149,12 @@ void ClearItemRows() {
     }
 }
 
+// The month stands right-aligned in two columns, so the date ends where it
+// would with a two-digit month.
 void PaintHeaderDate() {
     MoveCursor(DateColumn, TitleRow);
-    WriteInt(Today.Month, 2);
-    WriteChar('/');
-    WriteInt(Today.Day, 0);
-    WriteChar('/');
-    WriteInt(static_cast<long>(Today.Year) - 1900, 2);
+    if (Today.Month < 10) WriteChar(' ');
+    WriteText(DateText(Today.Year, Today.Month, Today.Day));
 }
 
 }  // namespace
@@ -164,9 +163,14 @@ std::string KindName(uint8_t kind) {
     return kind < 2 ? KindNames[kind] : UnknownKindName;
 }
 
+std::string DateText(int year, int month, int day) {
+    int shortYear = year % 100;
+    return std::to_string(month) + "/" + std::to_string(day) + "/" + (shortYear < 10 ? "0" : "") +
+           std::to_string(shortYear);
+}
+
 std::string PriceDateText(const StockItem& item) {
-    return std::to_string(item.PriceMonth) + "/" + std::to_string(item.PriceDay) + "/" +
-           std::to_string(static_cast<int>(item.PriceYear) - 1900);
+    return DateText(item.PriceYear, item.PriceMonth, item.PriceDay);
 }
 
 void WriteInRow(std::string_view text) {

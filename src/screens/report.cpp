@@ -19,6 +19,9 @@ namespace {
 
 constexpr int BoxLeft = 15, BoxTop = 10, BoxRight = 65, BoxBottom = 14;
 constexpr int OutputNameLength = 8;
+// The name is typed as a whole line, as many keys as a DOS line input takes,
+// and cut only after Backspace has edited it.
+constexpr int OutputNameKeys = 127;
 constexpr char LineEnd[] = "\r\n";
 constexpr char FormFeed[] = "\f";
 constexpr char AccountHeadings[] =
@@ -35,10 +38,6 @@ std::string RightAligned(std::string_view text, size_t width) {
 }
 
 std::string Number(long value, size_t width) { return RightAligned(std::to_string(value), width); }
-
-std::string DateText(int year, int month, int day) {
-    return std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year - 1900);
-}
 
 std::string DateLine() {
     return std::string(15, ' ') + DateText(Today.Year, Today.Month, Today.Day) + std::string(10, ' ');
@@ -57,7 +56,7 @@ std::string StockLine(int item) {
     return Number(item, 2) + RightAligned(KindName(s.Kind), 4) + RightAligned(Text(s.Symbol), 7) +
            RightAligned(Text(s.Name), 21) + FormatFixed(s.Shares, 7, 0) + FormatFixed(s.RefPrice, 9, 3) +
            FormatFixed(s.Price, 9, 3) + FormatFixed(s.Value, 11, 2) + " " +
-           DateText(s.PriceYear, s.PriceMonth, s.PriceDay);
+           PriceDateText(s);
 }
 
 // Every line of the report without its line end; the form feed follows them.
@@ -158,7 +157,7 @@ bool OpenFileOutput(ReportOutput& output) {
     for (;;) {
         WriteLineBreak();
         WriteText("Name of output file (8 letters max): ");
-        std::string base = ReadLine(OutputNameLength).substr(0, OutputNameLength);
+        std::string base = ReadLine(OutputNameKeys).substr(0, OutputNameLength);
         std::string name = base + ".prn";
         if (!base.empty() && FileExists(name)) {
             WriteText("File exists. Overwrite or Append (O/A)? ");

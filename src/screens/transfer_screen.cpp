@@ -46,12 +46,17 @@ struct PromptPart {
 // The prompt on row 24, kept so that it comes back when the screen is repainted.
 std::vector<PromptPart> ShownPrompt;
 
+// Prompts and the legend are written with rows 24 and 25 as their window: a
+// confirmation that runs on, or the line breaks and backspaces of a damaged
+// description, stay on those rows and never scroll the list.
+constexpr int PromptTop = 24;
+
 // Writes at the cursor but never into the screen's last cell, whose writing
-// would scroll the whole screen.
+// would scroll the prompt rows.
 void WriteUnscrolled(std::string_view text) {
     for (char c : text) {
         if (Console.CursorY == ScreenHeight && Console.CursorX == ScreenWidth) return;
-        WriteChar(c);
+        WriteTextInWindow(1, PromptTop, ScreenWidth, ScreenHeight, std::string_view(&c, 1));
     }
 }
 

@@ -59,15 +59,17 @@ void StepDown() {
     ScrollInAtBottom();
 }
 
+// Drawn inside the list window already, so that the control bytes of a line
+// stay within it, as they do when a line scrolls in.
 void PaintFirstPage() {
     TopLine = FundNames.Head;
     BottomLine = FundNames.Head;
-    for (int row = ListTop; row <= ListBottom && BottomLine != FundNames.Tail; ++row) {
-        MoveCursor(ListLeft, row);
+    SetWindow(ListLeft, ListTop, ListRight, ListBottom);
+    for (int row = 1; row <= ListRows && BottomLine != FundNames.Tail; ++row) {
+        MoveCursor(1, row);
         WriteText(Text(BottomLine->Text));
         BottomLine = BottomLine->Next;
     }
-    SetWindow(ListLeft, ListTop, ListRight, ListBottom);
     if (!ListIsEmpty()) BottomLine = BottomLine->Prev;
 }
 

@@ -3,6 +3,7 @@
 // start that shows it again; and a full list that refuses one more.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <initializer_list>
 #include <string>
@@ -137,8 +138,9 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
     TempFolder folder;
     folder.Write(NamesFile());
     Today = LocalDate();
-    std::string date = std::to_string(Today.Month) + "/" + std::to_string(Today.Day) + "/" +
-                       std::to_string(Today.Year - 1900);
+    char year[3];
+    std::snprintf(year, sizeof year, "%02d", Today.Year % 100);
+    std::string date = std::to_string(Today.Month) + "/" + std::to_string(Today.Day) + "/" + year;
     std::string shown;
     {
         E2eSession s({.Folder = &folder});
@@ -158,8 +160,9 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
         ASSERT_TRUE(s.WaitForTextGone("JUNK", 6));
         s.Press("F7");
         ASSERT_TRUE(s.WaitForText(" 1 Stk IBM", 4));
-        // The date is cut at the screen's edge once the year minus 1900 has three digits.
+        // The longest date, 12/31/yy, fills the column's 8 cells to the screen's edge.
         const std::string dateCells = (date + "        ").substr(0, 8);
+        ASSERT_LE(date.size(), 8u);
         EXPECT_EQ(s.RowCp437(4), Laid({{1, " 1"}, {4, "Stk"}, {8, "IBM"}, {16, "Intl Machines"}, {37, "   100"},
                                        {44, " 118.000"}, {53, " 120.250"}, {62, "  12025.00"}, {73, dateCells}}));
         EXPECT_EQ(s.RowCp437(5), Laid({{1, " 2"}, {4, "Opt"}, {8, "IBMEJ"}, {16, "IBM May 150 Call"}, {37, "    10"},

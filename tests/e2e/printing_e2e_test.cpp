@@ -55,8 +55,10 @@ std::string TodaysDateLine() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
+    char year[8];
+    std::strftime(year, sizeof year, "%y", &local);   // two digits, a leading zero
     return std::string(15, ' ') + std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" +
-           std::to_string(local.tm_year) + std::string(10, ' ');
+           year + std::string(10, ' ');
 }
 
 void ExpectAccountReport(const std::string& report) {

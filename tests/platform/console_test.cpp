@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/console.h"
+#include "platform/keyboard.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -90,6 +94,87 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursor) {
     EXPECT_EQ(Row(1), "Ybc");
     WriteText("\b\b\b\bZ");  // never back past column 1
     EXPECT_EQ(Row(1), "Zbc");
+}
+
+// Text written in a window, as a DOS console window takes it: the control bytes
+// move the cursor within the window only, and BEL rings without drawing.
+TEST_F(ConsoleTest, ControlBytesActOnTheWindowNotTheScreen) {
+    struct Case {
+        const char* Name;
+        std::string Text;   // written from the window's top left
+        std::vector<std::string> Rows;   // the window's 3 rows of 5 columns afterwards
+        int Column, Row;    // the cursor, relative to the window
+        int Bells;
+    } const cases[] = {
+        {"backspaces stop at the first column", "\b\b\bab\b\b\b\bX", {"Xb   ", "     ", "     "}, 2, 1, 0},
+        {"backspace on a later row stays on it", "abcdefg\b\b\bY", {"abcde", "Yg   ", "     "}, 2, 2, 0},
+        {"carriage return goes to the window's first column", "abcdefg\rZ", {"abcde", "Zg   ", "     "}, 2, 2, 0},
+        {"line feed keeps the column", "ab\ncd", {"ab   ", "  cd ", "     "}, 5, 2, 0},
+        {"line feed on the last row scrolls the window", "1\r\n2\r\n3\n4", {"2    ", "3    ", " 4   "}, 3, 3, 0},
+        {"a bell writes nothing", "a\ab\a\ac", {"abc  ", "     ", "     "}, 4, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetHeadlessScreen();
+        for (int row = 1; row <= 25; ++row) {
+            MoveCursor(1, row);
+            WriteText(std::string(80, '#'));   // the last cell scrolls; what is outside only has to stay
+        }
+        SetWindow(10, 5, 14, 7);
+        ClearScreen();
+        const std::vector<std::string> before = [] {
+            std::vector<std::string> rows;
+            for (int row = 1; row <= 25; ++row) rows.push_back(ScreenRowText(row));
+            return rows;
+        }();
+        WriteText(c.Text);
+        for (int row = 1; row <= 25; ++row) {
+            std::string expected = before[row - 1];
+            if (row >= 5 && row <= 7) expected.replace(9, 5, c.Rows[row - 5]);
+            EXPECT_EQ(ScreenRowText(row), expected) << "row " << row;
+        }
+        EXPECT_EQ(CursorColumn(), c.Column);
+        EXPECT_EQ(CursorRow(), c.Row);
+        EXPECT_EQ(CountTones(ConsoleBellHertz), c.Bells);
+    }
+}
+
+TEST_F(ConsoleTest, EveryBellOfSingleWritesRingsAndOneTextRingsOnce) {
+    WriteChar('\a');
+    WriteChar('\a');
+    EXPECT_EQ(CountTones(ConsoleBellHertz), 2);
+    WriteText(std::string(46, '\a'));   // a damaged line of bells stays one ring
+    EXPECT_EQ(CountTones(ConsoleBellHertz), 3);
+    ASSERT_EQ(SoundLog().size(), 9u);
+    EXPECT_EQ(SoundLog()[1].Kind, SoundKind::Pause);
+    EXPECT_EQ(SoundLog()[1].Value, ConsoleBellMilliseconds);
+    EXPECT_EQ(SoundLog()[2].Kind, SoundKind::ToneOff);
+    EXPECT_EQ(Row(1), "");
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(ConsoleTest, TextInAWindowOfItsOwnKeepsTheWindowInForceAndGoesOnFromTheCursor) {
+    MoveCursor(1, 1);
+    WriteText("top");
+    MoveCursor(76, 24);
+    WriteTextInWindow(1, 24, 80, 25, "abcdefg\n");   // runs onto row 25, then scrolls rows 24 and 25
+    EXPECT_EQ(Row(1), "top");
+    EXPECT_EQ(Row(24), "fg");
+    EXPECT_EQ(Row(25), "");
+    EXPECT_EQ(Console.CursorX, 3);
+    EXPECT_EQ(Console.CursorY, 25);
+    EXPECT_EQ(Console.WindowTop, 1);
+    EXPECT_EQ(Console.WindowBottom, 25);
+    WriteTextInWindow(1, 24, 80, 25, "\b\b\b\bh");
+    EXPECT_EQ(Row(25), "h");
+
+    MoveCursor(5, 2);   // outside the rectangle: the text starts at its top left
+    WriteTextInWindow(10, 10, 20, 12, "x");
+    EXPECT_EQ(ScreenChar(10, 10), 'x');
+    EXPECT_EQ(ScreenChar(5, 2), ' ');
+    MoveCursor(5, 2);   // no window at all: the window in force
+    WriteTextInWindow(30, 10, 20, 12, "y");
+    EXPECT_EQ(ScreenChar(5, 2), 'y');
 }
 
 TEST_F(ConsoleTest, WriteIntRightAlignsAndWidens) {

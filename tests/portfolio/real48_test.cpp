@@ -278,8 +278,9 @@ TEST(Real48Format, ShortestDecimalRoundedHalfAwayFromZero)
         {"0", 10, 2, "      0.00"},
         {"-1.5", 8, 2, "   -1.50"},
         {"-0.005", 0, 2, "-0.01"},
-        {"-0.004", 6, 2, "  0.00"},             // no minus on a shown zero
-        {"-0.4", 0, 0, "0"},
+        {"-0.004", 6, 2, " -0.00"},             // a negative value rounded to zero keeps its sign
+        {"-0.4", 4, 0, "  -0"},
+        {"-0.04", 0, 1, "-0.0"},
         {"9.995", 0, 2, "10.00"},
         {"999.5", 0, 0, "1000"},
         {"0.5", 0, 0, "1"},

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char DateLine[] = "               12/21/126          ";
+constexpr char DateLine[] = "               12/21/26          ";
 constexpr char AccountHeadings[] =
     "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
 constexpr char StockHeadings[] =
@@ -118,10 +118,10 @@ void FillStocks() {
 
 std::string ExpectedStockLine(int i) {
     const StockItem& s = Stocks[i];
-    return Printf("%2d%4s%7s%21s%7.0f%9.3f%9.3f%11.2f %d/%d/%d", i, i % 2 ? "Opt" : "Stk",
+    return Printf("%2d%4s%7s%21s%7.0f%9.3f%9.3f%11.2f %d/%d/%02d", i, i % 2 ? "Opt" : "Stk",
                   Text(s.Symbol).c_str(), Text(s.Name).c_str(), Real48ToDouble(s.Shares),
                   Real48ToDouble(s.RefPrice), Real48ToDouble(s.Price), Real48ToDouble(s.Value),
-                  s.PriceMonth, s.PriceDay, s.PriceYear - 1900);
+                  s.PriceMonth, s.PriceDay, s.PriceYear % 100);
 }
 
 TEST_F(ReportTest, EmptyListsGiveHeaderTotalHeadingsEmptyLineAndFormFeed) {
@@ -199,7 +199,67 @@ TEST_F(ReportTest, FullStockListMatchesLinesBuiltFromTheRecords) {
     EXPECT_EQ(report, expected);
     EXPECT_NE(report.find("\r\n 1 Opt     S1               Name 1    100    1.125   12.125    "), std::string::npos);
     EXPECT_NE(report.find(" 3/7/99\r\n"), std::string::npos);
-    EXPECT_NE(report.find(" 12/21/126\r\n"), std::string::npos);
+    EXPECT_NE(report.find(" 12/21/26\r\n"), std::string::npos);
+}
+
+// A small negative holding shows as negative even when its digits round away.
+TEST_F(ReportTest, NegativeValuesThatRoundToZeroKeepTheirMinusSign) {
+    Assign(Accounts[1].FundNumber, "31");
+    Assign(Accounts[1].Description, "Small");
+    Assign(Accounts[1].AccountNumber, "");
+    Assign(Accounts[1].SecurityCode, "");
+    Accounts[1].Shares = R(-0.04);
+    Accounts[1].Yield = R(-0.004);
+    Accounts[1].Price = R(0.025);
+    Accounts[1].Value = R(-0.001);
+    ShowList(AccountMode, 1);
+    std::string accounts = PrintToFile("accounts");
+    EXPECT_NE(accounts.find("\r\n" + std::string(69, ' ') + "     -0.00\r\n"), std::string::npos) << accounts;
+    EXPECT_NE(accounts.find("Small" + std::string(16, ' ') + "     -0.0 -0.00   0.03      -0.00\r\n"),
+              std::string::npos)
+        << accounts;
+
+    Assign(Stocks[1].Symbol, "IBM");
+    Assign(Stocks[1].Name, "Tiny");
+    Stocks[1].Shares = R(-0.4);
+    Stocks[1].RefPrice = R(-0.0004);
+    Stocks[1].Price = R(0.001);
+    Stocks[1].Value = R(-0.0004);
+    ShowList(StockMode, 1);
+    std::string stocks = PrintToFile("stocks");
+    EXPECT_NE(stocks.find("\r\n" + std::string(61, ' ') + "     -0.00\r\n"), std::string::npos) << stocks;
+    EXPECT_NE(stocks.find("Tiny     -0   -0.000    0.001      -0.00 12/21/26\r\n"), std::string::npos) << stocks;
+}
+
+TEST_F(ReportTest, DatesShowTheYearInTwoDigitsWithALeadingZero) {
+    const struct {
+        DosDate Date;
+        const char* Shown;
+    } cases[] = {
+        {{2026, 12, 22}, "12/22/26"},
+        {{2005, 1, 5}, "1/5/05"},
+        {{2000, 1, 1}, "1/1/00"},
+        {{1999, 3, 7}, "3/7/99"},
+        {{1988, 12, 31}, "12/31/88"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shown);
+        Today = c.Date;
+        Assign(Stocks[1].Symbol, "IBM");
+        Stocks[1].PriceYear = c.Date.Year;
+        Stocks[1].PriceMonth = c.Date.Month;
+        Stocks[1].PriceDay = c.Date.Day;
+        ShowList(StockMode, 1);
+        std::string report = PrintToFile("d" + std::to_string(c.Date.Year));
+        std::string dateLine = std::string(15, ' ') + c.Shown + std::string(10, ' ');
+        EXPECT_EQ(report.substr(0, 2 + dateLine.size() + 2), "\r\n" + dateLine + "\r\n");
+        // Line 6, the item: 70 columns of fields, a blank, the date.
+        size_t start = report.find("\r\n 1 Stk");
+        ASSERT_NE(start, std::string::npos) << report;
+        start += 2;
+        std::string item = report.substr(start, report.find("\r\n", start) - start);
+        EXPECT_EQ(item.substr(70), std::string(" ") + c.Shown);
+    }
 }
 
 TEST_F(ReportTest, ADamagedKindPrintsAsOnTheScreen) {
@@ -236,6 +296,52 @@ TEST_F(ReportTest, DialogueAsksWhereInItsBoxAndIgnoresOtherKeysSilently) {
     EXPECT_EQ(Console.Attribute, Attr(14, 1));
     EXPECT_TRUE(Console.CursorVisible);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << "row " << row;
+}
+
+// The whole typed line is edited first and cut to 8 characters afterwards.
+TEST_F(ReportTest, FileNameIsEditedAsAWholeLineThenCutToEightCharacters) {
+    const std::string longLine = std::string(100, 'a') + std::string(30, 'b');   // 3 keys past 127
+    const struct {
+        std::string Keys;
+        const char* File;
+    } cases[] = {
+        {"monthly-report\b\b\b", "monthly-.prn"},
+        {"monthly-report" + std::string(7, '\b'), "monthly.prn"},
+        {"ab\bc", "ac.prn"},
+        {"summary2026\b\b\b\b\b\b\bY", "summY.prn"},
+        {longLine + std::string(125, '\b'), "aa.prn"},
+        {longLine + std::string(120, '\b'), "aaaaaaa.prn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        Type("F" + c.Keys + "\r");
+        PrintReport();
+        ASSERT_TRUE(std::filesystem::exists(c.File));
+        EXPECT_EQ(ReadFileBytes(c.File).back(), '\f');
+        EXPECT_EQ(PendingKeyBytes(), 0);
+        std::filesystem::remove(c.File);
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            EXPECT_NE(entry.path().extension(), ".prn") << "no other report: " << entry.path();
+    }
+}
+
+// What is typed past the row's end goes on at the next row of the dialogue and
+// scrolls it; Backspace takes it back across the rows.
+TEST_F(ReportTest, ALongFileNameRunsOnInTheDialogueAndIsErasedAcrossItsRows) {
+    Type("F" + std::string(20, 'n'));
+    PushCheck([] {
+        EXPECT_EQ(RowSpan(12, 16, 49), "Name of output file (8 letters max): " + std::string(12, 'n'));
+        EXPECT_EQ(RowSpan(13, 16, 49), std::string(8, 'n') + std::string(41, ' '));
+        EXPECT_EQ(Console.CursorX, 24);
+    });
+    Type(std::string(10, '\b'));
+    PushCheck([] {
+        EXPECT_EQ(RowSpan(12, 16, 49), "Name of output file (8 letters max): " + std::string(10, 'n') + "  ");
+        EXPECT_EQ(RowSpan(13, 16, 49), std::string(49, ' '));
+    });
+    Type("\r");
+    PrintReport();
+    EXPECT_TRUE(std::filesystem::exists("nnnnnnnn.prn"));
 }
 
 TEST_F(ReportTest, ExistingFileIsOverwrittenOrAppendedTo) {

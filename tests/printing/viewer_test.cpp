@@ -185,4 +185,48 @@ TEST_F(ViewerTest, LineReadingDummyIsShownAndAFullLineEndsAtColumnSixtySeven) {
     for (int row = 6; row < ListTop + ListRows; ++row) EXPECT_EQ(RowSpan(row, ListLeft, ListWidth), Padded(""));
 }
 
+// Lines of a damaged file: their control bytes act on the list window, as
+// the lines do when they scroll in, and never reach the frame.
+TEST_F(ViewerTest, ControlBytesOfALineStayInsideTheListWindow) {
+    std::vector<std::string> lines;
+    for (int line = 1; line <= 21; ++line) lines.push_back(NameOf(line));
+    lines[0] = std::string(30, '\b') + "Back";
+    lines[1] = "Ring\aing";
+    lines[2] = "Fund\b\b\b\bSome";
+    lines[20] = std::string(30, '\b') + "Late";
+    LoadLines(lines);
+    auto frameIsWhole = [] {
+        EXPECT_EQ(ScreenChar(1, 1), 0xC9);
+        EXPECT_EQ(RowSpan(1, 2, 78), std::string(78, '\xCD'));
+        for (int row = 2; row <= 23; ++row) {
+            EXPECT_EQ(ScreenChar(1, row), 0xBA) << "row " << row;
+            EXPECT_EQ(RowSpan(row, 2, 20), std::string(20, ' ')) << "row " << row;
+            EXPECT_EQ(ScreenChar(80, row), 0xBA) << "row " << row;
+        }
+    };
+    PushCheck([&] {
+        frameIsWhole();
+        EXPECT_EQ(RowSpan(3, ListLeft, ListWidth), Padded("Back"));
+        EXPECT_EQ(RowSpan(4, ListLeft, ListWidth), Padded("Ringing"));
+        EXPECT_EQ(RowSpan(5, ListLeft, ListWidth), Padded("Some"));
+        EXPECT_EQ(RowSpan(6, ListLeft, ListWidth), Padded(NameOf(4)));
+        EXPECT_EQ(CountTones(ConsoleBellHertz), 1);
+        EXPECT_EQ(BeepCount(), 0);
+    });
+    PressKey(KeyDown);
+    PushCheck([&] {
+        frameIsWhole();
+        EXPECT_EQ(RowSpan(3, ListLeft, ListWidth), Padded("Ringing"));
+        EXPECT_EQ(RowSpan(22, ListLeft, ListWidth), Padded("Late"));
+    });
+    PressKey(KeyUp);
+    PushCheck([&] {
+        frameIsWhole();
+        EXPECT_EQ(RowSpan(3, ListLeft, ListWidth), Padded("Back"));
+        EXPECT_EQ(RowSpan(22, ListLeft, ListWidth), Padded(NameOf(20)));
+    });
+    PressKey(KeyF10);
+    ViewFundList();
+}
+
 }  // namespace

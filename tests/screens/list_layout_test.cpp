@@ -120,7 +120,7 @@ TEST_F(ListLayout, AccountScreenShowsHeaderHeadingsRowsMarkerTotalAndLegends) {
     OpenScreen(AccountMode);
 
     // 100 x 12.50 + 18 x (1 x 2) + 3 x 4 + 5 items on page 2 x 2
-    EXPECT_EQ(ScreenRowText(1), Laid({{2, "12/21/126"}, {30, "ACCOUNT SCREEN:"}, {46, "MAIN"}, {70, "   1308.00"}}));
+    EXPECT_EQ(ScreenRowText(1), Laid({{2, "12/21/26"}, {30, "ACCOUNT SCREEN:"}, {46, "MAIN"}, {70, "   1308.00"}}));
     for (int column = 1; column <= 80; ++column)
         EXPECT_EQ(AttributeAt(column, 1), column >= 70 && column <= 79 ? HighlightAttr : NormalAttr) << column;
     EXPECT_EQ(Row(2), "");
@@ -161,7 +161,7 @@ TEST_F(ListLayout, StockScreenShowsItsOwnColumnsTitleTotalAndLegends) {
     OpenScreen(StockMode);
 
     // 20 x 200 x 103.125
-    EXPECT_EQ(ScreenRowText(1), Laid({{2, "12/21/126"}, {29, "STOCK SCREEN:"}, {46, "PLAY"}, {62, " 412500.00"}}));
+    EXPECT_EQ(ScreenRowText(1), Laid({{2, "12/21/26"}, {29, "STOCK SCREEN:"}, {46, "PLAY"}, {62, " 412500.00"}}));
     for (int column = 62; column <= 72; ++column)
         EXPECT_EQ(AttributeAt(column, 1), column <= 71 ? HighlightAttr : NormalAttr) << column;
     EXPECT_EQ(Row(3), " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date");
@@ -242,9 +242,10 @@ TEST_F(ListLayout, HeaderDateAlignsMonthAndYearInTwoColumns) {
     } cases[] = {
         {{1988, 3, 7}, "  3/7/88 "},
         {{1988, 12, 31}, " 12/31/88 "},
-        {{1905, 10, 5}, " 10/5/ 5 "},
-        {{2000, 1, 1}, "  1/1/100 "},
-        {{2026, 12, 21}, " 12/21/126 "},
+        {{1905, 10, 5}, " 10/5/05 "},
+        {{2000, 1, 1}, "  1/1/00 "},
+        {{2005, 1, 5}, "  1/5/05 "},
+        {{2026, 12, 22}, " 12/22/26 "},
     };
     for (const Case& c : cases) {
         ResetConsole();
@@ -253,6 +254,50 @@ TEST_F(ListLayout, HeaderDateAlignsMonthAndYearInTwoColumns) {
         PaintHeader();
         EXPECT_EQ(RowSpan(1, 1, static_cast<int>(std::string(c.Shown).size())), c.Shown);
     }
+}
+
+TEST_F(ListLayout, StockDatesShowTwoDigitYearsWithinTheirEightColumns) {
+    struct Case {
+        DosDate Date;
+        const char* Shown;   // columns 73 to 80
+    } cases[] = {
+        {{2026, 12, 22}, "12/22/26"},
+        {{2005, 1, 5}, "1/5/05  "},
+        {{2000, 10, 1}, "10/1/00 "},
+        {{1999, 3, 17}, "3/17/99 "},
+    };
+    for (const Case& c : cases) {
+        FillStocks(2);
+        Stocks[1].PriceYear = c.Date.Year;
+        Stocks[1].PriceMonth = c.Date.Month;
+        Stocks[1].PriceDay = c.Date.Day;
+        ResetConsole();
+        OpenScreen(StockMode);
+        EXPECT_EQ(RowSpan(4, 73, 8), c.Shown);
+        EXPECT_EQ(RowSpan(5, 1, 2), " 2") << c.Shown << ": nothing runs onto the next row";
+        EXPECT_EQ(RowSpan(5, 73, 8), "12/31/88");
+    }
+}
+
+TEST_F(ListLayout, NegativeValuesThatRoundToZeroKeepTheirMinusSign) {
+    FillAccounts(1);
+    Accounts[1].Shares = R(-0.04);
+    Accounts[1].Yield = R(-0.004);
+    Accounts[1].Price = R(0.025);
+    Accounts[1].Value = R(-0.001);
+    OpenScreen(AccountMode);
+    EXPECT_EQ(RowSpan(4, 48, 32), "    -0.0 -0.00   0.03      -0.00");
+    EXPECT_EQ(RowSpan(1, 70, 10), "     -0.00");
+
+    FillStocks(1);
+    Stocks[1].Shares = R(-0.4);
+    Stocks[1].RefPrice = R(-0.0004);
+    Stocks[1].Price = R(0.001);
+    Stocks[1].Value = R(-0.0004);
+    ResetConsole();
+    OpenScreen(StockMode);
+    EXPECT_EQ(RowSpan(4, 37, 35), "    -0   -0.000    0.001      -0.00");
+    EXPECT_EQ(RowSpan(1, 62, 10), "     -0.00");
 }
 
 TEST_F(ListLayout, AnEndMarkerTypedMidListStopsThePageButNotTheCount) {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,53 @@ TEST_F(TransferTest, ALongConfirmationRunsOnWithoutScrollingAndTheNextPromptRest
 }  // namespace
 
 namespace {
+
+// Descriptions from a damaged account file: their control bytes act on the
+// prompt rows as on a window of their own, and the list above never moves.
+TEST_F(TransferTest, ControlBytesOfADescriptionStayOnThePromptRows) {
+    const std::string legend = "F1:Call F2:Select F3:Conf F4:New F5:Frm Bank \x18\x19PgUp,PgDn:Point F9:Canc F10:Quit";
+    const struct {
+        const char* Name;
+        std::string From, To;
+        std::string Row24, Row25;
+        int Bells;
+    } cases[] = {
+        {"line feeds scroll only the prompt rows", "Growth\n\nFund", "Income Fund", legend,
+         std::string(17, ' ') + "Fund to Income Fund (F3/F9/F10)?", 0},
+        {"backspaces stop at column 1", std::string(14, '\b') + "Growth", "Income Fund",
+         "Growth to Income Fund (F3/F9/F10)?", legend, 0},
+        {"a carriage return goes to column 1", "Growth Fund", "Income\rFund", "Fund (F3/F9/F10)? Fund to Income",
+         legend, 0},
+        {"a bell rings and writes nothing", "Growth\aFund", "Income Fund",
+         "Transfer 5 GrowthFund to Income Fund (F3/F9/F10)?", legend, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Assign(Accounts[1].Description, c.From);
+        Assign(Accounts[2].Description, c.To);
+        ClearSoundLog();
+        auto list = std::make_shared<std::vector<std::string>>();
+        PressKey(KeyF2);
+        PressKey(KeyDown);
+        PressKey(KeyF2);
+        PushCheck([list] {
+            for (int row = 1; row <= 23; ++row) list->push_back(ScreenRowText(row));
+        });
+        Type("5\r");
+        PushCheck([&c, list] {
+            EXPECT_EQ(Row(24), c.Row24);
+            EXPECT_EQ(Row(25), c.Row25);
+            for (int row = 1; row <= 23; ++row) EXPECT_EQ(ScreenRowText(row), (*list)[row - 1]) << "row " << row;
+            EXPECT_EQ(CountTones(ConsoleBellHertz), c.Bells);
+        });
+        PressKey(KeyF9);
+        ExpectPrompt(FromPrompt);
+        PushCheck([legend] { EXPECT_EQ(Row(25), legend); });
+        PressKey(KeyF10);
+        RunTransferScreen();
+        EXPECT_EQ(BeepCount(), 0);
+    }
+}
 
 TEST_F(TransferTest, AltPPrintsTheAccountsAndBringsThePromptBack) {
     PressKey(KeyF2);
