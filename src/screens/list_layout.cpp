@@ -163,11 +163,6 @@ std::string KindName(uint8_t kind) {
     return kind < 2 ? KindNames[kind] : UnknownKindName;
 }
 
-std::string DateText(int year, int month, int day) {
-    int shortYear = year % 100;
-    return std::to_string(month) + "/" + std::to_string(day) + "/" + (shortYear < 10 ? "0" : "") +
-           std::to_string(shortYear);
-}
 
 std::string PriceDateText(const StockItem& item) {
     return DateText(item.PriceYear, item.PriceMonth, item.PriceDay);

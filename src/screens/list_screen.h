@@ -63,9 +63,6 @@ bool IsListKey(int code);
 // True when the whole text reads as a decimal integer: leading blanks, then an
 // optional sign, then one or more digits and nothing else.
 bool IsWholeNumber(std::string_view text);
-// A date as the screens and reports show it: month/day/yy, the year's last two
-// digits with a leading zero ("12/22/26", "1/5/05"); the files keep the full year.
-std::string DateText(int year, int month, int day);
 // The S/O column's text of a stock item's kind ("???" for a damaged kind), and
 // its price date as DateText writes it.
 std::string KindName(uint8_t kind);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/date.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
