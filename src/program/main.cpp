@@ -3,6 +3,7 @@
 
 #include "phone/serial_port.h"
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/exit_chain.h"
 #include "platform/terminal.h"
 #include "program/main_menu.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     }
     InstallSignalHandlers();
     InitSerialPort();
+    MonochromeForced = NoColourRequested();
     LoadAll();
     ShowTitle();
     MainMenu();
