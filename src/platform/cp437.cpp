@@ -70,3 +70,44 @@ int EncodeUtf8(char32_t codePoint, char out[4]) {
     out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
     return 4;
 }
+
+int DecodeUtf8(std::string_view bytes, char32_t& codePoint) {
+    if (bytes.empty()) return 0;
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    uint8_t lead = byte(0);
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || bytes.size() < static_cast<size_t>(length)) return 0;
+    char32_t value = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (byte(i) & 0x3F);
+    }
+    static constexpr char32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < Smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    codePoint = value;
+    return length;
+}
+
+std::string Utf8ToCp437(std::string_view text) {
+    constexpr char32_t ByteOrderMark = 0xFEFF;
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        char32_t codePoint = 0;
+        int length = DecodeUtf8(text, codePoint);
+        if (length <= 1) {   // ASCII, or a byte that is code page 437 already
+            out += text[0];
+            text.remove_prefix(1);
+            continue;
+        }
+        text.remove_prefix(static_cast<size_t>(length));
+        if (codePoint == ByteOrderMark) continue;
+        int byte = UnicodeToCp437(codePoint);
+        out += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return out;
+}
