@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
+
 const char32_t Cp437ToUnicode[256] = {
     // 00h - 1Fh: the symbols video memory shows for the control bytes
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -92,22 +94,58 @@ int DecodeUtf8(std::string_view bytes, char32_t& codePoint) {
     return length;
 }
 
-std::string Utf8ToCp437(std::string_view text) {
+namespace {
+
+struct GlyphByte {
+    char32_t CodePoint;
+    uint8_t Byte;
+};
+
+// The glyphs beyond ASCII in code point order, for a binary search: a long
+// list written on Linux is converted line by line at start.
+struct GlyphIndex {
+    GlyphByte Entries[256];
+    int Count = 0;
+
+    GlyphIndex() {
+        for (int byte = 1; byte < 256; ++byte)
+            if (Cp437ToUnicode[byte] >= 0x80) Entries[Count++] = {Cp437ToUnicode[byte], static_cast<uint8_t>(byte)};
+        std::sort(Entries, Entries + Count,
+                  [](const GlyphByte& a, const GlyphByte& b) { return a.CodePoint < b.CodePoint; });
+    }
+
+    int Find(char32_t codePoint) const {
+        const GlyphByte* end = Entries + Count;
+        const GlyphByte* at = std::lower_bound(Entries, end, codePoint,
+                                               [](const GlyphByte& entry, char32_t c) { return entry.CodePoint < c; });
+        return at != end && at->CodePoint == codePoint ? at->Byte : -1;
+    }
+};
+
+}  // namespace
+
+void ConvertUtf8ToCp437(std::string& text) {
+    static const GlyphIndex Glyphs;
     constexpr char32_t ByteOrderMark = 0xFEFF;
-    std::string out;
-    out.reserve(text.size());
-    while (!text.empty()) {
+    size_t out = 0;
+    size_t in = 0;
+    while (in < text.size()) {
         char32_t codePoint = 0;
-        int length = DecodeUtf8(text, codePoint);
+        int length = DecodeUtf8(std::string_view(text).substr(in), codePoint);
         if (length <= 1) {   // ASCII, or a byte that is code page 437 already
-            out += text[0];
-            text.remove_prefix(1);
+            text[out++] = text[in++];
             continue;
         }
-        text.remove_prefix(static_cast<size_t>(length));
+        in += static_cast<size_t>(length);
         if (codePoint == ByteOrderMark) continue;
-        int byte = UnicodeToCp437(codePoint);
-        out += byte < 0 ? '?' : static_cast<char>(byte);
+        int byte = Glyphs.Find(codePoint);
+        text[out++] = byte < 0 ? '?' : static_cast<char>(byte);
     }
-    return out;
+    text.resize(out);
+}
+
+std::string Utf8ToCp437(std::string_view text) {
+    std::string converted(text);
+    ConvertUtf8ToCp437(converted);
+    return converted;
 }

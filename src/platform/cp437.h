@@ -27,3 +27,5 @@ int DecodeUtf8(std::string_view bytes, char32_t& codePoint);
 // code page has none; a byte order mark is dropped), and a byte that is not
 // UTF-8 is taken as code page 437 already, as a file from DOS is.
 std::string Utf8ToCp437(std::string_view text);
+// The same, in place (the text never grows).
+void ConvertUtf8ToCp437(std::string& text);

@@ -65,9 +65,9 @@ int ReadDataLine(DosFile& file, std::string& line, size_t maxLength, FileFailure
     // Enough bytes for maxLength letters of any length; the conversion never
     // lengthens, so cutting after it keeps the first maxLength letters whole.
     int result = ReadTextLine(file, line, maxLength * LongestUtf8Letter, mode);
-    bool plainAscii = true;
-    for (char c : line) plainAscii = plainAscii && static_cast<unsigned char>(c) < 0x80;
-    if (!plainAscii) line = Utf8ToCp437(line);
+    unsigned char bits = 0;
+    for (char c : line) bits |= static_cast<unsigned char>(c);
+    if (bits >= 0x80) ConvertUtf8ToCp437(line);   // a line of ASCII is the same in both
     if (line.size() > maxLength) line.resize(maxLength);
     return result;
 }
