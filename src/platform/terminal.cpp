@@ -142,7 +142,8 @@ void WriteNotice(const char* notice) {
 
 // Many terminals take this request to resize their window (xterm's window
 // operation 8). It is made once: a window the user keeps small stays small.
-// What the window has beyond the screen is kept.
+// A side already longer than the screen's is asked for as it is, so a wide but
+// low window grows without narrowing.
 void AskToGrow() {
     if (GrowAsked) return;
     GrowAsked = true;
