@@ -16,13 +16,17 @@ namespace {
 
 constexpr long ListLines = 1000000;
 
-// A folder holding kv53.nms with lines like a real list: number and name, CR LF.
-std::string MakeListFolder() {
+// A folder holding kv53.nms with lines like a real list: number and name, CR LF;
+// or, as a Linux editor writes it, UTF-8 letters and LF.
+std::string MakeListFolder(bool utf8) {
     char pattern[] = "/tmp/kalvano-bench-XXXXXX";
     std::string folder = mkdtemp(pattern);
     std::ofstream out(folder + "/kv53.nms", std::ios::binary);
     for (long line = 0; line < ListLines; ++line) {
-        out << (100 + line % 900) << " Marendo Fund number " << line << " Class A\r\n";
+        if (utf8)
+            out << (100 + line % 900) << " Marendo Caf\xC3\xA9 Fund n\xC3\xBAmero " << line << " Cl\xC3\xA0ss \xC2\xBD\n";
+        else
+            out << (100 + line % 900) << " Marendo Fund number " << line << " Class A\r\n";
     }
     return folder;
 }
@@ -32,8 +36,8 @@ size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
-void BM_LoadFundNames(benchmark::State& state) {
-    std::string folder = MakeListFolder();
+void BM_LoadFundNames(benchmark::State& state, bool utf8) {
+    std::string folder = MakeListFolder(utf8);
     std::string previous = std::filesystem::current_path().string();
     if (chdir(folder.c_str()) != 0) {
         state.SkipWithError("no bench folder");
@@ -58,5 +62,6 @@ void BM_LoadFundNames(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LoadFundNames)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadFundNames, dos_text, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadFundNames, utf8_text, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
+
 const char32_t Cp437ToUnicode[256] = {
     // 00h - 1Fh: the symbols video memory shows for the control bytes
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -69,4 +71,81 @@ int EncodeUtf8(char32_t codePoint, char out[4]) {
     out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
     out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
     return 4;
+}
+
+int DecodeUtf8(std::string_view bytes, char32_t& codePoint) {
+    if (bytes.empty()) return 0;
+    auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+    uint8_t lead = byte(0);
+    if (lead < 0x80) {
+        codePoint = lead;
+        return 1;
+    }
+    int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || bytes.size() < static_cast<size_t>(length)) return 0;
+    char32_t value = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (byte(i) & 0x3F);
+    }
+    static constexpr char32_t Smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < Smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    codePoint = value;
+    return length;
+}
+
+namespace {
+
+struct GlyphByte {
+    char32_t CodePoint;
+    uint8_t Byte;
+};
+
+// The glyphs beyond ASCII in code point order, for a binary search: a long
+// list written on Linux is converted line by line at start.
+struct GlyphIndex {
+    GlyphByte Entries[256];
+    int Count = 0;
+
+    GlyphIndex() {
+        for (int byte = 1; byte < 256; ++byte)
+            if (Cp437ToUnicode[byte] >= 0x80) Entries[Count++] = {Cp437ToUnicode[byte], static_cast<uint8_t>(byte)};
+        std::sort(Entries, Entries + Count,
+                  [](const GlyphByte& a, const GlyphByte& b) { return a.CodePoint < b.CodePoint; });
+    }
+
+    int Find(char32_t codePoint) const {
+        const GlyphByte* end = Entries + Count;
+        const GlyphByte* at = std::lower_bound(Entries, end, codePoint,
+                                               [](const GlyphByte& entry, char32_t c) { return entry.CodePoint < c; });
+        return at != end && at->CodePoint == codePoint ? at->Byte : -1;
+    }
+};
+
+}  // namespace
+
+void ConvertUtf8ToCp437(std::string& text) {
+    static const GlyphIndex Glyphs;
+    constexpr char32_t ByteOrderMark = 0xFEFF;
+    size_t out = 0;
+    size_t in = 0;
+    while (in < text.size()) {
+        char32_t codePoint = 0;
+        int length = DecodeUtf8(std::string_view(text).substr(in), codePoint);
+        if (length <= 1) {   // ASCII, or a byte that is code page 437 already
+            text[out++] = text[in++];
+            continue;
+        }
+        in += static_cast<size_t>(length);
+        if (codePoint == ByteOrderMark) continue;
+        int byte = Glyphs.Find(codePoint);
+        text[out++] = byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    text.resize(out);
+}
+
+std::string Utf8ToCp437(std::string_view text) {
+    std::string converted(text);
+    ConvertUtf8ToCp437(converted);
+    return converted;
 }

@@ -1,6 +1,9 @@
 // Code page 437, the character set of the text screen, and its Unicode glyphs.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // The glyph each byte shows on the screen. The control range shows its symbols
 // (smileys, card suits, arrows ...), as video memory does; 00h shows a blank.
@@ -13,3 +16,16 @@ int UnicodeToCp437(char32_t codePoint);
 // Writes the UTF-8 form of a code point into out (no terminating zero) and
 // returns its length, 1 to 4; code points beyond Unicode come out as U+FFFD.
 int EncodeUtf8(char32_t codePoint, char out[4]);
+
+// The code point of the UTF-8 sequence at the start of bytes and its length,
+// 1 to 4; 0 when the bytes there are not UTF-8 (a stray continuation byte, an
+// overlong form, a surrogate, a sequence cut short).
+int DecodeUtf8(std::string_view bytes, char32_t& codePoint);
+
+// Text of a file that may have been written on Linux, in code page 437: each
+// UTF-8 sequence becomes the code page 437 byte of its letter ('?' where the
+// code page has none; a byte order mark is dropped), and a byte that is not
+// UTF-8 is taken as code page 437 already, as a file from DOS is.
+std::string Utf8ToCp437(std::string_view text);
+// The same, in place (the text never grows).
+void ConvertUtf8ToCp437(std::string& text);

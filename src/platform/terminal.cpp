@@ -29,7 +29,8 @@ constexpr int EscapeDelayMs = 25;      // how long the library waits inside a ke
 constexpr int AltFollowMs = 25;        // a letter this soon after Esc makes it Alt
 constexpr int BellGapMs = 300;         // the two tones of a beep ring the bell once
 constexpr long SpeakerClock = 1193180; // the PC timer that drives the speaker
-constexpr const char* NoticeFormat = "Please enlarge the window to %d x %d (now %d x %d)";
+constexpr const char* NoticeFormat = "Please enlarge the window to %d x %d (now %d x %d) or press Ctrl-C to quit";
+constexpr int CtrlC = 0x03;            // raw mode: the interrupt key arrives as a byte
 
 // The common spellings of the keys the program uses, taken where the terminal
 // description has none of its own: it names only one spelling of each key, and
@@ -59,6 +60,7 @@ constexpr ExtraKey ExtraKeys[] = {
 bool Active = false;
 bool Restored = false;
 bool NoticeShown = false;
+bool GrowAsked = false;
 bool Speaker = false;
 int SpeakerFd = -1;
 int ShownCursor = -1;  // the curs_set state last asked for
@@ -80,6 +82,8 @@ long MonotonicMs() {
 bool ScreenTooSmall() { return COLS < ScreenWidth || LINES < ScreenHeight; }
 
 bool IsBlank(uint8_t c) { return c == ' ' || c == 0; }
+
+void WriteAll(const char* text, size_t length);
 
 // --- colours ---
 
@@ -119,15 +123,46 @@ void ShowCursor(bool visible) {
     ShownCursor = wanted;
 }
 
+// The notice from the top row down, broken at blanks to the window's width.
+void WriteNotice(const char* notice) {
+    int row = 0;
+    while (*notice != '\0' && row < LINES) {
+        int length = static_cast<int>(std::strlen(notice));
+        int cut = length <= COLS ? length : COLS;
+        if (cut < length) {
+            int blank = cut;
+            while (blank > 0 && notice[blank] != ' ') --blank;
+            if (blank > 0) cut = blank;
+        }
+        mvwaddnstr(stdscr, row++, 0, notice, cut);
+        notice += cut;
+        while (*notice == ' ') ++notice;
+    }
+}
+
+// Many terminals take this request to resize their window (xterm's window
+// operation 8). It is made once: a window the user keeps small stays small.
+// A side already longer than the screen's is asked for as it is, so a wide but
+// low window grows without narrowing.
+void AskToGrow() {
+    if (GrowAsked) return;
+    GrowAsked = true;
+    char request[32];
+    int length = std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", LINES > ScreenHeight ? LINES : ScreenHeight,
+                               COLS > ScreenWidth ? COLS : ScreenWidth);
+    WriteAll(request, static_cast<size_t>(length));
+}
+
 void DrawNotice() {
-    char notice[96];
+    char notice[128];
     std::snprintf(notice, sizeof notice, NoticeFormat, ScreenWidth, ScreenHeight, COLS, LINES);
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
-    if (LINES > 0 && COLS > 0) mvwaddnstr(stdscr, 0, 0, notice, COLS);
+    if (COLS > 0) WriteNotice(notice);
     ShowCursor(false);
     NoticeShown = true;
     wrefresh(stdscr);
+    AskToGrow();
 }
 
 void DrawModel() {
@@ -330,7 +365,10 @@ int ReadTerminalKeyByte() {
             Repaint();
             continue;
         }
-        if (ScreenTooSmall()) continue;  // keys typed blind are not taken
+        if (ScreenTooSmall()) {  // keys typed blind are not taken, but the way out is
+            if (!isKeyCode && input == CtrlC) EndProgram(0);
+            continue;
+        }
         QueueBytes(FeedKeyDecoder(Decoder, KeyInput{isKeyCode, static_cast<int>(input)}));
     }
     return TakeByte();

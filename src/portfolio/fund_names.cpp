@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_files.h"
 #include "platform/exit_chain.h"
 #include "platform/files.h"
 
@@ -55,7 +56,7 @@ size_t FundNamesMemory() {
 
 bool ReadFundNamesFile() {
     DosFile file;
-    if (OpenTextFile(file, FundNamesFileName, ReportFailure) != 0) return false;
+    if (OpenTextFile(file, FindDataFile(FundNamesFileName), ReportFailure) != 0) return false;
     ReleaseFundNames();
     FundNameNode* current = NewNode();
     FundNames.Head = current;
@@ -64,7 +65,7 @@ bool ReadFundNamesFile() {
     while (!TextAtEnd(file)) {
         current->Next = NewNode();
         if (current != FundNames.Head) current->Prev = previous;
-        ReadTextLine(file, line, FundNameLength, StopOnFailure);
+        ReadDataLine(file, line, FundNameLength, StopOnFailure);
         Assign(current->Text, line);
         previous = current;
         current = current->Next;

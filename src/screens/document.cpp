@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/data_files.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
@@ -36,7 +37,7 @@ void ReportPrinterError(DosFile& document) {
 
 void PrintDocument(std::string_view fileName) {
     DosFile document;
-    int opened = OpenTextFile(document, fileName, ReportFailure);
+    int opened = OpenTextFile(document, FindDataFile(fileName), ReportFailure);
     ClearScreen();
     MoveCursor(1, MessageRow);
     if (opened != 0) {
@@ -51,7 +52,7 @@ void PrintDocument(std::string_view fileName) {
     ReadLine(IgnoredAnswerLength);
     std::string line;
     while (!TextAtEnd(document)) {
-        ReadTextLine(document, line, PrintedLineLength, StopOnFailure);
+        ReadDataLine(document, line, PrintedLineLength, StopOnFailure);
         if (SendToPrinter(line + "\r\n") != 0) {
             ReportPrinterError(document);
             return;

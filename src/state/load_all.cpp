@@ -10,6 +10,7 @@
 #include "ui/screen_kit.h"
 
 bool SnowCheck = false;
+bool MonochromeForced = false;
 
 // The order matters: the blank stock items take today's date, and the settings
 // decide the colours, the dial prefix and the file names of the later steps.
@@ -19,7 +20,7 @@ void LoadAll() {
     ClearAccounts();
     ClearStocks();
     LoadSettings();
-    MonoDisplay = (Settings.MonitorType == 0);
+    MonoDisplay = MonochromeForced || Settings.MonitorType == 0;
     SetDialPrefixFromSettings();
     SnowCheck = (Settings.EliminateSnow == 1);
     SetSnowCheck(SnowCheck);

@@ -2,6 +2,9 @@
 #pragma once
 
 extern bool SnowCheck;
+// Every scheme in its monochrome pair whatever the settings say (the program
+// sets it from the environment before the first LoadAll).
+extern bool MonochromeForced;
 
 // Loads everything the screens work on, in the fixed order: date, blank tables,
 // settings, display flags and dial prefix, fund names, accounts, stocks.

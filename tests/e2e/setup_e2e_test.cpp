@@ -77,4 +77,51 @@ TEST(SetupEndToEnd, NewAccountFileNameAndColourMonitorTakeEffectAtOnceAndAreSave
     EXPECT_EQ(Text(record.QuoteSecurityCode), "7316");
 }
 
+// NO_COLOR asks every program for no colours: the screens keep the monochrome
+// pairs even where the settings say colour monitor, also once the setup screen
+// has saved its settings and loaded everything again. Set but empty, it asks nothing.
+TEST(SetupEndToEnd, NoColourKeepsTheMonochromePairsOverAColourSettingAlsoAfterSetup) {
+    const struct {
+        const char* Story;
+        const char* Command;   // the shell command that starts the program
+        bool Colours;
+    } cases[] = {
+        {"NO_COLOR=1", "NO_COLOR=1 exec \"$0\"", false},
+        {"NO_COLOR=yes", "NO_COLOR=yes exec \"$0\"", false},
+        {"NO_COLOR set but empty", "NO_COLOR= exec \"$0\"", true},
+        {"NO_COLOR not set", "unset NO_COLOR; exec \"$0\"", true},
+    };
+    std::string settings = DefaultSettingsBytes();
+    settings[0] = 1;  // a colour monitor
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Story);
+        E2eSession s({.Files = {NamesFile(), {"kv53.cnf", settings}, {"MAIN.ACT", AccountFileWith("Main Growth Fund")},
+                                {"STOCKS.STK", BlankStockFileBytes()}},
+                      .Arguments = {"-c", c.Command, KALVANO_BINARY},
+                      .Program = "/bin/sh"});
+        int title = c.Colours ? 15 + 16 * 1 : 7;     // Title: white on blue, or grey on black
+        int normal = c.Colours ? 14 + 16 * 1 : 7;    // Normal: yellow on blue, or grey on black
+        ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+        EXPECT_EQ(s.Attribute(40, 4), title);
+        s.Type(" ");
+        ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+        EXPECT_EQ(s.Attribute(35, 6), title);
+        EXPECT_EQ(s.Attribute(80, 20), normal);
+
+        s.Press("F5");
+        ASSERT_TRUE(s.WaitForText("Do you want to change them? (Y/N): ", 18));
+        s.Type("y");
+        ASSERT_TRUE(s.WaitForText("Monochrome or Color Monitor (M/C): "));
+        s.Type("c\r\r\r\r\r\r\r\r\r\r\r");
+        ASSERT_TRUE(s.WaitForText("Are these OK? (Y/N): ", 18));
+        s.Type("Y");
+        ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+        EXPECT_EQ(s.Attribute(35, 6), title) << "after the settings are loaded again";
+        EXPECT_EQ(s.Attribute(80, 20), normal);
+        s.Press("F10");
+        EXPECT_EQ(s.WaitForExit(), 0);
+        EXPECT_EQ(s.Folder().Read("kv53.cnf")[0], 1) << "the setting itself stays colour";
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "support/e2e.h"
 
@@ -325,6 +326,65 @@ TEST(Startup, WithoutATerminalItEndsWithCode1BeforeTouchingAnyFile) {
     ASSERT_FALSE(run.Stderr.empty());
     EXPECT_EQ(run.Stderr.find('\n'), run.Stderr.size() - 1) << "one line: " << run.Stderr;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"kv53.nms"});
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char UsageLine[] = "Usage: kalvano [-h | --help] [-V | --version]\n";
+constexpr char EnterAlternateScreen[] = "\x1b[?1049h";
+
+// A mistyped option must not start a session that creates files in the folder
+// it was typed in; nor must it depend on there being a terminal.
+TEST(Startup, AnUnknownArgumentEndsWithCode2AndTheUsageLineLeavingAnEmptyFolderEmpty) {
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"-x"}, {"--colour"}, {"FOLDER"}, {"-"}, {"--"}, {"-hV"}, {"--help", "-q"}, {"-V", "extra"}, {""},
+    };
+    for (const std::vector<std::string>& arguments : commandLines) {
+        std::string shown = arguments.back();
+        SCOPED_TRACE("kalvano ... " + shown);
+        std::string complaint = "kalvano: unknown argument '" + shown + "'";
+        {
+            E2eSession s({.Arguments = arguments});
+            EXPECT_EQ(s.WaitForExit(), 2);
+            EXPECT_TRUE(s.ScreenHas(complaint)) << s.ScreenText();
+            EXPECT_TRUE(s.ScreenHas("Usage: kalvano [-h | --help] [-V | --version]")) << s.ScreenText();
+            EXPECT_EQ(s.Output().find(EnterAlternateScreen), std::string::npos) << "the terminal is not taken";
+            EXPECT_EQ(s.Folder().Names(), std::vector<std::string>{});
+        }
+        TempFolder folder;
+        PipedRun run = RunPiped(folder, arguments);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Stdout, "");
+        EXPECT_EQ(run.Stderr, complaint + "\n" + UsageLine);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+    }
+}
+
+TEST(Startup, HelpAndVersionAnswerOnStandardOutputAndEndWith0WithoutATerminal) {
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Starts;
+    } cases[] = {
+        {{"-h"}, UsageLine},
+        {{"--help"}, UsageLine},
+        {{"-V"}, std::string("kalvano ") + KALVANO_VERSION + "\n"},
+        {{"--version"}, std::string("kalvano ") + KALVANO_VERSION + "\n"},
+        {{"--version", "-h"}, std::string("kalvano ") + KALVANO_VERSION + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments.front());
+        TempFolder folder;
+        PipedRun run = RunPiped(folder, c.Arguments);
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_EQ(run.Stdout.substr(0, c.Starts.size()), c.Starts);
+        EXPECT_EQ(run.Stderr, "");
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+    }
+    TempFolder folder;
+    EXPECT_EQ(RunPiped(folder, {"-V"}).Stdout, std::string("kalvano ") + KALVANO_VERSION + "\n");
+    EXPECT_NE(RunPiped(folder, {"-h"}).Stdout.find("-V, --version"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ namespace {
 constexpr char Question[] = "Can't find configuration file - shall I create it ? (Y/N) ";
 constexpr char QuestionTrimmed[] = "Can't find configuration file - shall I create it ? (Y/N)";  // as printed at the end
 constexpr char LeaveAlternateScreen[] = "\x1b[?1049l";
+constexpr char GrowRequest[] = "\x1b[8;25;80t";
+constexpr char Notice80x24[] = "Please enlarge the window to 80 x 25 (now 80 x 24) or press Ctrl-C to quit";
 
 // The program in a window of 80 x 24: the shell sets the size, then becomes it.
 E2eOptions SmallWindow() {
@@ -41,6 +45,12 @@ bool ResizeTerminal(int pid, int columns, int rows) {
     return done;
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 bool RowBlank(const E2eSession& session, int row) {
     return session.Row(row).find_first_not_of(' ') == std::string::npos;
 }
@@ -55,8 +65,9 @@ std::string AfterLeaving(const E2eSession& session) {
 TEST(TerminalE2eTest, ASmallWindowShowsOnlyTheNoticeUntilItIsGrownThenTheQuestionStaysReadableAfterTheEnd) {
     E2eSession session(SmallWindow());
     ASSERT_TRUE(session.Started());
-    ASSERT_TRUE(session.WaitForText("Please enlarge the window to 80 x 25 (now 80 x 24)", 1));
+    ASSERT_TRUE(session.WaitForText(Notice80x24, 1));
     for (int row = 2; row <= 25; ++row) EXPECT_TRUE(RowBlank(session, row)) << "row " << row;
+    EXPECT_EQ(Occurrences(session.Output(), GrowRequest), 1u);
 
     // Keys typed blind are not taken.
     session.Type("Y\r");
@@ -73,9 +84,11 @@ TEST(TerminalE2eTest, ASmallWindowShowsOnlyTheNoticeUntilItIsGrownThenTheQuestio
 
     // Shrunk again while the question waits, then grown: the question comes back whole.
     ASSERT_TRUE(ResizeTerminal(session.Pid, 60, 25));
-    ASSERT_TRUE(session.WaitForText("Please enlarge the window to 80 x 25 (now 60 x 25)", 1));
+    ASSERT_TRUE(session.WaitForText("Please enlarge the window to 80 x 25 (now 60 x 25) or press", 1));
+    ASSERT_TRUE(session.WaitForText("Ctrl-C to quit", 2));
     ASSERT_TRUE(ResizeTerminal(session.Pid, 80, 25));
     ASSERT_TRUE(session.WaitForText(Question, 24));
+    EXPECT_EQ(Occurrences(session.Output(), GrowRequest), 1u) << "the window is asked to grow once only";
 
     session.Type("N\r");
     EXPECT_EQ(session.WaitForExit(), 0);
@@ -84,6 +97,30 @@ TEST(TerminalE2eTest, ASmallWindowShowsOnlyTheNoticeUntilItIsGrownThenTheQuestio
     EXPECT_NE(after.find(std::string(Question) + "N"), std::string::npos) << after;
     EXPECT_TRUE(session.ScreenHas(std::string(Question) + "N"));
     EXPECT_TRUE(session.CursorVisible());
+}
+
+// A desktop terminal opens at 80 x 24. The user who cannot or will not grow it
+// gets out with Ctrl-C, and the shell after it has its terminal modes back.
+TEST(TerminalE2eTest, At80x24TheWindowIsAskedToGrowAndCtrlCAtTheNoticeEndsWith0AndGivesTheTerminalBack) {
+    E2eOptions options;
+    options.Files = {NamesFile()};
+    options.Program = "/bin/sh";
+    options.Arguments = {"-c", "stty rows 24 cols 80 && \"$0\"; code=$?; echo; stty -a; exit $code", KALVANO_BINARY};
+    E2eSession session(options);
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitForText(Notice80x24, 1));
+    EXPECT_EQ(Occurrences(session.Output(), GrowRequest), 1u);
+
+    session.Type("\x03");
+    EXPECT_EQ(session.WaitForExit(), 0);
+    std::string after = AfterLeaving(session);
+    std::set<std::string> modes;
+    std::istringstream words(after);
+    for (std::string word; words >> word;) modes.insert(word);
+    for (const char* mode : {"icanon", "echo", "icrnl", "isig", "opost", "ixon"})
+        EXPECT_EQ(modes.count(mode), 1u) << mode << " is restored:\n" << after;
+    EXPECT_TRUE(session.CursorVisible());
+    EXPECT_EQ(session.Folder().Names(), std::vector<std::string>{"kv53.nms"});
 }
 
 TEST(TerminalE2eTest, ABeepRingsTheBellOnceAndASignalLeavesTheMenuReadableOnTheNormalScreen) {

@@ -19,6 +19,12 @@ namespace {
 constexpr char Prompt[] = "    Be sure your printer is set up; press ENTER to begin printing...";
 constexpr char AnyKey[] = "                      Strike any key to continue... ";
 
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 class DocumentTest : public PrinterFolderTest {
 protected:
     void SetUp() override {
@@ -43,6 +49,11 @@ TEST_F(DocumentTest, DocumentLinesReachThePrinterAsDosLinesThenOneFormFeed) {
         {"last line without its end", "one\r\nlast", "one\r\nlast\r\n\f"},
         {"Ctrl-Z ends the document", "one\r\ntw\x1Ao\r\nnever\r\n", "one\r\ntw\r\n\f"},
         {"Linux line ends", "one\ntwo\n", "one\r\ntwo\r\n\f"},
+        // A document written with a Linux editor prints in the printer's code page 437.
+        {"UTF-8 letters", "Caf\xC3\xA9 \xC2\xBD \xE2\x95\x90\n", "Caf\x82 \xAB \xCD\r\n\f"},
+        {"UTF-8 line cut to 80 letters", std::string(40, 'x') + Repeated("\xC3\xA9", 50) + "\n",
+         std::string(40, 'x') + std::string(40, '\x82') + "\r\n\f"},
+        {"code page 437 bytes kept", "Caf\x82 \xAB\r\n", "Caf\x82 \xAB\r\n\f"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -161,7 +161,8 @@ std::vector<std::string> ProgramEnvironment(const TempFolder& devices, const std
         if (eq == std::string::npos) continue;
         std::string name = entry.substr(0, eq);
         if (name == "COLUMNS" || name == "LINES" || name == "LANG" || name.rfind("LC_", 0) == 0 ||
-            name.rfind("KALVANO_", 0) == 0 || name == "TERMINFO" || name == "TERMCAP")
+            name.rfind("KALVANO_", 0) == 0 || name == "TERMINFO" || name == "TERMCAP" || name == "NO_COLOR" ||
+            name == "XDG_DATA_HOME")
             continue;
         env[name] = entry.substr(eq + 1);
     }
@@ -171,6 +172,7 @@ std::vector<std::string> ProgramEnvironment(const TempFolder& devices, const std
     for (int port = 2; port <= 4; ++port)
         env["KALVANO_COM" + std::to_string(port)] = devices.PathOf("no-com" + std::to_string(port));
     env["KALVANO_LPT1"] = devices.PathOf("printer.out");
+    env["XDG_DATA_HOME"] = devices.PathOf("no-data-home");
     for (const auto& [name, value] : extra) {
         if (value.empty())
             env.erase(name);

@@ -70,9 +70,11 @@ struct E2eOptions {
 //   TERM=xterm-256color, LC_ALL=C.UTF-8, COLUMNS, LINES, LANG and LC_* removed,
 //   KALVANO_COM1 = the modem stand-in's pty, KALVANO_COM2..4 = missing paths
 //   (so they fall back to COM1), KALVANO_LPT1 = a file "printer.out"
-//   (PrinterPath()), so no test reaches a real port or spooler. The device
-//   paths lie in a folder of their own, beside the working folder, so the
-//   working folder holds only the program's files.
+//   (PrinterPath()), so no test reaches a real port or spooler; NO_COLOR
+//   removed and XDG_DATA_HOME a missing folder, so neither the runner's colour
+//   wish nor its own data folder shows. The device paths lie in a folder of
+//   their own, beside the working folder, so the working folder holds only the
+//   program's files.
 class E2eSession {
 public:
     explicit E2eSession(E2eOptions options = {});

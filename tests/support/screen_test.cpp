@@ -48,6 +48,8 @@ void TempDirTest::SetUp() {
     ASSERT_NE(made, nullptr);
     Directory = made;
     ASSERT_EQ(chdir(Directory.c_str()), 0);
+    // The runner's own data folder must not stand in for a file a test leaves out.
+    setenv("XDG_DATA_HOME", (Directory + "/no-data-home").c_str(), 1);
 }
 
 void TempDirTest::TearDown() {
