@@ -151,6 +151,14 @@ bool SipService::CallEnded() {
            Text.find("session closed", established) != std::string::npos;
 }
 
+bool SipService::WaitForCallEnd(double seconds) {
+    for (int i = 0; i < seconds * 200; ++i) {
+        if (CallEnded()) return true;
+        usleep(5000);
+    }
+    return CallEnded();
+}
+
 std::string SipService::Output() {
     std::lock_guard<std::mutex> guard(Lock);
     return Text;

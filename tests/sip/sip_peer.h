@@ -47,6 +47,7 @@ public:
     // When the last event of a key started; the epoch when none.
     Clock::time_point LastKeyTime();
     bool CallEnded();   // a call was established and has ended since
+    bool WaitForCallEnd(double seconds = 10);
     std::string Output();
 
 private:
