@@ -42,9 +42,14 @@ std::string LoopbackConfig(int sipPort) {
            "module_path\t\t/usr/lib/baresip/modules\n"
            "module\t\t\tg711.so\n"
            "module\t\t\talsa.so\n"
+           "module\t\t\tausine.so\n"
            "audio_player\t\talsa,null\n"
-           "audio_source\t\talsa,null\n"
            "audio_alert\t\talsa,null\n"
+           // A source that keeps time: ALSA's null device gives samples as fast
+           // as they are taken, and touch-tone events timed by them get lost.
+           "audio_source\t\tausine,440\n"
+           "ausrc_srate\t\t48000\n"
+           "ausrc_channels\t\t2\n"
            "statmode_default\toff\n";
 }
 
@@ -112,6 +117,7 @@ void SipService::ReadOutput() {
             }
             size_t at = line.find(Event);
             if (at != std::string::npos && line.find("(end=0)") != std::string::npos) {
+                if (KeysHeard.empty()) FirstKey = now;
                 KeysHeard += line[at + Event.size()];
                 LastKey = now;
             }
@@ -136,6 +142,11 @@ bool SipService::WaitFor(std::string_view text, double seconds) {
 std::string SipService::Keys() {
     std::lock_guard<std::mutex> guard(Lock);
     return KeysHeard;
+}
+
+Clock::time_point SipService::FirstKeyTime() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return FirstKey;
 }
 
 Clock::time_point SipService::LastKeyTime() {
@@ -193,6 +204,22 @@ std::vector<pid_t> BaresipChildrenOf(pid_t parent) {
         pid_t ppid = 0;
         if (pid > 0 && ReadStat(pid, comm, state, ppid) && ppid == parent && comm == "baresip" && state != 'Z')
             found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+std::vector<pid_t> BaresipsUsing(const std::string& folder) {
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (dirent* entry = readdir(proc)) {
+        pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0 || !ProcessRuns(pid)) continue;
+        std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string command((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (command.rfind("baresip", 0) == 0 || command.find("/baresip") != std::string::npos)
+            if (command.find(folder + "/") != std::string::npos) found.push_back(pid);
     }
     closedir(proc);
     return found;

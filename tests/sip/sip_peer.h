@@ -17,7 +17,8 @@
 int FreeLoopbackPort();
 
 // Config lines every test baresip shares: loopback only, audio to and from
-// ALSA's null device (no sound card needed), G.711, no status line.
+// a sine source and ALSA's null device (no sound card needed), G.711, no
+// status line.
 std::string LoopbackConfig(int sipPort);
 
 // The user's baresip folder: a config of LoopbackConfig and extra lines, and an
@@ -46,6 +47,7 @@ public:
     std::string Keys();
     // When the last event of a key started; the epoch when none.
     Clock::time_point LastKeyTime();
+    Clock::time_point FirstKeyTime();
     bool CallEnded();   // a call was established and has ended since
     bool WaitForCallEnd(double seconds = 10);
     std::string Output();
@@ -62,11 +64,14 @@ private:
     std::mutex Lock;
     std::string Text;
     std::string KeysHeard;
+    Clock::time_point FirstKey{};
     Clock::time_point LastKey{};
 };
 
 // The baresip processes whose parent is the given process.
 std::vector<pid_t> BaresipChildrenOf(pid_t parent);
+// The baresip processes whose command line names a path inside the folder.
+std::vector<pid_t> BaresipsUsing(const std::string& folder);
 // True while a process runs (a zombie counts as gone).
 bool ProcessRuns(pid_t pid);
 // Waits until the process has gone; false on time-out.
