@@ -565,6 +565,7 @@ void SipLineByte(uint8_t b) {
     if (!SipLineRunning() || !ReadCommandLineByte(Line.Reader, b, command)) return;
     if (command.HangUp) HangUp();
     if (command.Dial) Dial(command);
+    SendDueKeys();   // the first key at once, not at the next rest's end
 }
 
 int PollSipLine() {
