@@ -6,6 +6,7 @@
 #include "phone/requests.h"
 #include "phone/serial_port.h"
 #include "platform/console.h"
+#include "platform/serial_device.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 
@@ -53,6 +54,26 @@ void SendDialLine(std::string_view text, EchoMask mask) {
     DialPrefix = ToneDial;
 }
 
+// A line without a modem tells how its call goes (RINGING, CONNECT ...): the
+// words take the echo row, as a modem's answer would; whatever the screen was
+// doing (its window, cursor and colours) is left as it was.
+void ShowLineProgress(const char* words) {
+    ConsoleState before = Console;
+    SetWindow(1, 1, ScreenWidth, ScreenHeight);
+    MoveCursor(1, EchoRow);
+    UseScheme(Normal);
+    ClearToEndOfLine();
+    UseScheme(Prompt);
+    WriteText(words);
+    Console.WindowLeft = before.WindowLeft;
+    Console.WindowTop = before.WindowTop;
+    Console.WindowRight = before.WindowRight;
+    Console.WindowBottom = before.WindowBottom;
+    Console.CursorX = before.CursorX;
+    Console.CursorY = before.CursorY;
+    Console.Attribute = before.Attribute;
+}
+
 }  // namespace
 
 void SetDialPrefixFromSettings() {
@@ -63,6 +84,7 @@ void SetDialPrefixFromSettings() {
 void StartModem() {
     int baud = Settings.BaudRate == 1 ? 1200 : 300;
     std::string init = Text(Settings.InitString) + " S11=" + std::to_string(Settings.DialSpeed);
+    SetLineProgressHandler(ShowLineProgress);
     if (!OpenPort(Settings.CommPort, baud, 'N', 8, 1)) WriteText(PortFailedMessage);
     SendModemCommand(init);
 }

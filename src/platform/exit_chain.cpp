@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -13,6 +14,23 @@ constexpr int MaxExitHandlers = 16;
 ExitHandler Handlers[MaxExitHandlers];
 int HandlerCount = 0;
 volatile sig_atomic_t Ending = 0;
+
+// Written out from EndProgram, which may run inside a signal handler: a fixed buffer.
+char Notes[2048];
+size_t NotesLength = 0;
+
+bool Noted(std::string_view line) {
+    return std::string_view(Notes, NotesLength).find(line) != std::string_view::npos;
+}
+
+void WriteNotes() {
+    size_t done = 0;
+    while (done < NotesLength) {
+        ssize_t n = write(STDERR_FILENO, Notes + done, NotesLength - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
 
 void RunExitHandlers() {
     while (HandlerCount > 0) {
@@ -37,7 +55,16 @@ void EndProgram(int code) {
     RunExitHandlers();
     std::fflush(stdout);
     std::fflush(stderr);
+    WriteNotes();
     _exit(code);
+}
+
+void NoteAtExit(std::string_view text) {
+    std::string_view line = text.substr(0, sizeof Notes / 4);
+    if (Noted(line) || NotesLength + line.size() + 1 > sizeof Notes) return;
+    std::memcpy(Notes + NotesLength, line.data(), line.size());
+    NotesLength += line.size();
+    Notes[NotesLength++] = '\n';
 }
 
 void InstallSignalHandlers() {

@@ -1,5 +1,6 @@
 #include "platform/serial_device.h"
 
+#include "platform/sip_line.h"
 #include "platform/tone_dialer.h"
 
 #include <errno.h>
@@ -51,6 +52,7 @@ HeldDevice Device;
 std::string LockDirectory = "/run/lock";
 ModemLineReader LineReader = nullptr;
 ModemControlWriter ControlWriter = nullptr;
+LineProgressHandler ProgressHandler = nullptr;
 
 long long MonotonicNanoseconds() {
     timespec t{};
@@ -169,7 +171,8 @@ std::string SerialDevicePath(int port) {
 
 bool SerialDevicePresent(int port) {
     std::string path = SerialDevicePath(port);
-    if (DialerTargetOf(path).Kind != DialerKind::None) return true;   // the built-in dialer is always there
+    // The built-in lines are always there.
+    if (DialerTargetOf(path).Kind != DialerKind::None || IsSipLineName(path)) return true;
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
@@ -177,6 +180,7 @@ bool SerialDevicePresent(int port) {
 DeviceAttach AttachSerialDevice(int port) {
     ReleaseSerialDevice();
     std::string path = SerialDevicePath(port);
+    if (IsSipLineName(path)) return StartSipLine(port) ? DeviceAttach::Terminal : DeviceAttach::Unavailable;
     DialerTarget dialer = DialerTargetOf(path);
     if (dialer.Kind != DialerKind::None)
         return StartToneDialer(dialer) ? DeviceAttach::Terminal : DeviceAttach::Unavailable;
@@ -203,6 +207,7 @@ DeviceAttach AttachSerialDevice(int port) {
 
 void ReleaseSerialDevice() {
     StopToneDialer();
+    StopSipLine();
     if (Device.Fd < 0) return;
     if (Device.Terminal) {
         SetModemControl(ModemControl::DropDtrRts);
@@ -215,7 +220,7 @@ void ReleaseSerialDevice() {
 }
 
 bool SerialDeviceHeld() {
-    return Device.Fd >= 0 || ToneDialerRunning();
+    return Device.Fd >= 0 || ToneDialerRunning() || SipLineRunning();
 }
 
 LineFormat LineFormatOf(uint8_t lineCode) {
@@ -225,7 +230,7 @@ LineFormat LineFormatOf(uint8_t lineCode) {
 }
 
 bool SetSerialLine(uint8_t lineCode) {
-    if (ToneDialerRunning()) return true;   // any line format suits it
+    if (ToneDialerRunning() || SipLineRunning()) return true;   // any line format suits them
     if (Device.Fd < 0 || !Device.Terminal) return false;
     LineFormat format = LineFormatOf(lineCode);
     termios t = Device.Saved;
@@ -249,6 +254,10 @@ bool SetSerialLine(uint8_t lineCode) {
 bool TransmitSerialByte(uint8_t b) {
     if (ToneDialerRunning()) {
         ToneDialerByte(b);   // always ready, as a modem with its lines up
+        return true;
+    }
+    if (SipLineRunning()) {
+        SipLineByte(b);
         return true;
     }
     if (Device.Fd < 0) return false;
@@ -282,6 +291,14 @@ void DrainSerialInput(void (*store)(uint8_t)) {
         if (n <= 0) return;
         for (ssize_t k = 0; k < n; ++k) store(gulp[k]);
     }
+}
+
+void SetLineProgressHandler(LineProgressHandler handler) {
+    ProgressHandler = handler;
+}
+
+void ReportLineProgress(const char* words) {
+    if (ProgressHandler) ProgressHandler(words);
 }
 
 void SetModemLineReader(ModemLineReader reader) {

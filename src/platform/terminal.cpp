@@ -1,5 +1,6 @@
 #include "platform/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -72,6 +73,9 @@ KeyDecoder Decoder{};
 uint8_t PendingBytes[8];
 int PendingCount = 0;
 int PendingStart = 0;
+
+KeyWaitTask WaitTask = nullptr;
+long WaitTaskDue = 0;
 
 long MonotonicMs() {
     timespec now{};
@@ -197,12 +201,28 @@ int TakeByte() {
     return byte;
 }
 
+bool InputHungUp() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 // A blocking read that fails means the input is gone; a hung-up terminal ends
 // the program as its hang-up signal would, anything else is waited out.
 void InputFailed() {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    if (poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) EndProgram(128 + SIGHUP);
+    if (InputHungUp()) EndProgram(128 + SIGHUP);
     SleepMilliseconds(10);
+}
+
+// Runs the key-wait task when it is due; gives the milliseconds until it is
+// due again, -1 when there is none.
+int RunDueWaitTask() {
+    if (!WaitTask) return -1;
+    long now = MonotonicMs();
+    if (now >= WaitTaskDue) {
+        WaitTaskDue = now + std::max(WaitTask(), 1);
+        PresentScreen();
+    }
+    return static_cast<int>(std::max(WaitTaskDue - MonotonicMs(), 0L));
 }
 
 // --- the end ---
@@ -347,17 +367,25 @@ void PresentScreen() {
     DrawModel();
 }
 
+void SetKeyWaitTask(KeyWaitTask task) {
+    WaitTask = task;
+    WaitTaskDue = 0;
+}
+
 int ReadTerminalKeyByte() {
     if (!Active) return 0;
     while (PendingCount == 0) {
-        wtimeout(stdscr, Decoder.EscapePending ? AltFollowMs : -1);
+        int taskMs = RunDueWaitTask();
+        wtimeout(stdscr, Decoder.EscapePending ? AltFollowMs : taskMs);
         wint_t input = 0;
         int kind = wget_wch(stdscr, &input);
         if (kind == ERR) {
             if (Decoder.EscapePending)
                 QueueBytes(EndKeyDecoderWait(Decoder));
-            else
+            else if (taskMs < 0)
                 InputFailed();
+            else if (InputHungUp())   // else the task's time has come
+                EndProgram(128 + SIGHUP);
             continue;
         }
         bool isKeyCode = kind == KEY_CODE_YES;

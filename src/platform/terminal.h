@@ -17,6 +17,13 @@ void PresentScreen();
 // Next key byte from the terminal, in DOS form (0 + scan code for extended keys).
 int ReadTerminalKeyByte();
 
+// Work of the platform that goes on while the program waits for a key (a line
+// without a modem reading its child's output and pacing its keys). The task is
+// run when the time it asked for has passed, also between keys, and returns
+// how many milliseconds it may rest next. nullptr: no task.
+using KeyWaitTask = int (*)();
+void SetKeyWaitTask(KeyWaitTask task);
+
 // Tones: the PC speaker on a Linux virtual console, the terminal bell elsewhere.
 void TerminalToneOn(int hertz);
 void TerminalToneOff();

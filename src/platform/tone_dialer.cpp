@@ -35,47 +35,6 @@ constexpr DtmfKey DtmfKeys[16] = {
     {'*', 941, 1209}, {'0', 941, 1336}, {'#', 941, 1477}, {'D', 941, 1633},
 };
 
-constexpr int SlowestTone = 50;
-constexpr int FastestTone = 255;
-constexpr int ToneRegister = 11;
-
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// A register number or value; long runs of digits stay out of range, never overflow.
-int ReadNumber(std::string_view line, size_t& i) {
-    int value = 0;
-    for (; i < line.size() && IsDigit(line[i]); ++i) value = std::min(value * 10 + (line[i] - '0'), 100000);
-    return value;
-}
-
-// The keys of a dial string that sound: touch-tone keys and pauses. Dial
-// modifiers (T, P, W ...) and punctuation sound nothing.
-std::string SoundingKeys(std::string_view dialText) {
-    std::string keys;
-    int low, high;
-    for (char c : dialText) {
-        char key = Upper(c);
-        if (key == ',' || DtmfPair(key, low, high)) keys += key;
-    }
-    return keys;
-}
-
-bool StartsWithAt(std::string_view line) {
-    return line.size() >= 2 && Upper(line[0]) == 'A' && Upper(line[1]) == 'T';
-}
-
-bool TakeLine(CommandReader& reader, DialTones& tones) {
-    std::string line;
-    line.swap(reader.Line);
-    return RunCommandLine(reader, line, tones);
-}
-
 // --- samples ----------------------------------------------------------------
 
 constexpr double ToneLevel = 14000.0;   // each of the pair; the two together peak below full scale
@@ -409,59 +368,6 @@ void WaitForToneDialer() {
     if (Running != DialerKind::Sound) return;
     for (unsigned played = Player.Played.load(); played != Player.Queued.load(); played = Player.Played.load())
         Player.Played.wait(played);
-}
-
-void ResetCommandReader(CommandReader& reader) {
-    reader.Line.clear();
-    reader.ToneMilliseconds = DefaultToneMilliseconds;
-}
-
-// A line starts at "AT" (what comes before is no command) and ends at its
-// carriage return, or at the length where the program cuts its lines.
-bool ReadCommandByte(CommandReader& reader, uint8_t b, DialTones& tones) {
-    char c = static_cast<char>(b);
-    if (reader.Line.size() < 2) {
-        bool next = reader.Line.empty() ? Upper(c) == 'A' : Upper(c) == 'T';
-        if (next) {
-            reader.Line += c;
-        } else {
-            reader.Line.clear();
-            if (Upper(c) == 'A') reader.Line += c;
-        }
-        return false;
-    }
-    if (c == '\r') return TakeLine(reader, tones);
-    reader.Line += c;
-    return reader.Line.size() >= static_cast<size_t>(DialerLineLimit) && TakeLine(reader, tones);
-}
-
-bool RunCommandLine(CommandReader& reader, std::string_view line, DialTones& tones) {
-    if (!StartsWithAt(line)) return false;
-    bool dialed = false;
-    tones.Keys.clear();
-    size_t i = 2;
-    while (i < line.size()) {
-        char command = Upper(line[i++]);
-        if (command == 'D') {
-            // The rest of the line up to ";" is the dial string; commands may follow it.
-            size_t end = std::min(line.find(';', i), line.size());
-            tones.Keys += SoundingKeys(line.substr(i, end - i));
-            dialed = true;
-            i = end + 1;
-        } else if (command == 'S') {
-            int reg = ReadNumber(line, i);
-            if (i < line.size() && line[i] == '=') {
-                int value = ReadNumber(line, ++i);
-                if (reg == ToneRegister && value >= SlowestTone && value <= FastestTone)
-                    reader.ToneMilliseconds = value;
-            }
-        } else if (command == '&' || command == '\\' || command == '%') {
-            ++i;   // an extended command's letter is not a basic command (&D2 dials nothing)
-        }
-        // Any other command and its digits change nothing here.
-    }
-    tones.ToneMilliseconds = reader.ToneMilliseconds;
-    return dialed;
 }
 
 bool DtmfPair(char key, int& lowHertz, int& highHertz) {

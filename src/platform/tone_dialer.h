@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hayes_commands.h"
+
 enum class DialerKind { None, Sound, WavFiles };
 
 struct DialerTarget {
@@ -39,35 +41,10 @@ void SetSoundOutputFile(const std::string& path);
 
 // --- the parts, for tests and the benchmark ---
 
-constexpr int DefaultToneMilliseconds = 70;   // S11 until a command sets it
-constexpr int CommaMilliseconds = 2000;
 constexpr int FadeMilliseconds = 5;
 constexpr int SoundSampleRate = 16000;
 // The rate of the WAV files: a common one, which DTMF decoders also read raw.
 constexpr int WavSampleRate = 22050;
-// The program never sends a longer line; one cut at this length has lost its
-// ";" or carriage return and ends here.
-constexpr int DialerLineLimit = 36;
-
-// One dial command as it sounds: its keys in order ('0'-'9', '*', '#', 'A'-'D',
-// and ',' for a pause), and the length of each tone and of the gap after it.
-struct DialTones {
-    std::string Keys;
-    int ToneMilliseconds;
-};
-
-struct CommandReader {
-    std::string Line;       // the command line so far, from its "AT"
-    int ToneMilliseconds;   // register S11
-};
-
-void ResetCommandReader(CommandReader& reader);
-// Takes one byte. True when it ended a line holding a dial command; its tones
-// are then in tones.
-bool ReadCommandByte(CommandReader& reader, uint8_t b, DialTones& tones);
-// Carries out one whole line ("AT" and its commands): S11 is kept, a dial
-// command gives its tones (true).
-bool RunCommandLine(CommandReader& reader, std::string_view line, DialTones& tones);
 
 // The row and column frequencies of a touch-tone key; false for any other
 // character.

@@ -1,0 +1,230 @@
+// The SIP line's pure parts: the config it hands baresip, the accounts check,
+// the number it dials, and what it makes of baresip's output lines.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/hayes_commands.h"
+#include "platform/sip_line.h"
+
+namespace {
+
+// The modules a config loads, "key name" in order (comments left out).
+std::vector<std::string> LoadedModules(const std::string& config) {
+    std::vector<std::string> loaded;
+    std::istringstream lines(config);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string key, value;
+        words >> key >> value;
+        if (key == "module" || key == "module_tmp" || key == "module_app") loaded.push_back(key + " " + value);
+    }
+    return loaded;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+const std::string ModulePath = "/usr/lib/baresip/modules";
+
+struct ConfigCase {
+    const char* Name;
+    std::string User;
+    std::vector<std::string> Loaded;
+    std::vector<std::string> KeptLines;   // the user's lines that stay as they were
+};
+
+TEST(LineConfig, LeavesOutEveryCommandModuleAndAddsWhatTheLineNeeds) {
+    const ConfigCase cases[] = {
+        {"the usual desktop config",
+         "sip_listen\t\t0.0.0.0:5060\nmodule\t\t\tstdio.so\nmodule\t\t\tg711.so\nmodule\t\t\talsa.so\n"
+         "module_tmp\t\taccount.so\nmodule_app\t\tcontact.so\nmodule_app\t\tmenu.so\n"
+         "audio_player\t\talsa,plughw:1\n",
+         {"module stdio.so", "module g711.so", "module alsa.so", "module_tmp account.so", "module_app contact.so",
+          "module_app menu.so"},
+         {"sip_listen\t\t0.0.0.0:5060", "audio_player\t\talsa,plughw:1"}},
+        {"every module that takes commands",
+         "module cons.so\nmodule evdev.so\nmodule httpd.so\nmodule_app ctrl_tcp.so\nmodule_app mqtt.so\n"
+         "module_app ctrl_dbus.so\nmodule_app gtk.so\nmodule wincons.so\nmodule opus.so\n"
+         "ctrl_tcp_listen\t0.0.0.0:4444\nmqtt_broker_host 10.0.0.1\n",
+         {"module opus.so", "module stdio.so", "module_tmp account.so", "module_app menu.so"},
+         {"module opus.so", "ctrl_tcp_listen\t0.0.0.0:4444", "mqtt_broker_host 10.0.0.1"}},
+        {"named by path or without .so",
+         "module_app /usr/lib/baresip/modules/ctrl_tcp.so\nmodule_app httpd\nmodule_app account.so\n",
+         {"module_app account.so", "module stdio.so", "module_app menu.so"},
+         {"module_app account.so"}},
+        {"comments, and a comment after a line",
+         "#module_app ctrl_tcp.so\nmodule_app menu.so # the menu\n  module\tstdio.so\n",
+         {"module_app menu.so", "module stdio.so", "module_tmp account.so"},
+         {"#module_app ctrl_tcp.so", "module_app menu.so # the menu", "  module\tstdio.so"}},
+        {"DOS line ends", "module_app ctrl_tcp.so\r\nmodule stdio.so\r\n",
+         {"module stdio.so", "module_tmp account.so", "module_app menu.so"},
+         {"module stdio.so\r"}},
+        {"empty", "", {"module stdio.so", "module_tmp account.so", "module_app menu.so"}, {}},
+    };
+    for (const ConfigCase& c : cases) {
+        std::string config = LineConfig(c.User, ModulePath);
+        EXPECT_EQ(LoadedModules(config), c.Loaded) << c.Name << ":\n" << config;
+        for (const std::string& kept : c.KeptLines)
+            EXPECT_EQ(Count(config, "\n" + kept + "\n") + (config.rfind(kept + "\n", 0) == 0), 1u)
+                << c.Name << ": " << kept;
+        EXPECT_EQ(Count(config, "module_path"), 1u) << c.Name;
+        EXPECT_EQ(Count(config, "statmode_default"), 1u) << c.Name;
+    }
+}
+
+TEST(LineConfig, KeepsTheUsersModulePathAndTurnsTheStatusLineOff) {
+    std::string config = LineConfig("module_path /opt/sip/modules\nstatmode_default on\n", ModulePath);
+    EXPECT_NE(config.find("module_path /opt/sip/modules\n"), std::string::npos);
+    EXPECT_EQ(config.find(ModulePath), std::string::npos);
+    EXPECT_EQ(config.find("statmode_default on"), std::string::npos);
+    EXPECT_NE(config.find("statmode_default\toff"), std::string::npos);
+}
+
+TEST(LineConfig, AUserWithoutOneGetsG711OpusWhereInstalledAndAlsaDefault) {
+    for (bool opus : {false, true}) {
+        std::string config = MinimalLineConfig(ModulePath, opus);
+        std::vector<std::string> loaded = {"module stdio.so", "module g711.so"};
+        if (opus) loaded.push_back("module opus.so");
+        for (const char* more : {"module alsa.so", "module_tmp account.so", "module_app menu.so"})
+            loaded.push_back(more);
+        EXPECT_EQ(LoadedModules(config), loaded);
+        EXPECT_NE(config.find("module_path\t\t" + ModulePath + "\n"), std::string::npos);
+        for (const char* device : {"audio_player\t\talsa,default\n", "audio_source\t\talsa,default\n"})
+            EXPECT_NE(config.find(device), std::string::npos) << device;
+    }
+}
+
+TEST(Accounts, AFileOfCommentsAndBlanksHoldsNone) {
+    const struct {
+        const char* Text;
+        bool Holds;
+    } cases[] = {
+        {"", false},
+        {"#\n# SIP accounts - one account per line\n#<sip:user@domain>;auth_pass=PASSWORD\n", false},
+        {"  \n\t\n\r\n", false},
+        {"<sip:4711@sip.example.net>;auth_pass=secret\n", true},
+        {"# mine\n\n   <sip:4711@sip.example.net>", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HoldsAccount(c.Text), c.Holds) << c.Text;
+}
+
+TEST(DialText, TheNumberGoesUpToTheFirstCommaWithoutItsPunctuation) {
+    const struct {
+        const char* Text;
+        const char* Address;
+        const char* Keys;
+    } cases[] = {
+        {"T1-800-555-0142", "18005550142", ""},
+        {"T(800) 555 0142", "8005550142", ""},
+        {"P555-0142", "5550142", ""},
+        {"t555-0142", "5550142", ""},
+        {"5550142", "5550142", ""},
+        {"TT5", "T5", ""},
+        {"T555,,*2#", "555", ",,*2#"},
+        {"T555,9,abc#", "555", ",9,ABC#"},
+        {"T555,*2*012*7305516*4321#", "555", ",*2*012*7305516*4321#"},
+        {"Tvoxa@ivr-2.example.com", "voxa@ivr-2.example.com", ""},
+        {"Tsip:1-800-555@ivr-2.example.com", "sip:1800555@ivr-2.example.com", ""},
+        {"T12\t3\x7f" "4", "1234", ""},
+        {"T", "", ""},
+        {"", "", ""},
+        {"T,123", "", ",123"},
+    };
+    for (const auto& c : cases) {
+        SipDial dial = SplitDialText(c.Text);
+        EXPECT_EQ(dial.Address, c.Address) << c.Text;
+        EXPECT_EQ(dial.Keys, c.Keys) << c.Text;
+    }
+}
+
+TEST(CommandLines, TellHangUpsAndTheDialTextAsSent) {
+    const struct {
+        const char* Line;
+        bool Dial;
+        const char* DialText;
+        bool HangUp;
+        int Tone;
+    } cases[] = {
+        {"ATH0;", false, "", true, 70},
+        {"ATH;", false, "", true, 70},
+        {"ATH1;", false, "", false, 70},
+        {"ATM1 S11=95;", false, "", false, 95},
+        {"ATDT1-800 (555) 0142;", true, "T1-800 (555) 0142", false, 70},
+        {"ATH0DT5;", true, "T5", true, 70},
+        {"ATDP5,*2#;H0", true, "P5,*2#", true, 70},
+    };
+    for (const auto& c : cases) {
+        CommandReader reader;
+        ResetCommandReader(reader);
+        CommandLine line;
+        ASSERT_TRUE(ParseCommandLine(reader, c.Line, line)) << c.Line;
+        EXPECT_EQ(line.Dial, c.Dial) << c.Line;
+        EXPECT_EQ(line.DialText, c.DialText) << c.Line;
+        EXPECT_EQ(line.HangUp, c.HangUp) << c.Line;
+        EXPECT_EQ(line.ToneMilliseconds, c.Tone) << c.Line;
+    }
+}
+
+TEST(BaresipOutput, CallProgressLinesAsBaresipPrintsThem) {
+    const struct {
+        const char* Line;
+        LineNews News;
+        const char* Reason;
+    } cases[] = {
+        {"baresip is ready.", LineNews::Ready, ""},
+        {"call: connecting to 'sip:18005550142@127.0.0.1:35060'..", LineNews::Connecting, ""},
+        {"call: SIP Progress: 180 Ringing (/)", LineNews::Ringing, ""},
+        {"call: SIP Progress: 183 Session Progress (/)", LineNews::Ringing, ""},
+        {"kalvano@127.0.0.1: Call established: sip:voxa@127.0.0.1:35060", LineNews::Established, ""},
+        {"sip:nobody@127.0.0.1:35060: session closed: 404 Not Found", LineNews::Closed, "404 Not Found"},
+        {"sip:kalvano@127.0.0.1:35070: Call with sip:voxa@127.0.0.1:35060 terminated (duration: 4 secs)",
+         LineNews::Closed, ""},
+        {"\x1b[31mreg: sip:kalvano@127.0.0.1:35060: 501 Not Implemented (baresip v1.0.0 (x86_64/linux))",
+         LineNews::RegisterFailed, "501 Not Implemented (baresip v1.0.0 (x86_64/linux))"},
+        {"reg: sip:4711@sip.example.net: Connection timed out", LineNews::RegisterFailed, "Connection timed out"},
+        {"\x1b[32mAll 1 useragent registered successfully! (12 ms)\x1b[;m", LineNews::Registered, ""},
+        {"menu: ua_connect failed: Invalid argument", LineNews::DialFailed, ""},
+        {"audio: send DTMF digit: '1'", LineNews::Nothing, ""},
+        {"/dial 1: session closed: 404", LineNews::Nothing, ""},
+        {"ua: using best effort AF: af=AF_INET", LineNews::Nothing, ""},
+    };
+    for (const auto& c : cases) {
+        BaresipSays says = ReadBaresipLine(c.Line);
+        EXPECT_EQ(says.News, c.News) << c.Line;
+        if (c.News == LineNews::Closed || c.News == LineNews::RegisterFailed) {
+            EXPECT_EQ(says.Reason, c.Reason) << c.Line;
+        }
+    }
+}
+
+TEST(BaresipOutput, TheEndOfACallInAModemsWords) {
+    const struct {
+        const char* Reason;
+        bool Answered;
+        bool Rang;
+        const char* Words;
+    } cases[] = {
+        {"486 Busy Here", false, true, "BUSY"},
+        {"600 Busy Everywhere", false, false, "BUSY"},
+        {"603 Decline", false, true, "BUSY"},
+        {"480 Temporarily Unavailable", false, true, "NO ANSWER"},
+        {"408 Request Timeout", false, false, "NO ANSWER"},
+        {"Connection timed out", false, true, "NO ANSWER"},
+        {"Connection timed out", false, false, "NO CARRIER"},
+        {"404 Not Found", false, false, "NO CARRIER"},
+        {"503 Service Unavailable", false, true, "NO CARRIER"},
+        {"Connection reset by peer", true, true, "NO CARRIER"},
+        {"486 Busy Here", true, true, "NO CARRIER"},
+        {"", true, true, "NO CARRIER"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(EndOfCallWords(c.Reason, c.Answered, c.Rang), c.Words) << c.Reason << " " << c.Answered;
+}
+
+}  // namespace

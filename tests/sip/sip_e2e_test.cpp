@@ -1,0 +1,124 @@
+// A whole call over the SIP line, the real program in a terminal: the service
+// is a second baresip on the loopback that answers by itself and notes the
+// touch-tone events it receives.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "portfolio/accounts.h"
+#include "settings/settings.h"
+#include "shell/program.h"
+#include "sip_peer.h"
+#include "support/e2e.h"
+#include "support/record_files.h"
+
+namespace {
+
+// Default settings (number 1-800-555-0142, S11 70) and one account of fund 012.
+std::vector<E2eFile> CallerFiles() {
+    std::string settings = DefaultSettingsBytes();
+    Today = {2026, 12, 21};
+    std::string accounts = AccountFileBytes({{"012", "Income Fund", "7305516", "4321", 100, 12.5}});
+    return {{"kv53.cnf", settings}, {"MAIN.ACT", accounts}, {"STOCKS.STK", BlankStockFileBytes()}, NamesFile()};
+}
+
+// The line on COM1 with the user's folder; its private folders go into run.
+E2eOptions LineOptions(const UserSipFolder& user, const TempFolder& run) {
+    return {.Files = CallerFiles(),
+            .Environment = {{"KALVANO_COM1", "sip"},
+                            {"KALVANO_SIP_HOME", user.Folder.Path},
+                            {"XDG_RUNTIME_DIR", run.Path}}};
+}
+
+void OpenAccountScreen(E2eSession& s) {
+    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+    s.Type(" ");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+}
+
+pid_t LineChild(E2eSession& s) {
+    pid_t child = -1;
+    s.WaitUntil(
+        [&] {
+            std::vector<pid_t> found = BaresipChildrenOf(s.Pid);
+            if (found.size() == 1) child = found[0];
+            return child > 0;
+        },
+        "the line's baresip");
+    return child;
+}
+
+double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+TEST(SipLineE2e, ABalanceRequestOverTheLineReachesTheServiceKeyByKeyAndNoBaresipOutlivesTheProgram) {
+    SipService service("18005550142");
+    UserSipFolder user(service.Port());
+    TempFolder run;
+    E2eSession s(LineOptions(user, run));
+    OpenAccountScreen(s);
+    pid_t line = LineChild(s);
+    ASSERT_GT(line, 0);
+
+    Clock::time_point dialled = Clock::now();
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("CONNECT", 2));
+    double toConnect = MillisecondsBetween(dialled, Clock::now());
+    ASSERT_TRUE(service.WaitFor("Call established: sip:kalvano@127.0.0.1"));
+
+    const std::string request = "*2*012*7305516*4321#";
+    Clock::time_point asked = Clock::now();
+    s.Press("F3");
+    EXPECT_TRUE(s.WaitForText("ATDT*2*012*7305516*****#;", 2)) << "the echo, its code masked";
+    ASSERT_TRUE(s.WaitUntil([&] { return service.Keys().size() >= request.size(); }, "the request's keys", 10))
+        << "heard " << service.Keys() << "\n" << service.Output();
+    double toFirstKey = MillisecondsBetween(asked, service.FirstKeyTime());
+    double toLastKey = MillisecondsBetween(asked, service.LastKeyTime());
+    s.Settle(300);
+    EXPECT_EQ(service.Keys(), request) << "exactly its keys, in order";
+    // One key every 2 x S11 = 140 ms: the keys can come no faster.
+    EXPECT_GE(toLastKey, (request.size() - 1) * 140.0);
+    std::printf("[ measured ] F1 to CONNECT %.0f ms; F3 to the first key at the service %.0f ms, to the last "
+                "of %zu %.0f ms (%.0f ms past the program's pace)\n",
+                toConnect, toFirstKey, request.size(), toLastKey, toLastKey - (request.size() - 1) * 140.0);
+
+    s.Press("F9");
+    EXPECT_TRUE(service.WaitForCallEnd(5)) << "the hang-up ends the call at the far end";
+    s.Press("F10");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    s.Press("F10");
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_FALSE(ProcessRuns(line));
+    EXPECT_EQ(BaresipsUsing(run.Path), std::vector<pid_t>{}) << "nor the one the menu's F10 started";
+    EXPECT_TRUE(run.Names().empty()) << "every private folder removed";
+    for (const char* leak : {"kalvano@", "baresip v", "Call established"})
+        EXPECT_EQ(s.Output().find(leak), std::string::npos) << "baresip's output on the terminal: " << leak;
+}
+
+TEST(SipLineE2e, KilledOutrightTheProgramTakesItsCallAndBaresipAlong) {
+    SipService service("18005550142");
+    UserSipFolder user(service.Port());
+    TempFolder run;
+    E2eSession s(LineOptions(user, run));
+    OpenAccountScreen(s);
+    pid_t line = LineChild(s);
+    ASSERT_GT(line, 0);
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("CONNECT", 2));
+
+    s.Kill(SIGKILL);
+    EXPECT_EQ(s.WaitForExit(), 128 + SIGKILL);
+    EXPECT_TRUE(WaitForProcessGone(line, 5)) << "the parent-death signal ends baresip";
+    EXPECT_TRUE(service.WaitForCallEnd(5)) << "and baresip ends the call on its way out";
+}
+
+}  // namespace
