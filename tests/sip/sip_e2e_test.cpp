@@ -13,7 +13,7 @@
 
 #include "portfolio/accounts.h"
 #include "settings/settings.h"
-#include "shell/program.h"
+#include "core/date.h"
 #include "sip_peer.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
