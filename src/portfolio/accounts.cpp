@@ -23,7 +23,12 @@ int CountBeforeEndMarker() {
 
 }  // namespace
 
-std::string AccountFilePath() { return Text(Settings.AccountFileName) + ".ACT"; }
+// A name of the settings record that is no DOS name is no file: nothing is
+// read or written under it, and the user is asked as for a missing file.
+std::string AccountFilePath() {
+    std::string name = DosNameOnDisk(Text(Settings.AccountFileName));
+    return name.empty() ? name : name + ".ACT";
+}
 
 void BlankAccount(int slot) {
     FundAccount& account = Accounts[slot];
