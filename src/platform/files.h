@@ -75,6 +75,10 @@ int DosErrorFromErrno(int error, bool writing);
 // The size in bytes of an open file.
 long long FileSize(const DosFile& file);
 
+// The most that the fund names list and the documentation may hold: beyond it
+// a file is refused with a message of its own, never read until memory runs out.
+constexpr long long TextFileLimit = 64LL * 1024 * 1024;
+
 // Test seam: after this many more bytes have been written to files, every write
 // fails as on a full disk. A negative count ends the failing.
 void FailWritesAfter(long bytes);

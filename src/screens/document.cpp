@@ -47,6 +47,15 @@ void PrintDocument(std::string_view fileName) {
         WaitAnyKey();
         return;
     }
+    if (FileSize(document) > TextFileLimit) {
+        WriteText("   ");
+        WriteText(fileName);
+        WriteText(" is larger than 64 MB.");
+        WriteLineBreak();
+        CloseFile(document, StopOnFailure);
+        WaitAnyKey();
+        return;
+    }
     WriteText(BeginPrompt);
     ReadLine(IgnoredAnswerLength);
     std::string line;
