@@ -66,8 +66,8 @@ void PrintDocument(std::string_view fileName) {
             return;
         }
     }
-    // The spooler takes the whole document as one job at the form feed, so a
-    // printer that is not there shows here.
+    // The document is one job, streamed a line at a time; the spooler says
+    // whether it took it at the form feed that ends it.
     if (SendToPrinter("\f") != 0) {
         ReportPrinterError(document);
         return;
