@@ -3,18 +3,32 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <strings.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/exit_chain.h"
+
+namespace {
+
+long SystemWrite(int fd, const void* data, size_t size) { return write(fd, data, size); }
+int SystemSync(int fd) { return fsync(fd); }
+int SystemRename(const char* from, const char* to) { return rename(from, to); }
+
+}  // namespace
+
+const SaveCalls SystemSaveCalls = {SystemWrite, SystemSync, SystemRename};
+SaveCalls SaveSystemCalls = SystemSaveCalls;
 
 namespace {
 
@@ -87,7 +101,7 @@ void SyncDirectoryOf(const std::string& path) {
     PathParts parts = SplitPath(path);
     int fd = open(parts.Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    fsync(fd);   // some file systems cannot sync a directory; the rename stands anyway
+    SaveSystemCalls.Sync(fd);   // some file systems cannot sync a directory; the rename stands anyway
     close(fd);
 }
 
@@ -95,6 +109,8 @@ void ResetFile(DosFile& file) {
     file.Handle = -1;
     file.Path.clear();
     file.TempPath.clear();
+    file.InPlace = false;
+    file.Written = 0;
     file.RecordSize = 0;
     file.Writing = false;
     file.Buffer.clear();
@@ -109,21 +125,31 @@ void AbandonSave(DosFile& file) {
     ResetFile(file);
 }
 
+// A save written into the file itself: cut to what was written, then synced.
+int FinishInPlace(DosFile& file) {
+    int code = 0;
+    if (ftruncate(file.Handle, file.Written) != 0 || SaveSystemCalls.Sync(file.Handle) != 0) {
+        code = DosErrorFromErrno(errno, true);
+    }
+    close(file.Handle);
+    ResetFile(file);
+    return code;
+}
+
 // Closes the file; a save is made durable and put in place of the old file.
 int FinishClose(DosFile& file) {
+    if (file.InPlace) return FinishInPlace(file);
     if (file.TempPath.empty()) {
         close(file.Handle);
         ResetFile(file);
         return 0;
     }
-    if (fsync(file.Handle) != 0) {
+    if (SaveSystemCalls.Sync(file.Handle) != 0) {
         int code = DosErrorFromErrno(errno, true);
         AbandonSave(file);
         return code;
     }
-    // The lock on the temporary file is held until the rename is done, so a
-    // second copy of the program saving the same file waits for it.
-    if (rename(file.TempPath.c_str(), file.Path.c_str()) != 0) {
+    if (SaveSystemCalls.Rename(file.TempPath.c_str(), file.Path.c_str()) != 0) {
         int code = DosErrorFromErrno(errno, true);
         AbandonSave(file);
         return code;
@@ -146,12 +172,14 @@ int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFai
     file.PendingError = 0;
     int closed = CloseIfOpen(file);
     if (closed != 0) return Fail(file, closed, mode);
+    if (name.empty()) return Fail(file, ErrorFileNotFound, mode);
     std::string path = ResolveDosName(name);
-    // O_NONBLOCK so that a FIFO without a writer cannot hang the open.
+    // O_NONBLOCK so that a FIFO without a writer cannot hang the open; a
+    // device or a FIFO is no data file, whatever it would give.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Fail(file, DosErrorFromErrno(errno, false), mode);
     struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         return Fail(file, ErrorAccessDenied, mode);
     }
@@ -175,51 +203,58 @@ mode_t ModeForSave(const std::string& path, bool privateFile) {
     return 0666 & ~CurrentUmask();
 }
 
-// Another copy of the program saving the same file holds the lock for the few
-// milliseconds of its save; one that does not let go in time makes the file busy.
-int LockForSave(int fd) {
-    for (int tries = 0; tries < 500; ++tries) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-        if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return 0;   // no locks here
-        if (errno != EWOULDBLOCK && errno != EINTR) return errno;
-        usleep(10 * 1000);
+constexpr int MaxLinks = 40;
+
+// The file a save replaces: the path itself, or the end of its chain of links,
+// so that the links stay links. 0 or an errno.
+int FollowLinks(const std::string& path, std::string& target) {
+    target = path;
+    for (int link = 0; link < MaxLinks; ++link) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+        char buffer[PATH_MAX];
+        ssize_t n = readlink(target.c_str(), buffer, sizeof buffer - 1);
+        if (n < 0) return errno;
+        std::string next(buffer, static_cast<size_t>(n));
+        target = next.front() == '/' ? next : JoinPath(SplitPath(target).Directory, next);
     }
-    return EACCES;
+    return ELOOP;
 }
 
-// Opens the temporary file of a save and takes its lock. A leftover of a killed
-// save is reused. When another process held the lock and has since renamed or
-// removed the file, ours is no longer at the temporary path: try again.
-int OpenTemporary(const std::string& tempPath, mode_t mode, int& fd) {
-    bool clearedForeign = false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EACCES && !clearedForeign) {   // a leftover we may not write
-                clearedForeign = true;
-                unlink(tempPath.c_str());
-                continue;
-            }
-            return errno;
-        }
-        int error = LockForSave(fd);
-        if (error != 0) {
-            close(fd);
-            return error;
-        }
-        struct stat held, named;
-        if (fstat(fd, &held) == 0 && lstat(tempPath.c_str(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            if (!S_ISREG(held.st_mode) || ftruncate(fd, 0) != 0 || fchmod(fd, mode) != 0) {
-                int error = S_ISREG(held.st_mode) ? errno : EACCES;
-                close(fd);
-                return error;
-            }
-            return 0;
-        }
+// ".NAME.XXXXXX.tmp" beside the file, made with O_EXCL, so that nothing planted
+// under a name chosen in advance is ever written through. 0 or an errno.
+constexpr char TemporarySuffix[] = ".tmp";
+constexpr size_t RandomLetters = 6;
+
+int CreateTemporary(const std::string& path, mode_t mode, std::string& tempPath, int& fd) {
+    PathParts parts = SplitPath(path);
+    std::string pattern = JoinPath(parts.Directory, "." + parts.Base + ".XXXXXX" + TemporarySuffix);
+    fd = mkostemps(pattern.data(), static_cast<int>(sizeof TemporarySuffix - 1), O_CLOEXEC);
+    if (fd < 0) return errno;
+    if (fchmod(fd, mode) != 0) {
+        int error = errno;
         close(fd);
+        unlink(pattern.c_str());
+        return error;
     }
-    return EACCES;
+    tempPath = pattern;
+    return 0;
+}
+
+bool FolderTakesNoEntry(int error) { return error == EACCES || error == EPERM; }
+
+// The file itself, opened for a save written into it. 0 or an errno.
+int OpenInPlace(const std::string& path, bool privateFile, int& fd) {
+    fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return EACCES;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (privateFile) fchmod(fd, 0600);   // where the owner may; the contents go in either way
+    return 0;
 }
 
 int WriteBytes(DosFile& file, const char* data, size_t size, FileFailure mode) {
@@ -230,7 +265,7 @@ int WriteBytes(DosFile& file, const char* data, size_t size, FileFailure mode) {
     if (WriteBudget >= 0) allowed = std::min<size_t>(size, static_cast<size_t>(WriteBudget));
     size_t done = 0;
     while (done < allowed) {
-        ssize_t n = write(file.Handle, data + done, allowed - done);
+        long n = SaveSystemCalls.Write(file.Handle, data + done, allowed - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             int code = n < 0 ? DosErrorFromErrno(errno, true) : ErrorWriteFailed;
@@ -240,6 +275,7 @@ int WriteBytes(DosFile& file, const char* data, size_t size, FileFailure mode) {
         done += static_cast<size_t>(n);
     }
     if (WriteBudget >= 0) WriteBudget -= static_cast<long>(done);
+    file.Written += static_cast<long long>(done);
     if (done < size) {
         AbandonSave(file);
         return Fail(file, ErrorWriteFailed, mode);
@@ -317,10 +353,6 @@ std::string ResolveDosName(std::string_view name) {
     return match.empty() ? exact : JoinPath(directory, match);
 }
 
-std::string TemporaryPathFor(const std::string& path) {
-    PathParts parts = SplitPath(path);
-    return JoinPath(parts.Directory, "." + parts.Base + ".tmp");
-}
 
 void FailWritesAfter(long bytes) { WriteBudget = bytes; }
 
@@ -340,20 +372,26 @@ int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure
     int closed = CloseIfOpen(file);
     if (closed != 0) return Fail(file, closed, mode);
     IgnoreFileSizeSignal();
-    std::string path = ResolveDosName(name);
+    if (name.empty()) return Fail(file, ErrorFileNotFound, mode);
+    std::string path;
+    int error = FollowLinks(ResolveDosName(name), path);
+    if (error != 0) return Fail(file, DosErrorFromErrno(error, true), mode);
     struct stat info;
     bool exists = stat(path.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return Fail(file, ErrorAccessDenied, mode);
+    // A device, a FIFO or a folder is never replaced by a data file.
+    if (exists && !S_ISREG(info.st_mode)) return Fail(file, ErrorAccessDenied, mode);
     // The rename would replace a file the user may not write; replacing it in
     // place would have been refused, so the save is too.
     if (exists && access(path.c_str(), W_OK) != 0) return Fail(file, ErrorAccessDenied, mode);
-    std::string tempPath = TemporaryPathFor(path);
+    std::string tempPath;
     int fd = -1;
-    int error = OpenTemporary(tempPath, ModeForSave(path, privateFile), fd);
-    if (error != 0) return Fail(file, DosErrorFromErrno(error, true), mode);
+    error = CreateTemporary(path, ModeForSave(path, privateFile), tempPath, fd);
+    bool inPlace = error != 0 && exists && FolderTakesNoEntry(error) && OpenInPlace(path, privateFile, fd) == 0;
+    if (error != 0 && !inPlace) return Fail(file, DosErrorFromErrno(error, true), mode);
     file.Handle = fd;
     file.Path = path;
     file.TempPath = tempPath;
+    file.InPlace = inPlace;
     file.RecordSize = recordSize;
     file.Writing = true;
     return 0;
@@ -441,4 +479,164 @@ void RunTimeError(int code) {
     if (CursorColumn() != 1) WriteLineBreak();
     WriteText("Runtime error " + std::to_string(code));
     EndProgram(code);
+}
+
+long long FileSize(const DosFile& file) {
+    struct stat info;
+    if (file.Handle < 0 || fstat(file.Handle, &info) != 0) return 0;
+    return static_cast<long long>(info.st_size);
+}
+
+// --- names ---
+
+namespace {
+
+constexpr size_t MaxBaseLength = 8;
+constexpr size_t MaxExtensionLength = 3;
+
+bool IsNameCharacter(unsigned char c) { return c >= 0x20 && c != 0x7F && c != '/' && c != '\\' && c != '.'; }
+
+bool IsNamePart(std::string_view part, size_t maxLength) {
+    if (part.empty() || part.size() > maxLength) return false;
+    return std::all_of(part.begin(), part.end(), [](char c) { return IsNameCharacter(static_cast<unsigned char>(c)); });
+}
+
+bool IsDosName(std::string_view name) {
+    size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return IsNamePart(name, MaxBaseLength);
+    return IsNamePart(name.substr(0, dot), MaxBaseLength) && IsNamePart(name.substr(dot + 1), MaxExtensionLength);
+}
+
+}  // namespace
+
+std::string DosNameOnDisk(std::string_view name) {
+    name = name.substr(0, name.find('\0'));
+    if (!IsDosName(name)) return "";
+    std::string onDisk;
+    for (char c : name) {
+        char utf8[4];
+        int length = EncodeUtf8(Cp437ToUnicode[static_cast<unsigned char>(c)], utf8);
+        onDisk.append(utf8, static_cast<size_t>(length));
+    }
+    return onDisk;
+}
+
+// --- the folder of the data files ---
+
+bool IsTemporaryName(std::string_view name) {
+    constexpr size_t SuffixLength = sizeof TemporarySuffix - 1;
+    // "." NAME "." XXXXXX ".tmp", NAME at least one character
+    if (name.size() < 1 + 1 + 1 + RandomLetters + SuffixLength || name.front() != '.') return false;
+    if (name.substr(name.size() - SuffixLength) != TemporarySuffix) return false;
+    std::string_view letters = name.substr(name.size() - SuffixLength - RandomLetters, RandomLetters);
+    if (name[name.size() - SuffixLength - RandomLetters - 1] != '.') return false;
+    return std::all_of(letters.begin(), letters.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+namespace {
+
+int FolderLock = -1;
+
+// The temporary files that killed saves left in the current folder. Only the
+// owner of the folder may do this: another copy's save may be under way.
+void RemoveLeftoverSaves() {
+    DIR* listing = opendir(".");
+    if (listing == nullptr) return;
+    while (dirent* entry = readdir(listing)) {
+        struct stat info;
+        if (IsTemporaryName(entry->d_name) && lstat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode)) {
+            unlink(entry->d_name);
+        }
+    }
+    closedir(listing);
+}
+
+std::string CurrentFolder() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+}
+
+// The process that holds the lock; the pid it wrote into the file when the
+// lock cannot tell (a holder in another pid namespace).
+long LockHolder(int fd) {
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid > 0) return probe.l_pid;
+    char text[32] = {};
+    if (pread(fd, text, sizeof text - 1, 0) <= 0) return 0;
+    return std::atol(text);
+}
+
+bool LockWholeFile(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, F_SETLK, &lock) == 0;
+}
+
+// The lock file, made when missing. -1 when the folder takes none.
+int OpenLockFile() {
+    int fd = open(FolderLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+    struct stat info;
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+// The locked file is still the one under the name: the copy that ended just
+// before may have taken the file away in between.
+bool StillNamed(int fd) {
+    struct stat held, named;
+    return fstat(fd, &held) == 0 && stat(FolderLockName, &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+bool ClaimFolder(std::string& refusal) {
+    refusal.clear();
+    if (FolderLock >= 0) return true;
+    constexpr int Tries = 10;
+    int fd = -1;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        fd = OpenLockFile();
+        if (fd < 0) return true;   // a folder that takes no lock file: nothing can be saved beside the files either
+        if (!LockWholeFile(fd)) {
+            if (errno != EACCES && errno != EAGAIN) {   // a file system without locks
+                close(fd);
+                return true;
+            }
+            long holder = LockHolder(fd);
+            close(fd);
+            refusal = "kalvano: " + CurrentFolder() + " is in use by another copy of kalvano (process " +
+                      std::to_string(holder) + ")";
+            return false;
+        }
+        if (StillNamed(fd)) break;
+        close(fd);
+        fd = -1;
+    }
+    if (fd < 0) return true;
+    std::string pid = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+        // the pid is only a note for people; the lock is what counts
+    }
+    FolderLock = fd;
+    static bool released = false;
+    if (!released) AddExitHandler(ReleaseFolder);
+    released = true;
+    RemoveLeftoverSaves();
+    return true;
+}
+
+void ReleaseFolder() {
+    if (FolderLock < 0) return;
+    unlink(FolderLockName);   // still locked: no other copy holds it now
+    close(FolderLock);
+    FolderLock = -1;
 }

@@ -14,8 +14,10 @@ enum FileFailure { StopOnFailure, ReportFailure };
 
 struct DosFile {
     int Handle = -1;
-    std::string Path;       // the path opened (the existing match of the DOS name)
+    std::string Path;       // the path opened (the existing match of the DOS name; a link's target for a save)
     std::string TempPath;   // while a created file is written: the file renamed over Path on close
+    bool InPlace = false;   // a save written into Path itself (its folder takes no new entry)
+    long long Written = 0;  // bytes written since the create
     int RecordSize = 0;     // 0 for text files
     bool Writing = false;
     // text input
@@ -32,10 +34,22 @@ struct DosFile {
 // or the name itself when none exists.
 std::string ResolveDosName(std::string_view name);
 
+// The name on disk of a file name kept in the settings record or typed by the
+// user (code page 437): the bytes before a NUL, letters beyond ASCII in their
+// UTF-8 form. Empty when those bytes are no DOS name: 1 to 8 characters, an
+// optional extension of 1 to 3, no leading dot, no path separator, no control
+// character. An empty name opens and creates nothing (error 2).
+std::string DosNameOnDisk(std::string_view name);
+
+// Only regular files open for reading; anything else (a device, a FIFO, a
+// folder) is access denied, and never waited for.
 int OpenFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode);
-// Creates (replaces) the file. The bytes go to a temporary file beside it that
+// Creates (replaces) the file. The bytes go to a temporary file with a unique
+// name beside it (beside a link's target, so the link stays a link) that
 // CloseFile flushes, syncs and renames over the real one, so a failed or
-// interrupted save never damages the old file. Private files get mode 0600.
+// interrupted save never damages the old file. Where the folder takes no new
+// entry but the file takes writes, the save is written into the file itself.
+// Private files get mode 0600. Only a regular file is replaced.
 int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode,
                bool privateFile = false);
 int AppendFile(DosFile& file, std::string_view name, FileFailure mode);  // text, at the end
@@ -58,9 +72,42 @@ int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 // The error number of a failed system call's errno.
 int DosErrorFromErrno(int error, bool writing);
 
+// The size in bytes of an open file.
+long long FileSize(const DosFile& file);
+
+// The most that the fund names list and the documentation may hold: beyond it
+// a file is refused with a message of its own, never read until memory runs out.
+constexpr long long TextFileLimit = 64LL * 1024 * 1024;
+
 // Test seam: after this many more bytes have been written to files, every write
 // fails as on a full disk. A negative count ends the failing.
 void FailWritesAfter(long bytes);
 
-// The fixed name of the temporary file that a save of this path writes first.
-std::string TemporaryPathFor(const std::string& path);
+// Test seam: the system calls of a save, in the order a save makes them
+// (write ..., sync of the file, rename, sync of the folder), so a test can
+// record them or make one fail. The defaults are the system's own.
+struct SaveCalls {
+    long (*Write)(int fd, const void* data, size_t size);
+    int (*Sync)(int fd);
+    int (*Rename)(const char* from, const char* to);
+};
+extern SaveCalls SaveSystemCalls;
+extern const SaveCalls SystemSaveCalls;
+
+// A save of NAME first writes ".NAME.XXXXXX.tmp" beside it (six letters or
+// digits chosen at random); true for such a name.
+bool IsTemporaryName(std::string_view name);
+
+// The lock file by which one copy of the program owns the current folder.
+constexpr char FolderLockName[] = "kv53.lck";
+
+// Takes the current folder for the program's whole run: an advisory lock on
+// the lock file, then the temporary files of killed saves are removed, and
+// the end of the program lets the folder go. False
+// when another copy holds the folder; refusal is then one line naming the
+// folder and that copy's process id, and no file has been touched. A folder
+// that cannot hold the lock file is used without one.
+bool ClaimFolder(std::string& refusal);
+// Lets the folder go and takes the lock file away; the exit chain does it at
+// the end. (A killed copy leaves the lock file, which holds no lock then.)
+void ReleaseFolder();

@@ -2,12 +2,15 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 
+#include "platform/cp437.h"
 #include "platform/files.h"
 
 PrinterOutput Lpt1;
@@ -18,16 +21,43 @@ constexpr int ErrorFileNotOpen = 103;
 constexpr int ErrorDeviceWriteFault = 160;   // the spooler did not take the job
 constexpr char FormFeed = 0x0C;
 constexpr char DeviceVariable[] = "KALVANO_LPT1";
+constexpr int DefaultStallLimit = 30 * 1000;
+
+int StallLimit = DefaultStallLimit;
 
 const char* DevicePath() {
     const char* path = std::getenv(DeviceVariable);
     return (path != nullptr && *path != '\0') ? path : nullptr;
 }
 
+// A reader that goes away is an error of the write (EPIPE), never a signal
+// that ends the program with the terminal raw.
+void IgnoreBrokenPipes() {
+    static bool done = false;
+    if (!done) {
+        signal(SIGPIPE, SIG_IGN);
+        done = true;
+    }
+}
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+// Writes all the bytes to a non-blocking descriptor; a destination that takes
+// no byte within the stall limit fails with ETIMEDOUT.
 bool WriteAll(int fd, std::string_view bytes, int& error) {
     while (!bytes.empty()) {
         ssize_t n = write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{fd, POLLOUT, 0};
+            int polled = poll(&ready, 1, StallLimit);
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled == 0) {
+                error = ETIMEDOUT;
+                return false;
+            }
+            continue;   // writable, or an error that the next write gives
+        }
         if (n <= 0) {
             error = n < 0 ? errno : EIO;
             return false;
@@ -35,6 +65,23 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
         bytes.remove_prefix(static_cast<size_t>(n));
     }
     return true;
+}
+
+// The UTF-8 form of code page 437 text; the control bytes (line ends, form
+// feed) stay as they are.
+std::string Utf8Text(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 2);
+    for (char c : bytes) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            text += c;
+            continue;
+        }
+        char utf8[4];
+        text.append(utf8, static_cast<size_t>(EncodeUtf8(Cp437ToUnicode[byte], utf8)));
+    }
+    return text;
 }
 
 // In the child: the job on standard input, the command's own talk (its request
@@ -66,8 +113,8 @@ int WaitForChild(pid_t child) {
     return status;
 }
 
-// Hands one job to the spooler and waits for its command to finish.
-int SubmitJob(std::string_view job) {
+// Starts the spooler's command for a new job, its standard input a pipe.
+int StartJob(PrinterOutput& printer) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return ErrorDeviceWriteFault;
     pid_t child = fork();
@@ -78,47 +125,67 @@ int SubmitJob(std::string_view job) {
     }
     if (child == 0) RunSpoolerCommand(pipeEnds[0]);
     close(pipeEnds[0]);
-    // A command that gives up early closes the pipe: that is its failure to
-    // report, not a signal that ends the program.
-    struct sigaction ignore {}, previous {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, &previous);
-    int error = 0;
-    bool sent = WriteAll(pipeEnds[1], job, error);
-    close(pipeEnds[1]);
-    sigaction(SIGPIPE, &previous, nullptr);
-    int status = WaitForChild(child);
-    bool taken = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return (sent && taken) ? 0 : ErrorDeviceWriteFault;
+    SetNonBlocking(pipeEnds[1]);
+    printer.JobHandle = pipeEnds[1];
+    printer.JobProcess = child;
+    return 0;
 }
 
-int OpenDevice(PrinterOutput& printer, const char* path) {
-    // Not blocking on the open, so a FIFO nobody reads is refused, not waited for.
-    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return DosErrorFromErrno(errno, true);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    printer.DeviceHandle = fd;
-    printer.Open = true;
+// Ends the job under way: the command has all of it and says whether it took
+// it. A job that failed on the way is cut short, its command stopped.
+int EndJob(PrinterOutput& printer, bool failed) {
+    if (printer.JobHandle < 0) return 0;
+    close(printer.JobHandle);
+    if (failed) kill(printer.JobProcess, SIGTERM);
+    int status = WaitForChild(printer.JobProcess);
+    printer.JobHandle = -1;
+    printer.JobProcess = -1;
+    bool taken = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return (taken && !failed) ? 0 : ErrorDeviceWriteFault;
+}
+
+int StreamToJob(PrinterOutput& printer, std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    if (printer.JobHandle < 0) {
+        int started = StartJob(printer);
+        if (started != 0) return started;
+    }
+    int error = 0;
+    if (!WriteAll(printer.JobHandle, Utf8Text(bytes), error)) {
+        EndJob(printer, true);
+        return ErrorDeviceWriteFault;
+    }
     return 0;
 }
 
 int SendToSpooler(PrinterOutput& printer, std::string_view bytes) {
     for (size_t feed = bytes.find(FormFeed); feed != std::string_view::npos; feed = bytes.find(FormFeed)) {
-        printer.Job.append(bytes.substr(0, feed + 1));
-        bytes.remove_prefix(feed + 1);
-        int result = SubmitJob(printer.Job);
-        printer.Job.clear();
+        int result = StreamToJob(printer, bytes.substr(0, feed + 1));
+        if (result == 0) result = EndJob(printer, false);
         if (result != 0) return result;
+        bytes.remove_prefix(feed + 1);
     }
-    printer.Job.append(bytes);
+    return StreamToJob(printer, bytes);
+}
+
+int OpenDevice(PrinterOutput& printer, const char* path) {
+    // Not blocking on the open, so a FIFO nobody reads is refused, not waited
+    // for; nor on the writes, which wait for the device only as long as the
+    // stall limit.
+    int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return DosErrorFromErrno(errno, true);
+    printer.DeviceHandle = fd;
+    printer.Open = true;
     return 0;
 }
 
 }  // namespace
 
+void SetPrinterStallLimit(int milliseconds) { StallLimit = milliseconds > 0 ? milliseconds : DefaultStallLimit; }
+
 int OpenPrinter(PrinterOutput& printer) {
     if (printer.Open) ClosePrinter(printer);
-    printer.Job.clear();
+    IgnoreBrokenPipes();
     if (const char* path = DevicePath()) return OpenDevice(printer, path);
     printer.Open = true;
     return 0;
@@ -137,11 +204,10 @@ int ClosePrinter(PrinterOutput& printer) {
     int result = 0;
     if (printer.DeviceHandle >= 0) {
         if (close(printer.DeviceHandle) != 0 && errno != EINTR) result = DosErrorFromErrno(errno, true);
-    } else if (!printer.Job.empty()) {
-        result = SubmitJob(printer.Job);
+    } else {
+        result = EndJob(printer, false);
     }
     printer.DeviceHandle = -1;
-    printer.Job.clear();
     printer.Open = false;
     return result;
 }

@@ -1,26 +1,32 @@
 // The printer "LPT1". By default every job goes to the system's print spooler
-// through its `lp` command: the bytes are gathered and each form feed ends a
-// job, which is handed to the spooler then. When KALVANO_LPT1 names a file or a
-// device, the bytes are appended to it as they are sent.
+// through its `lp` command: a job starts with its first byte and each form
+// feed ends it, the bytes streamed to the command as they are sent, in UTF-8
+// (the spooler's text filter reads UTF-8). When KALVANO_LPT1 names a file or a
+// device, the code page 437 bytes are appended to it as they are sent.
 //
 // The result of every operation is 0 on success or a DOS error number; a
-// destination that cannot take the bytes is a printer error for the caller.
+// destination that cannot take the bytes is a printer error for the caller:
+// a reader that went away, a spooler that refuses the job, or one that takes
+// no byte for 30 seconds.
 #pragma once
-#include <string>
 #include <string_view>
 
 struct PrinterOutput {
     bool Open = false;
     int DeviceHandle = -1;   // the KALVANO_LPT1 file or device; -1 for the spooler
-    std::string Job;         // spooler: the bytes of the job not yet ended by a form feed
+    int JobHandle = -1;      // spooler: the pipe into the lp command of the job under way
+    int JobProcess = -1;     // and that command's process id
 };
 
 // The printer output opened for the program's run (the documentation goes there).
 extern PrinterOutput Lpt1;
 
 int OpenPrinter(PrinterOutput& printer);
-// Sends the bytes; each form feed among them hands the job so far to the spooler.
+// Sends the bytes; each form feed among them ends the spooler's job so far.
 int WritePrinter(PrinterOutput& printer, std::string_view bytes);
-// Hands pending bytes to the spooler as a last job, and closes the device.
+// Ends the job under way, and closes the device.
 int ClosePrinter(PrinterOutput& printer);
 
+// Test seam: how long a destination may take no byte before it is a printer
+// error (30 seconds unless set).
+void SetPrinterStallLimit(int milliseconds);

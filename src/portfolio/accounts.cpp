@@ -9,7 +9,12 @@
 FundAccount Accounts[TableSlots + 1];
 int AccountCount = 0;
 
-std::string AccountFilePath() { return Text(Settings.AccountFileName) + ".ACT"; }
+// A name of the settings record that is no DOS name is no file: nothing is
+// read or written under it, and the user is asked as for a missing file.
+std::string AccountFilePath() {
+    std::string name = DosNameOnDisk(Text(Settings.AccountFileName));
+    return name.empty() ? name : name + ".ACT";
+}
 
 void BlankAccount(int slot) {
     FundAccount& account = Accounts[slot];

@@ -33,5 +33,5 @@ bool ReadAccountFile();
 // Writes the table as a new account file; false when the file cannot be created.
 bool CreateAccountFile();
 void SaveAccounts();
-std::string AccountFilePath();   // AccountFileName + ".ACT"
+std::string AccountFilePath();   // AccountFileName on disk + ".ACT"; empty for no DOS name
 bool IsAccountEndMarker(const FundAccount& account);   // FundNumber exactly "END"

@@ -54,15 +54,24 @@ size_t FundNamesMemory() {
            Arena.Blocks.capacity() * sizeof(FundNameNode*);
 }
 
-bool ReadFundNamesFile() {
+FundNamesResult ReadFundNamesFile() {
     DosFile file;
-    if (OpenTextFile(file, FindDataFile(FundNamesFileName), ReportFailure) != 0) return false;
+    if (OpenTextFile(file, FindDataFile(FundNamesFileName), ReportFailure) != 0) return FundNamesMissing;
     ReleaseFundNames();
+    if (FileSize(file) > TextFileLimit) {
+        CloseFile(file, StopOnFailure);
+        return FundNamesTooLarge;
+    }
     FundNameNode* current = NewNode();
     FundNames.Head = current;
     FundNameNode* previous = current;
     std::string line;
     while (!TextAtEnd(file)) {
+        if (static_cast<long long>(FundNamesMemory()) > TextFileLimit) {
+            CloseFile(file, StopOnFailure);
+            ReleaseFundNames();
+            return FundNamesTooLarge;
+        }
         current->Next = NewNode();
         if (current != FundNames.Head) current->Prev = previous;
         ReadDataLine(file, line, FundNameLength, StopOnFailure);
@@ -74,5 +83,5 @@ bool ReadFundNamesFile() {
     Assign(current->Text, "DUMMY");
     if (current != FundNames.Head) current->Prev = previous;
     CloseFile(file, StopOnFailure);
-    return true;
+    return FundNamesLoaded;
 }

@@ -19,8 +19,11 @@ extern FundNameList FundNames;
 
 constexpr char FundNamesFileName[] = "kv53.nms";
 
-// Builds the list anew from the file; false when the file cannot be opened
-// (the list is then left as it was).
-bool ReadFundNamesFile();
+enum FundNamesResult { FundNamesLoaded, FundNamesMissing, FundNamesTooLarge };
+
+// Builds the list anew from the file. Missing when the file cannot be opened
+// (the list is then left as it was); too large when the file or the list would
+// hold more than TextFileLimit bytes (the list is then empty).
+FundNamesResult ReadFundNamesFile();
 void ReleaseFundNames();
 size_t FundNamesMemory();   // bytes the list holds (its blocks of nodes)

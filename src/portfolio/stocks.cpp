@@ -10,7 +10,12 @@
 StockItem Stocks[TableSlots + 1];
 int StockCount = 0;
 
-std::string StockFilePath() { return Text(Settings.StockFileName) + ".STK"; }
+// A name of the settings record that is no DOS name is no file: nothing is
+// read or written under it, and the user is asked as for a missing file.
+std::string StockFilePath() {
+    std::string name = DosNameOnDisk(Text(Settings.StockFileName));
+    return name.empty() ? name : name + ".STK";
+}
 
 void BlankStock(int slot) {
     StockItem& item = Stocks[slot];

@@ -35,5 +35,5 @@ bool ReadStockFile();
 // Writes the table as a new stock file; false when the file cannot be created.
 bool CreateStockFile();
 void SaveStocks();
-std::string StockFilePath();   // StockFileName + ".STK"
+std::string StockFilePath();   // StockFileName on disk + ".STK"; empty for no DOS name
 bool IsStockEndMarker(const StockItem& item);   // Symbol exactly "@@@"

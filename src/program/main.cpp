@@ -1,10 +1,13 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "phone/serial_port.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/exit_chain.h"
+#include "platform/files.h"
+#include "platform/process.h"
 #include "platform/terminal.h"
 #include "program/main_menu.h"
 #include "state/load_all.h"
@@ -75,10 +78,18 @@ int AnswerCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ProtectProcess();
     int answered = AnswerCommandLine(argc, argv);
     if (answered >= 0) return answered;
+    // Before any file is touched: one copy of the program owns the folder.
+    std::string refusal;
+    if (!ClaimFolder(refusal)) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 1;
+    }
     ResetConsole();
     if (!StartTerminal()) {
+        ReleaseFolder();   // a start without a terminal leaves nothing behind
         std::fprintf(stderr, "kalvano: %s\n", TerminalStartError());
         return 1;
     }

@@ -48,6 +48,15 @@ void PrintDocument(std::string_view fileName) {
         WaitAnyKey();
         return;
     }
+    if (FileSize(document) > TextFileLimit) {
+        WriteText("   ");
+        WriteText(fileName);
+        WriteText(" is larger than 64 MB.");
+        WriteLineBreak();
+        CloseFile(document, StopOnFailure);
+        WaitAnyKey();
+        return;
+    }
     WriteText(BeginPrompt);
     ReadLine(IgnoredAnswerLength);
     std::string line;
@@ -58,8 +67,8 @@ void PrintDocument(std::string_view fileName) {
             return;
         }
     }
-    // The spooler takes the whole document as one job at the form feed, so a
-    // printer that is not there shows here.
+    // The document is one job, streamed a line at a time; the spooler says
+    // whether it took it at the form feed that ends it.
     if (SendToPrinter("\f") != 0) {
         ReportPrinterError(document);
         return;

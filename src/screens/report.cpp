@@ -157,7 +157,7 @@ bool OpenFileOutput(ReportOutput& output) {
     for (;;) {
         WriteLineBreak();
         WriteText("Name of output file (8 letters max): ");
-        std::string base = ReadLine(OutputNameKeys).substr(0, OutputNameLength);
+        std::string base = DosNameOnDisk(ReadLine(OutputNameKeys).substr(0, OutputNameLength));
         std::string name = base + ".prn";
         if (!base.empty() && FileExists(name)) {
             WriteText("File exists. Overwrite or Append (O/A)? ");
@@ -169,7 +169,8 @@ bool OpenFileOutput(ReportOutput& output) {
             ShowFailure(FailureText(output));
             return false;
         }
-        // An empty name is no file name, not the hidden file ".prn".
+        // An empty name or one that is no DOS name ("../x", ".x") is no file
+        // name, never the hidden file ".prn" nor a file in another folder.
         if (!base.empty() && CreateEmptyFile(output.File, name) == 0) return true;
         WriteText("Can't open that file, try again.");
         WriteLineBreak();

@@ -49,8 +49,11 @@ void LoadSettings() {
 }
 
 void LoadFundNames() {
-    if (ReadFundNamesFile()) return;
-    ShowMessage("Can't find KVXX.NMS... See documentation to create it.");
+    switch (ReadFundNamesFile()) {
+        case FundNamesLoaded: return;
+        case FundNamesMissing: ShowMessage("Can't find KVXX.NMS... See documentation to create it."); break;
+        case FundNamesTooLarge: ShowMessage("KVXX.NMS is larger than 64 MB... See documentation."); break;
+    }
     EndProgram(0);
 }
 

@@ -2,8 +2,9 @@
 // settings file over and over, each save a new generation whose every record
 // carries its number, and is killed with SIGKILL after a random delay. After
 // each kill the file must be exactly the generation saved last or the one the
-// child was saving, and the folder may hold only the file and the save's
-// temporary file, which the next save reuses and the last one takes away.
+// child was saving, and the folder may hold only the file, the folder's lock
+// file and at most one temporary file: each child starts as the program does,
+// taking the folder and removing what killed saves left behind.
 //
 // KALVANO_KILLS sets the kills per file (scripts/kill-test runs the long loop).
 #include <gtest/gtest.h>
@@ -100,9 +101,12 @@ std::string ContentsOf(const SavedFile& file, long generation) {
 
 // --- the child that saves ---
 
-// Reports each generation on the pipe before saving it, then saves it.
+// Takes the folder as the program does at its start, then reports each
+// generation on the pipe before saving it, and saves it.
 [[noreturn]] void SaveForever(const SavedFile& file, long from, int report) {
     ResetConsole();
+    std::string refusal;
+    if (!ClaimFolder(refusal)) _exit(91);
     for (long generation = from;; ++generation) {
         file.Fill(generation);
         if (write(report, &generation, sizeof generation) != sizeof generation) _exit(90);
@@ -177,7 +181,10 @@ protected:
 
 TEST_P(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWholeAndNoLitter) {
     const SavedFile& file = GetParam();
-    const std::string temporary = TemporaryPathFor(file.Name);
+    const std::string temporaryStart = "." + std::string(file.Name) + ".";
+    auto isOwnTemporary = [&](const std::string& name) {
+        return IsTemporaryName(name) && name.rfind(temporaryStart, 0) == 0;
+    };
     long oneSave = MicrosecondsOfOneSave(file);
     const long firstGeneration = 1000;
     std::string start = ContentsOf(file, firstGeneration);
@@ -203,14 +210,22 @@ TEST_P(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWholeAndNoLitter) {
         if (now == old && result.Saving != result.Saved) ++inTheMiddle;
         saved = now == fresh ? result.Saving : result.Saved;
         std::vector<std::string> names = Entries();
-        bool leftover = names.size() == 2 && names[0] == temporary;
-        ASSERT_TRUE(names == std::vector<std::string>{file.Name} || leftover)
-            << "round " << round << ": litter beside " << file.Name;
-        if (leftover) ++leftovers;
+        int temporaries = static_cast<int>(std::count_if(names.begin(), names.end(), isOwnTemporary));
+        names.erase(std::remove_if(names.begin(), names.end(), isOwnTemporary), names.end());
+        std::vector<std::string> expected = {file.Name, FolderLockName};
+        std::sort(expected.begin(), expected.end());
+        ASSERT_TRUE(temporaries <= 1 && (names == expected || names == std::vector<std::string>{file.Name}))
+            << "round " << round << ": litter beside " << file.Name << " (" << temporaries
+            << " temporary files)";
+        leftovers += temporaries;
     }
-    // A save that runs to its end takes the leftover away.
+    // The next start removes the leftover, a save that runs to its end leaves
+    // none, and the end of the program takes the lock file away.
+    std::string refusal;
+    ASSERT_TRUE(ClaimFolder(refusal)) << refusal;
     file.Fill(saved + 1);
     file.Save();
+    ReleaseFolder();
     EXPECT_EQ(ReadFileBytes(file.Name), ContentsOf(file, saved + 1));
     EXPECT_EQ(Entries(), std::vector<std::string>{file.Name});
     std::printf("%s: %d kills, %d while a save was under way (old file kept), %d leftover temporary files, "

@@ -1,14 +1,11 @@
-// Two copies of the program in one folder on one modem: the second cannot take
-// the line while the first holds it, and the saves of both replace the files
-// whole, so whichever saves last leaves its own lists, never a mixture.
+// Two copies of the program in one folder: the first owns the folder's files
+// for its whole run; the second, started while it runs, says so on one line
+// with the folder and the first one's process id, ends with 1 and touches
+// nothing, so no save of one can undo a save of the other.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,11 +36,6 @@ void AddNamedAccount(E2eSession& s, const std::string& description) {
     ASSERT_TRUE(s.WaitForText(" 2 000 " + description, 5));
 }
 
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string SecondDescriptionIn(const std::string& accountFile) {
     FundAccount second;
     if (accountFile.size() != sizeof(FundAccount) * TableSlots) return "(not a whole account file)";
@@ -51,7 +43,13 @@ std::string SecondDescriptionIn(const std::string& accountFile) {
     return Text(second.Description);
 }
 
-TEST(TwoCopiesE2e, TheSecondCopyCannotTakeTheModemAndEachSaveReplacesTheFileWhole) {
+std::vector<std::pair<std::string, std::string>> Contents(const TempFolder& folder) {
+    std::vector<std::pair<std::string, std::string>> contents;
+    for (const std::string& name : folder.Names()) contents.emplace_back(name, folder.Read(name));
+    return contents;
+}
+
+TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     SetDefaultSettings();
     Today = {2026, 12, 21};
     ClearAccounts();
@@ -63,41 +61,41 @@ TEST(TwoCopiesE2e, TheSecondCopyCannotTakeTheModemAndEachSaveReplacesTheFileWhol
     folder.Write({"MAIN.ACT", TableBytes(Accounts)});
     folder.Write({"STOCKS.STK", TableBytes(Stocks)});
     folder.Write(NamesFile());
+    // What a save of an earlier run left when it was killed: the owner removes it.
+    folder.Write({".MAIN.ACT.k1LLed.tmp", "half a save"});
 
     E2eSession first({.Folder = &folder});
     ReachAccountScreen(first);
     ASSERT_TRUE(first.WaitForModem("ATM1 S11=70;\r"));
-
-    // The second copy is given the first one's modem as its COM1.
-    E2eSession second({.Folder = &folder, .Environment = {{"KALVANO_COM1", first.ModemPath()}}});
-    ReachAccountScreen(second);
-    second.Press("F1");   // a call, on a line it does not hold
-    second.Settle(200);
-    first.Settle(200);
-    EXPECT_EQ(first.ModemBytes(), "ATM1 S11=70;\r") << "nothing of the second copy reached the line";
-    std::string lock = "/run/lock/LCK.." + first.ModemPath().substr(first.ModemPath().rfind('/') + 1);
-    if (access("/run/lock", W_OK) == 0) {
-        EXPECT_EQ(std::atoi(ReadWhole(lock).c_str()), first.Pid) << "the line stays locked by the first copy";
-    }
-    second.Press("F9");
-
     AddNamedAccount(first, "First Copy");
-    AddNamedAccount(second, "Second Copy");
+    const auto before = Contents(folder);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.lck", "kv53.nms"}));
+
+    E2eSession second({.Folder = &folder, .Environment = {{"KALVANO_COM1", first.ModemPath()}}});
+    EXPECT_EQ(second.WaitForExit(), 1);
+    const std::string refusal =
+        "kalvano: " + std::filesystem::canonical(folder.Path).string() + " is in use by another copy of kalvano (process " + std::to_string(first.Pid) + ")";
+    EXPECT_EQ(second.Output(), refusal + "\r\n") << "one line, and nothing of the screens";
+    EXPECT_EQ(Contents(folder), before) << "the second copy touched a file";
+    first.Settle(100);
+    EXPECT_EQ(first.ModemBytes(), "ATM1 S11=70;\r") << "nothing of the second copy reached the line";
+
     first.Press("F10");
     ASSERT_TRUE(first.WaitForText("Enter your selection", 24));
     EXPECT_EQ(SecondDescriptionIn(folder.Read("MAIN.ACT")), "First Copy");
-    second.Press("F10");
-    ASSERT_TRUE(second.WaitForText("Enter your selection", 24));
-    EXPECT_EQ(SecondDescriptionIn(folder.Read("MAIN.ACT")), "Second Copy") << "the later save replaced the file";
-
-    second.Press("F10");
-    EXPECT_EQ(second.WaitForExit(), 0);
     first.Press("F10");
     EXPECT_EQ(first.WaitForExit(), 0);
-    EXPECT_EQ(first.ModemBytes(), "ATM1 S11=70;\rATH0;\rATM1 S11=70;\rATH0;\r")
-        << "only the first copy used the line: each F10 hangs up, the menu's initialises first";
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"}));
-    EXPECT_EQ(folder.Read("STOCKS.STK"), TableBytes(Stocks));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"}))
+        << "the end of the run lets the folder go";
+
+    // Now free, the folder takes the next copy.
+    E2eSession third({.Folder = &folder});
+    ReachAccountScreen(third);
+    ASSERT_TRUE(third.WaitForText(" 2 000 First Copy", 5));
+    third.Press("F10");
+    ASSERT_TRUE(third.WaitForText("Enter your selection", 24));
+    third.Press("F10");
+    EXPECT_EQ(third.WaitForExit(), 0);
 }
 
 }  // namespace

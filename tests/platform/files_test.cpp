@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -203,7 +204,10 @@ TEST_F(FilesTest, ASaveLeavesTheOldFileUntilItIsClosed) {
     ASSERT_EQ(CreateFile(file, "main.act", 4, ReportFailure, true), 0);
     ASSERT_EQ(WriteRecord(file, "new!", ReportFailure), 0);
     EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "old contents");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{".MAIN.ACT.tmp", "MAIN.ACT"}));
+    std::vector<std::string> during = Entries();
+    ASSERT_EQ(during.size(), 2u);
+    EXPECT_TRUE(IsTemporaryName(during[0]) && during[0].rfind(".MAIN.ACT.", 0) == 0) << during[0];
+    EXPECT_EQ(ReadFileBytes(during[0]), "new!");
     ASSERT_EQ(CloseFile(file, ReportFailure), 0);
     EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "new!");
     EXPECT_EQ(Entries(), std::vector<std::string>{"MAIN.ACT"});
@@ -243,12 +247,58 @@ TEST_F(FilesTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"STOCKS.STK"});
 }
 
-TEST_F(FilesTest, ALeftoverTemporaryFileIsReusedByTheNextSave) {
+TEST_F(FilesTest, LeftoversOfKilledSavesGoAtTheNextStartAndOtherFilesStay) {
     WriteFileBytes("KV53.CNF", "old");
-    WriteFileBytes(".KV53.CNF.tmp", "half-written leftover of a killed save");
+    WriteFileBytes(".KV53.CNF.a1B2c3.tmp", "half-written leftover of a killed save");
+    WriteFileBytes(".MAIN.ACT.Zz09Qx.tmp", "another");
+    // Not the temporary files of a save: the user's own, and names an earlier
+    // version used, which a FIFO may hold.
+    const std::vector<std::string> strangers = {".KV53.CNF.tmp", ".notes.tmp", "KV53.CNF.a1B2c3.tmp",
+                                                ".KV53.CNF.a1B2.tmp", ".KV53.CNF.a1B2c3.txt"};
+    for (const std::string& name : strangers) WriteFileBytes(name, "mine");
+    ASSERT_EQ(mkfifo(".MAIN.ACT.tmp", 0600), 0);
+    std::filesystem::create_directory(".STOCKS.STK.q1w2e3.tmp");
+    std::string refusal;
+    ASSERT_TRUE(ClaimFolder(refusal)) << refusal;
     Save("kv53.cnf", {"new"});
+    ReleaseFolder();
     EXPECT_EQ(ReadFileBytes("KV53.CNF"), "new");
-    EXPECT_EQ(Entries(), std::vector<std::string>{"KV53.CNF"});
+    std::vector<std::string> expected = strangers;
+    expected.insert(expected.end(), {"KV53.CNF", ".MAIN.ACT.tmp", ".STOCKS.STK.q1w2e3.tmp"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(), expected);
+    for (const std::string& name : strangers) EXPECT_EQ(ReadFileBytes(name), "mine") << name;
+}
+
+TEST_F(FilesTest, NothingPlantedAtATemporaryNameIsWrittenThrough) {
+    // A FIFO at the name a save once used would hang it; a file there would be
+    // written through. Neither is ever opened now.
+    WriteFileBytes("MAIN.ACT", "old");
+    ASSERT_EQ(mkfifo(".MAIN.ACT.tmp", 0600), 0);
+    WriteFileBytes("planted", "the user's own");
+    ASSERT_EQ(symlink("planted", ".STOCKS.STK.tmp"), 0);
+    Save("MAIN.ACT", {"new"});
+    Save("STOCKS.STK", {"stk"});
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "new");
+    EXPECT_EQ(ReadFileBytes("STOCKS.STK"), "stk");
+    EXPECT_EQ(ReadFileBytes("planted"), "the user's own");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".MAIN.ACT.tmp", ".STOCKS.STK.tmp", "MAIN.ACT", "STOCKS.STK",
+                                                   "planted"}));
+}
+
+TEST_F(FilesTest, TwoSavesOfOneFileAtOnceEachWriteTheirOwnTemporaryFile) {
+    WriteFileBytes("MAIN.ACT", "old!");
+    DosFile first, second;
+    ASSERT_EQ(CreateFile(first, "MAIN.ACT", 4, ReportFailure), 0);
+    ASSERT_EQ(CreateFile(second, "MAIN.ACT", 4, ReportFailure), 0);
+    EXPECT_NE(first.TempPath, second.TempPath);
+    ASSERT_EQ(WriteRecord(first, "one!", ReportFailure), 0);
+    ASSERT_EQ(WriteRecord(second, "two!", ReportFailure), 0);
+    ASSERT_EQ(CloseFile(first, ReportFailure), 0);
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "one!");
+    ASSERT_EQ(CloseFile(second, ReportFailure), 0);
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "two!");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"MAIN.ACT"});
 }
 
 TEST_F(FilesTest, PrivateFilesAreOwnerOnlyAndOthersKeepTheirMode) {
@@ -327,6 +377,80 @@ TEST_F(FilesTest, ALongLineKeepsItsFirstCharactersAndTheRestIsSkipped) {
     EXPECT_EQ(ReadAllLines(huge + "\r\nnext", 300000), (std::vector<std::string>{huge, "next"}));
     EXPECT_EQ(ReadAllLines(std::string(200000, 'x') + "\nend", 3),
               (std::vector<std::string>{"xxx", "end"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DosNameOnDisk, TheBytesBeforeANulMustBeADosName) {
+    struct Case {
+        std::string Name;
+        std::string OnDisk;   // empty: no DOS name
+    };
+    const Case cases[] = {
+        {"MAIN", "MAIN"},
+        {"STOCKS", "STOCKS"},
+        {"12345678", "12345678"},
+        {"A.B", "A.B"},
+        {"REPORT.TXT", "REPORT.TXT"},
+        {"my file", "my file"},
+        {std::string("MAIN\0junk", 9), "MAIN"},
+        {std::string(".profil\0", 8), ""},
+        {std::string("\0MAIN", 5), ""},
+        {"", ""},
+        {"123456789", ""},
+        {"NAME.LONG", ""},
+        {"NAME.", ""},
+        {".NAME", ""},
+        {"..", ""},
+        {"A.B.C", ""},
+        {"../MAIN", ""},
+        {"a/b", ""},
+        {"a\\b", ""},
+        {"/etc", ""},
+        {"TAB\tX", ""},
+        {"NEW\nLINE", ""},
+        {"DEL\x7f", ""},
+        // letters beyond ASCII, as code page 437 shows them: UTF-8 on disk
+        {"\x82T\x82", "\xC3\xA9T\xC3\xA9"},                 // éTé
+        {"M\x9Aller", "M\xC3\x9Cller"},                    // MÜller
+        {"\xE1" "ETA.\x9B", "\xC3\x9F" "ETA.\xC2\xA2"},    // ßETA.¢
+    };
+    for (const Case& c : cases) EXPECT_EQ(DosNameOnDisk(c.Name), c.OnDisk) << "name \"" << c.Name << "\"";
+}
+
+class DataFilesTest : public TempDirTest {};
+
+TEST_F(DataFilesTest, OnlyARegularFileIsReadAsADataFile) {
+    ASSERT_EQ(mkfifo("PIPE.NMS", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "ZERO.NMS"), 0);
+    ASSERT_EQ(symlink("/dev/null", "NULL.ACT"), 0);
+    std::filesystem::create_directory("FOLDER.ACT");
+    // A writer that keeps the FIFO open but sends nothing would hang a read.
+    int writer = open("PIPE.NMS", O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    for (const char* name : {"PIPE.NMS", "ZERO.NMS", "NULL.ACT", "FOLDER.ACT"}) {
+        DosFile file;
+        EXPECT_EQ(OpenTextFile(file, name, ReportFailure), 5) << name;
+        EXPECT_EQ(OpenFile(file, name, 4, ReportFailure), 5) << name;
+        EXPECT_EQ(file.Handle, -1);
+    }
+    close(writer);
+    DosFile none;
+    EXPECT_EQ(OpenFile(none, "", 4, ReportFailure), 2) << "an empty name is no file";
+    EXPECT_EQ(CreateFile(none, "", 4, ReportFailure), 2);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"FOLDER.ACT", "NULL.ACT", "PIPE.NMS", "ZERO.NMS"}));
+}
+
+TEST_F(DataFilesTest, AUtf8NameIsFoundAgainWhateverTheCaseOfItsAsciiLetters) {
+    std::string onDisk = DosNameOnDisk("M\x9Aller") + ".ACT";
+    DosFile file;
+    ASSERT_EQ(CreateFile(file, onDisk, 4, ReportFailure), 0);
+    ASSERT_EQ(WriteRecord(file, "acct", ReportFailure), 0);
+    ASSERT_EQ(CloseFile(file, ReportFailure), 0);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"M\xC3\x9Cller.ACT"});
+    EXPECT_EQ(ResolveDosName(DosNameOnDisk("m\x9A" "LLER") + ".act"), "M\xC3\x9Cller.ACT");
 }
 
 }  // namespace

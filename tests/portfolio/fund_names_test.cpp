@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/exit_chain.h"
+#include "platform/files.h"
 #include "portfolio/fund_names.h"
 #include "support/screen_test.h"
 #include "state/loaders.h"
@@ -91,6 +96,53 @@ TEST_F(FundNamesTest, AMissingFileEndsTheProgramWithTheMessage) {
             LoadFundNames();
         },
         ::testing::ExitedWithCode(0), "\nCan't find KVXX.NMS... See documentation to create it.\n");
+}
+
+TEST_F(FundNamesTest, ADeviceOrAFifoIsNoFundNamesFile) {
+    ASSERT_EQ(symlink("/dev/zero", "kv53.nms"), 0);   // would give zeros for ever
+    EXPECT_EQ(ReadFundNamesFile(), FundNamesMissing);
+    std::remove("kv53.nms");
+    ASSERT_EQ(mkfifo("kv53.nms", 0600), 0);
+    int writer = open("kv53.nms", O_RDWR | O_NONBLOCK);   // a writer that never writes
+    EXPECT_EQ(ReadFundNamesFile(), FundNamesMissing);
+    close(writer);
+    EXPECT_EXIT(
+        {
+            AddExitHandler(DumpScreenToStderr);
+            LoadFundNames();
+        },
+        ::testing::ExitedWithCode(0), "\nCan't find KVXX.NMS... See documentation to create it.\n");
+}
+
+TEST_F(FundNamesTest, AFileOrAListBeyondSixtyFourMegabytesEndsTheProgramWithTheMessage) {
+    struct Case {
+        const char* Story;
+        void (*Make)();
+    };
+    const Case cases[] = {
+        {"a file of more than 64 MB",
+         [] {
+             WriteFileBytes("kv53.nms", "101 Growth\r\n");
+             ASSERT_EQ(truncate("kv53.nms", TextFileLimit + 1), 0);
+         }},
+        {"short lines whose nodes would hold more than 64 MB",
+         [] { WriteFileBytes("kv53.nms", std::string(TextFileLimit / sizeof(FundNameNode) + 1, '\n')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Story);
+        c.Make();
+        EXPECT_EQ(ReadFundNamesFile(), FundNamesTooLarge);
+        EXPECT_EQ(FundNamesMemory(), 0u);
+        EXPECT_EXIT(
+            {
+                AddExitHandler(DumpScreenToStderr);
+                LoadFundNames();
+            },
+            ::testing::ExitedWithCode(0), "\nKVXX.NMS is larger than 64 MB... See documentation.\n");
+    }
+    // Just within the limit, the list loads.
+    WriteFileBytes("kv53.nms", std::string(TextFileLimit / sizeof(FundNameNode) / 2, '\n'));
+    EXPECT_EQ(ReadFundNamesFile(), FundNamesLoaded);
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/exit_chain.h"
 #include "platform/files.h"
+#include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
@@ -195,6 +198,63 @@ TEST_F(StocksTest, AFailedSaveEndsTheProgramAndKeepsTheOldFile) {
         },
         ::testing::ExitedWithCode(101), "");
     EXPECT_EQ(ReadFileBytes("STOCKS.STK"), old);
+}
+
+// A settings record whose list file name is no DOS name names no file: the
+// list cannot be read, created or saved, and the user's files stay as they are.
+TEST_F(StocksTest, AFileNameOfTheSettingsThatIsNoDosNameTouchesNoFile) {
+    struct Case {
+        std::string StockName;   // the bytes of the settings field, its length byte counting them all
+        std::string Account;
+    };
+    const Case cases[] = {
+        {std::string(".profil\0", 8), std::string(".bashrc\0", 8)},
+        {"sub/up", "sub/up"},
+        {std::string("\0STOCKS", 7), std::string("\0MAIN", 5)},
+        {"..", "."},
+    };
+    std::filesystem::create_directory("sub");
+    const std::string users = StockFileBytes({});   // as long as a stock file, so it would load as one
+    for (const char* name : {".profil", ".bashrc", "sub/up.STK", "sub/up.ACT", ".STK", ".ACT", "..STK", "..ACT"})
+        WriteFileBytes(name, users);
+    auto entries = [] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) names.push_back(entry.path());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stock file \"" + c.StockName + "\"");
+        auto useNames = [&c] {
+            Settings.StockFileName.Length = static_cast<uint8_t>(c.StockName.size());
+            std::memcpy(Settings.StockFileName.Chars, c.StockName.data(), c.StockName.size());
+            Settings.AccountFileName.Length = static_cast<uint8_t>(c.Account.size());
+            std::memcpy(Settings.AccountFileName.Chars, c.Account.data(), c.Account.size());
+        };
+        useNames();
+        EXPECT_EQ(StockFilePath(), "");
+        EXPECT_EQ(AccountFilePath(), "");
+        EXPECT_FALSE(ReadStockFile());
+        EXPECT_FALSE(ReadAccountFile());
+        EXPECT_FALSE(CreateStockFile());
+        EXPECT_FALSE(CreateAccountFile());
+        EXPECT_EXIT({ useNames(); SaveStocks(); }, ::testing::ExitedWithCode(2), "");
+        EXPECT_EXIT({ useNames(); SaveAccounts(); }, ::testing::ExitedWithCode(2), "");
+        EXPECT_EQ(entries(), before);
+        for (const char* name : {".profil", ".bashrc", "sub/up.STK", "sub/up.ACT"}) EXPECT_EQ(ReadFileBytes(name), users);
+    }
+}
+
+TEST_F(StocksTest, ANameWithABlankOrLettersBeyondAsciiIsItsUtf8FormOnDisk) {
+    Assign(Settings.StockFileName, "M\x81ller");   // "Müller" as the screen shows it
+    SaveStocks();
+    EXPECT_TRUE(std::filesystem::exists("M\xC3\xBCller.STK"));
+    Assign(Settings.StockFileName, std::string("M\x81ller\0\0", 8));
+    EXPECT_TRUE(ReadStockFile()) << "the bytes after a NUL are no part of the name";
+    Assign(Settings.StockFileName, "MY LIST");
+    SaveStocks();
+    EXPECT_TRUE(std::filesystem::exists("MY LIST.STK"));
 }
 
 }  // namespace

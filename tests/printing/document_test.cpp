@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/files.h"
 #include "platform/printer.h"
 #include "printing/printing_fixture.h"
 #include "ui/screen_kit.h"
@@ -85,6 +88,21 @@ TEST_F(DocumentTest, MissingDocumentSaysSoAndPrintsNothing) {
     PrintDocument("kv53.doc");
     EXPECT_EQ(Row(22), "   Can't find kv53.doc on the default drive.");
     EXPECT_EQ(Row(25), std::string(AnyKey).substr(0, 51));
+    EXPECT_EQ(PendingKeyBytes(), 0);
+    EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(DocumentTest, ADocumentBeyondSixtyFourMegabytesOrNotAFileSaysSoAndPrintsNothing) {
+    WriteFileBytes("kv53.doc", "page\r\n");
+    ASSERT_EQ(truncate("kv53.doc", TextFileLimit + 1), 0);
+    Type("x");
+    PrintDocument("kv53.doc");
+    EXPECT_EQ(Row(22), "   kv53.doc is larger than 64 MB.");
+    EXPECT_EQ(PendingKeyBytes(), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.doc"), 0);
+    Type("x");
+    PrintDocument("zero.doc");
+    EXPECT_EQ(Row(22), "   Can't find zero.doc on the default drive.");
     EXPECT_EQ(PendingKeyBytes(), 0);
     EXPECT_EQ(Printed(), "");
 }

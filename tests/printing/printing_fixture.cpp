@@ -16,6 +16,8 @@ const char* const SpoolerScripts[] = {
     "exec cat > \"$(dirname \"$0\")/../jobs/job$((n + 1))\"\n",
     /* SpoolerFails */ "cat > /dev/null\nexit 1\n",
     /* SpoolerFailsAtOnce */ "exit 1\n",
+    /* NoSpoolerCommand */ "",
+    /* SpoolerStalls */ "exec sleep 60\n",
 };
 
 }  // namespace
@@ -34,6 +36,7 @@ void PrinterFolderTest::SetUp() {
 
 void PrinterFolderTest::TearDown() {
     if (Lpt1.Open) ClosePrinter(Lpt1);
+    SetPrinterStallLimit(0);
     setenv("PATH", OldPath.c_str(), 1);
     if (HadPrinterVariable)
         setenv("KALVANO_LPT1", OldPrinterVariable.c_str(), 1);

@@ -11,6 +11,7 @@ enum FakeSpooler {
     SpoolerFails,         // reads the job, then fails
     SpoolerFailsAtOnce,   // fails without reading
     NoSpoolerCommand,     // no lp on PATH
+    SpoolerStalls,        // reads nothing and does not end
 };
 
 class PrinterFolderTest : public TempDirTest {

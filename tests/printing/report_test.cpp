@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -382,6 +383,31 @@ TEST_F(ReportTest, NameThatCannotBeCreatedIsAskedAgain) {
     PrintReport();
     EXPECT_EQ(ReadFileBytes("good.prn").back(), '\f');
     EXPECT_FALSE(std::filesystem::exists(".prn"));
+}
+
+TEST_F(ReportTest, ANameThatIsNoDosNameIsAskedAgainAndLettersBeyondAsciiAreUtf8OnDisk) {
+    std::filesystem::create_directory("sub");
+    auto refused = [](const std::string& name) {
+        return [name] {
+            EXPECT_EQ(RowSpan(11, 16, 37 + name.size()), "Name of output file (8 letters max): " + name);
+            EXPECT_EQ(RowSpan(12, 16, 32), "Can't open that file, try again.");
+        };
+    };
+    Type("F../out\r");   // the folder above
+    PushCheck(refused("../out"));
+    Type(" .hidden\r");   // a hidden file
+    PushCheck(refused(".hidden"));
+    Type(" sub/x\r");     // a file in another folder
+    PushCheck(refused("sub/x"));
+    Type(" \x82t\x82\r");   // "été" in code page 437
+    PrintReport();
+    EXPECT_EQ(ReadFileBytes("\xC3\xA9t\xC3\xA9.prn").back(), '\f');
+    EXPECT_FALSE(std::filesystem::exists("../out.prn"));
+    EXPECT_TRUE(std::filesystem::is_empty("sub"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"jobs", "sub", "\xC3\xA9t\xC3\xA9.prn"}));
 }
 
 TEST_F(ReportTest, PrinterGetsTheSameBytesAfterItsWarning) {
