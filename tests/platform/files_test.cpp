@@ -420,9 +420,9 @@ TEST(DosNameOnDisk, TheBytesBeforeANulMustBeADosName) {
     for (const Case& c : cases) EXPECT_EQ(DosNameOnDisk(c.Name), c.OnDisk) << "name \"" << c.Name << "\"";
 }
 
-class DataFilesTest : public TempDirTest {};
+class DataFileReadsTest : public TempDirTest {};
 
-TEST_F(DataFilesTest, OnlyARegularFileIsReadAsADataFile) {
+TEST_F(DataFileReadsTest, OnlyARegularFileIsReadAsADataFile) {
     ASSERT_EQ(mkfifo("PIPE.NMS", 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", "ZERO.NMS"), 0);
     ASSERT_EQ(symlink("/dev/null", "NULL.ACT"), 0);
@@ -443,7 +443,7 @@ TEST_F(DataFilesTest, OnlyARegularFileIsReadAsADataFile) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"FOLDER.ACT", "NULL.ACT", "PIPE.NMS", "ZERO.NMS"}));
 }
 
-TEST_F(DataFilesTest, AUtf8NameIsFoundAgainWhateverTheCaseOfItsAsciiLetters) {
+TEST_F(DataFileReadsTest, AUtf8NameIsFoundAgainWhateverTheCaseOfItsAsciiLetters) {
     std::string onDisk = DosNameOnDisk("M\x9Aller") + ".ACT";
     DosFile file;
     ASSERT_EQ(CreateFile(file, onDisk, 4, ReportFailure), 0);
