@@ -86,4 +86,23 @@ if(BUILD_TESTING)
                 -DCXX=${CMAKE_CXX_COMPILER} -DCC=${CMAKE_C_COMPILER} -DWERROR=${KALVANO_WERROR}
                 -P ${CMAKE_SOURCE_DIR}/cmake/minimal-build-test.cmake)
     set_tests_properties(BuildsWithoutTestLibrariesOrSound PROPERTIES TIMEOUT 900 LABELS package)
+
+    # Every source file names its licence in its first line (behind a #! line).
+    add_test(NAME SourcesNameTheirLicence
+        COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/add-spdx --check ${CMAKE_SOURCE_DIR})
+    # The script that adds the line: where it goes, files left alone, and a
+    # second run that changes nothing.
+    add_test(NAME LicenceLinesGoFirstOnceAndOnlyInSources
+        COMMAND bash -c [[
+            set -eu
+            script=$1 fixture=$2 work=$(mktemp -d)
+            trap 'rm -rf "$work"' EXIT
+            cp -r "$fixture/before/." "$work"
+            if bash "$script" --check "$work" >/dev/null 2>&1; then echo "--check passed a tree without the lines"; exit 1; fi
+            bash "$script" "$work"
+            bash "$script" "$work"
+            diff -r "$fixture/after" "$work"
+            bash "$script" --check "$work"
+        ]] add-spdx ${CMAKE_SOURCE_DIR}/scripts/add-spdx ${CMAKE_SOURCE_DIR}/tests/fixtures/spdx)
+    set_tests_properties(SourcesNameTheirLicence LicenceLinesGoFirstOnceAndOnlyInSources PROPERTIES LABELS package)
 endif()
