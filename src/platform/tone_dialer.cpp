@@ -188,8 +188,6 @@ void WriteWavFile(const std::vector<int16_t>& samples) {
 // stopping (from the exit chain, even inside a signal) never waits on a lock.
 
 constexpr unsigned QueueSlots = 16;
-constexpr int ChunkMilliseconds = 20;   // stopping is noticed between chunks
-constexpr unsigned LatencyMicroseconds = 100000;
 
 struct SoundPlayer {
 #ifdef KALVANO_HAVE_ALSA
@@ -213,6 +211,9 @@ void WakeWorker() {
 }
 
 #ifdef KALVANO_HAVE_ALSA
+
+constexpr int ChunkMilliseconds = 20;   // stopping is noticed between chunks
+constexpr unsigned LatencyMicroseconds = 100000;
 
 void PlaySamples(const std::vector<int16_t>& samples) {
     const snd_pcm_uframes_t chunk = SampleCount(SoundSampleRate, ChunkMilliseconds);
