@@ -48,9 +48,11 @@ struct ErrnoMapping {
 
 // Errors whose number does not depend on reading or writing.
 constexpr ErrnoMapping ErrnoTable[] = {
-    {ENOENT, 2},       {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ELOOP, 3},
-    {EMFILE, 4},       {ENFILE, 4},   {EACCES, 5},       {EPERM, 5},
-    {EROFS, 5},        {EISDIR, 5},   {ETXTBSY, 5},      {EBADF, ErrorFileNotOpen},
+    {ENOENT, ErrorFileNotFound}, {ENOTDIR, 3},         {ENAMETOOLONG, 3},
+    {ELOOP, 3},                  {EMFILE, 4},          {ENFILE, 4},
+    {EACCES, ErrorAccessDenied}, {EPERM, ErrorAccessDenied},
+    {EROFS, ErrorAccessDenied},  {EISDIR, ErrorAccessDenied},
+    {ETXTBSY, ErrorAccessDenied}, {EBADF, ErrorFileNotOpen},
 };
 
 long WriteBudget = -1;   // bytes left before the test seam fails writes; < 0 off

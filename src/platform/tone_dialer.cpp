@@ -148,7 +148,6 @@ void WriteWavFile(const std::vector<int16_t>& samples) {
 
 constexpr unsigned QueueSlots = 16;
 constexpr int ChunkMilliseconds = 20;   // stopping is noticed between chunks
-constexpr unsigned LatencyMicroseconds = 100000;
 
 // Where the worker's samples go: ALSA's default device, or a raw file that a
 // test names (the same queue, worker and stop, without a sound card).
@@ -175,6 +174,7 @@ CommandReader Reader;
 
 #ifdef KALVANO_HAVE_ALSA
 
+constexpr unsigned LatencyMicroseconds = 100000;
 snd_pcm_t* Pcm = nullptr;
 
 // ALSA's own complaints would land on the program's screen.

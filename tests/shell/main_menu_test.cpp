@@ -13,6 +13,7 @@
 #include "program/main_menu.h"
 #include "ui/screen_kit.h"
 #include "program/title_screen.h"
+#include "support/e2e.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -125,6 +126,47 @@ TEST_F(MainMenuTest, TitleScreenFramesTheTitleAndEndsOnAnyKey) {
     EXPECT_EQ(PendingKeyBytes(), 0);
     EXPECT_EQ(Console.Attribute, Attr(14, 1));
     for (int row = 8; row <= 23; ++row) EXPECT_LE(Row(row).size(), 80u);
+}
+
+// The text of a title row inside the shaded frame, without its blanks.
+std::string TitleText(int row) {
+    std::string text = RowSpan(row, 2, 78);
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+TEST_F(MainMenuTest, TitleInformationBlockIsCentredInItsThreeGroups) {
+    Type(" ");
+    ShowTitle();
+    for (int row : {7, 11, 16}) EXPECT_EQ(TitleText(row), "") << row;
+    for (int row : {8, 9, 10, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23}) {
+        std::string inner = RowSpan(row, 2, 78);
+        size_t first = inner.find_first_not_of(' ');
+        ASSERT_NE(first, std::string::npos) << "row " << row << " is empty";
+        size_t last = inner.find_last_not_of(' ');
+        double middle = 2 + (first + last) / 2.0;
+        EXPECT_NEAR(middle, 41, 1.5) << "row " << row << ": " << inner;
+    }
+}
+
+// The terms on the title screen are those of the LICENSE file shipped beside
+// the program: its copyright line word for word, and a short MIT notice.
+TEST_F(MainMenuTest, TitleTermsAreTheMitNoticeOfTheLicenseFile) {
+    Type(" ");
+    ShowTitle();
+    std::string licence = ReadSourceFile("LICENSE");
+    ASSERT_EQ(licence.rfind("MIT License\n", 0), 0u);
+    size_t copyright = licence.find("Copyright (c) ");
+    ASSERT_NE(copyright, std::string::npos);
+    EXPECT_EQ(TitleText(9), licence.substr(copyright, licence.find('\n', copyright) - copyright));
+    EXPECT_NE(TitleText(10).find("MIT License"), std::string::npos) << TitleText(10);
+    std::string terms;
+    for (int row = 12; row <= 15; ++row) terms += TitleText(row) + " ";
+    for (const char* words : {"free of charge", "copy, modify, merge, publish, distribute,",
+                              "sublicense and sell", "this notice is kept in all copies",
+                              "WITHOUT WARRANTY OF ANY KIND", "LICENSE"})
+        EXPECT_NE(terms.find(words), std::string::npos) << words << " not in: " << terms;
 }
 
 TEST_F(MainMenuTest, TitleScreenOnAMonochromeMonitor) {
