@@ -180,22 +180,14 @@ TEST(Package, InstalledProgramStartsFromAnEmptyFolderAndRunsWithTheSampleFiles) 
     EXPECT_EQ(version.Stdout, std::string("kalvano ") + KALVANO_VERSION + "\n");
     EXPECT_TRUE(folder.Names().empty());
 
-    {
-        E2eSession s({.Folder = &folder, .Program = program});
-        ASSERT_TRUE(s.WaitForText("Can't find configuration file - shall I create it ?", 24));
-        s.Type("y");
-        s.Press("Enter");
-        ASSERT_TRUE(s.WaitForText("Can't find KVXX.NMS"));
-        EXPECT_EQ(s.WaitForExit(), 0);
-    }
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"kv53.cnf"});
-
     for (const char* name : {"kv53.nms", "kv53.doc"}) {
         EXPECT_EQ(ReadFile(samples / name), ReadSourceFile(std::string("data/") + name)) << name;
-        folder.Write({name, ReadFile(samples / name)});
     }
+    // The installed program finds the installed samples: the empty folder gets
+    // only the files the user agrees to create.
     E2eSession s({.Folder = &folder, .Program = program});
-    for (const char* question : {"Can't find Account File MAIN.ACT", "Can't find Stock File STOCKS.STK"}) {
+    for (const char* question : {"Can't find configuration file - shall I create it ?",
+                                 "Can't find Account File MAIN.ACT", "Can't find Stock File STOCKS.STK"}) {
         ASSERT_TRUE(s.WaitForText(question, 24));
         s.Type("y");
         s.Press("Enter");
@@ -210,8 +202,7 @@ TEST(Package, InstalledProgramStartsFromAnEmptyFolderAndRunsWithTheSampleFiles) 
     ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
-    EXPECT_EQ(folder.Names(),
-              (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.doc", "kv53.nms"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf"}));
 }
 
 }  // namespace
