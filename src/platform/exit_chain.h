@@ -1,12 +1,16 @@
 // The program's end: exit handlers run newest first, then the process exits.
+// Signals reach it from the main loop (see signals.h), never from a handler.
 #pragma once
+#include <string_view>
 
 using ExitHandler = void (*)();
 
 void AddExitHandler(ExitHandler handler);
 
-// Runs the exit handlers (newest first), then ends the process with the code.
+// Runs the exit handlers (newest first), writes the exit message, then ends
+// the process with the code.
 [[noreturn]] void EndProgram(int code);
 
-// SIGHUP, SIGINT, SIGTERM and SIGQUIT run the same chain and exit with 128 + the signal.
-void InstallSignalHandlers();
+// A line for standard error, written after the exit handlers have given the
+// terminal back (the cause of a run-time error). The last one set is written.
+void SetExitMessage(std::string_view text);

@@ -4,6 +4,7 @@
 #include "phone/serial_port.h"
 #include "platform/console.h"
 #include "platform/exit_chain.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "program/main_menu.h"
 #include "state/load_all.h"
@@ -41,11 +42,12 @@ bool AnsweredOption(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (AnsweredOption(argc, argv)) return 0;
     ResetConsole();
+    // Before the terminal library starts, so that it keeps its hands off them.
+    InstallSignalHandlers();
     if (!StartTerminal()) {
         std::fprintf(stderr, "kalvano: %s\n", TerminalStartError());
         return 1;
     }
-    InstallSignalHandlers();
     InitSerialPort();
     LoadAll();
     ShowTitle();
