@@ -23,6 +23,8 @@ int CountBeforeEndMarker() {
 
 }  // namespace
 
+void CountAccounts() { AccountCount = CountBeforeEndMarker(); }
+
 std::string AccountFilePath() { return Text(Settings.AccountFileName) + ".ACT"; }
 
 void BlankAccount(int slot) {

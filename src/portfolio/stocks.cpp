@@ -24,6 +24,8 @@ int CountBeforeEndMarker() {
 
 }  // namespace
 
+void CountStocks() { StockCount = CountBeforeEndMarker(); }
+
 std::string StockFilePath() { return Text(Settings.StockFileName) + ".STK"; }
 
 void BlankStock(int slot) {

@@ -7,6 +7,7 @@
 #include "platform/signals.h"
 #include "platform/terminal.h"
 #include "program/main_menu.h"
+#include "state/kept_edits_offer.h"
 #include "state/load_all.h"
 #include "program/title_screen.h"
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv) {
     }
     InitSerialPort();
     LoadAll();
+    KeepEditsIfHungUp();
+    OfferKeptEdits();
     ShowTitle();
     MainMenu();
     EndProgram(0);
