@@ -50,8 +50,30 @@ void IgnoreFileSizeSignal() {
     }
 }
 
+// What a run-time error names on standard error: the file and the cause.
+struct CauseText {
+    int Code;
+    const char* Text;
+};
+constexpr CauseText CauseTexts[] = {
+    {ErrorReadPastEnd, "read past the end of the file"},
+    {ErrorFileNotOpen, "file not open"},
+};
+
+std::string FailureCause(const std::string& path, int code, int error) {
+    std::string cause;
+    for (const CauseText& entry : CauseTexts)
+        if (entry.Code == code) cause = entry.Text;
+    if (cause.empty()) cause = error != 0 ? std::strerror(error) : "disk write error";
+    return (path.empty() ? std::string("a file") : path) + ": " + cause;
+}
+
 int Fail(DosFile& file, int code, FileFailure mode) {
-    if (mode == StopOnFailure) RunTimeError(code);
+    int error = errno;
+    if (mode == StopOnFailure) {
+        SetExitMessage("Runtime error " + std::to_string(code) + ": " + FailureCause(file.Path, code, error));
+        RunTimeError(code);
+    }
     file.PendingError = code;
     return code;
 }
@@ -60,7 +82,11 @@ int Fail(DosFile& file, int code, FileFailure mode) {
 // reporting call does nothing and gives it again.
 bool HasPendingError(DosFile& file, FileFailure mode, int& result) {
     if (file.PendingError == 0) return false;
-    if (mode == StopOnFailure) RunTimeError(file.PendingError);
+    if (mode == StopOnFailure) {
+        SetExitMessage("Runtime error " + std::to_string(file.PendingError) + ": " +
+                       FailureCause(file.Path, file.PendingError, 0));
+        RunTimeError(file.PendingError);
+    }
     result = file.PendingError;
     return true;
 }
@@ -147,6 +173,7 @@ int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFai
     int closed = CloseIfOpen(file);
     if (closed != 0) return Fail(file, closed, mode);
     std::string path = ResolveDosName(name);
+    file.Path = path;   // named by a failure
     // O_NONBLOCK so that a FIFO without a writer cannot hang the open.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Fail(file, DosErrorFromErrno(errno, false), mode);
@@ -341,6 +368,7 @@ int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure
     if (closed != 0) return Fail(file, closed, mode);
     IgnoreFileSizeSignal();
     std::string path = ResolveDosName(name);
+    file.Path = path;   // named by a failure
     struct stat info;
     bool exists = stat(path.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) return Fail(file, ErrorAccessDenied, mode);
@@ -367,6 +395,7 @@ int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     if (closed != 0) return Fail(file, closed, mode);
     IgnoreFileSizeSignal();
     std::string path = ResolveDosName(name);
+    file.Path = path;   // named by a failure
     int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Fail(file, DosErrorFromErrno(errno, true), mode);
     struct stat info;
@@ -439,6 +468,7 @@ int ReadTextLine(DosFile& file, std::string& line, size_t maxLength, FileFailure
 
 void RunTimeError(int code) {
     if (CursorColumn() != 1) WriteLineBreak();
+    ClearToEndOfLine();   // nothing of what stood on the row is read as part of it
     WriteText("Runtime error " + std::to_string(code));
     EndProgram(code);
 }

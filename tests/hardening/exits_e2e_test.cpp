@@ -338,6 +338,7 @@ struct EarlyEndCase {
     const char* Question;      // answered "N"; nullptr: none asked
     const char* Message;       // readable on the normal screen after the end
     int ExitCode;
+    const char* Cause = nullptr;   // written to standard error after the terminal is back
 };
 
 void PrintTo(const EarlyEndCase& c, std::ostream* out) { *out << c.Name; }
@@ -362,6 +363,12 @@ TEST_P(EarlyEndE2e, AnEndBeforeTheMenuGivesBackTheTerminalWithItsCodeAndWritesNo
     EXPECT_EQ(s.WaitForExit(), c.ExitCode);
     ExpectTerminalGivenBack(s, terminal);
     EXPECT_TRUE(s.ScreenHas(c.Message)) << s.ScreenText();
+    if (c.Cause) {
+        size_t restored = s.Output().rfind("\x1b[?1049l");
+        size_t cause = s.Output().find(c.Cause);
+        ASSERT_NE(cause, std::string::npos) << s.ScreenText();
+        EXPECT_GT(cause, restored) << "the cause follows the terminal's restore";
+    }
     EXPECT_EQ(folder.Names(), before);
     EXPECT_EQ(folder.Read("MAIN.ACT"), c.AccountFile);
     EXPECT_EQ(s.ModemBytes(), "");
@@ -372,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EarlyEndCase{"DeclinedQuestion", "", "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
                      "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)", 0},
-        EarlyEndCase{"RunTimeError", std::string(100, 'x'), nullptr, "Runtime error 100", 100}),
+        EarlyEndCase{"RunTimeError", std::string(100, 'x'), nullptr, "Runtime error 100", 100,
+                     "kalvano: Runtime error 100: MAIN.ACT: read past the end of the file"}),
     [](const ::testing::TestParamInfo<EarlyEndCase>& info) { return info.param.Name; });
 
 }  // namespace
