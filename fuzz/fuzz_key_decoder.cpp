@@ -1,6 +1,8 @@
-// The key decoder fed any run of terminal inputs (characters and key codes,
-// with pauses after an Esc): every key it gives is a plain byte, or 0 and a
-// known scan code, and it never gives more than an Esc and one key at a time.
+// The key decoder fed any run of terminal bytes, with the wait for more
+// running out at any point: every key it gives is a character byte or an
+// extended key with a scan code the PC keyboard has, it never gives more
+// than three keys for one byte, it never holds more than its room, and once
+// a wait has run out it holds nothing.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,49 +10,47 @@
 
 namespace {
 
-constexpr uint8_t Escape = 0x1B;
-
-// The scan codes a DOS key can carry here: Ctrl-@, the Alt letters, F1 to F10,
-// the cursor block, Shift-F1 to Shift-F10.
+// The scan codes a DOS key can carry here: Ctrl-@, Shift-Tab, the Alt
+// letters, and the function and cursor keys alone and with Shift, Ctrl, Alt.
 bool KnownScanCode(uint8_t code) {
     if (code == 0x03) return true;
     for (int letter = 'a'; letter <= 'z'; ++letter)
         if (AltLetterScanCode(letter) == code) return true;
-    return (code >= 0x3B && code <= 0x44) || (code >= 0x47 && code <= 0x53 && code != 0x4A && code != 0x4C &&
-                                              code != 0x4E) ||
-           (code >= 0x54 && code <= 0x5D);
+    for (int key = 0; key < static_cast<int>(PcKey::Count); ++key)
+        for (int modifier = 0; modifier < 4; ++modifier)
+            if (PcScanCode(static_cast<PcKey>(key), static_cast<Modifier>(modifier)) == code) return true;
+    return false;
 }
 
-void CheckKeys(const KeyBytes& bytes) {
-    if (bytes.Count < 0 || bytes.Count > 3) __builtin_trap();
-    int i = 0;
-    if (bytes.Count == 3 && bytes.Bytes[0] != Escape) __builtin_trap();
-    if (bytes.Count == 3) i = 1;
-    while (i < bytes.Count) {
-        if (bytes.Bytes[i] == 0) {
-            if (i + 1 >= bytes.Count || !KnownScanCode(bytes.Bytes[i + 1])) __builtin_trap();
-            i += 2;
-        } else {
-            ++i;
-        }
-    }
+void CheckKeys(const DecodedKeys& keys, const KeyDecoder& decoder) {
+    if (keys.Count < 0 || keys.Count > 3) __builtin_trap();
+    for (int i = 0; i < keys.Count; ++i)
+        if (keys.Keys[i].Char == 0 && !KnownScanCode(keys.Keys[i].Scan)) __builtin_trap();
+    if (decoder.HeldCount < 0 || decoder.HeldCount >= MaxHeldKeyBytes) __builtin_trap();
 }
 
 }  // namespace
 
-// Each input is five bytes: a kind (bit 0 key code, bit 1 a pause follows) and
-// a 32-bit value.
+// Byte 0x01 followed by any byte b: the wait runs out when b is odd (b itself
+// is then fed when b > 1); every other byte is fed as it is. The first byte
+// chooses whether a terminal's own spelling is known as well.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    KeyDecoder decoder{};
-    for (size_t at = 0; at + 5 <= size; at += 5) {
-        int32_t value = static_cast<int32_t>(data[at + 1] | data[at + 2] << 8 | data[at + 3] << 16 |
-                                             static_cast<uint32_t>(data[at + 4]) << 24);
-        // Mostly small values, where the characters and key codes are.
-        if (!(data[at] & 4)) value &= 0x1FF;
-        CheckKeys(FeedKeyDecoder(decoder, KeyInput{(data[at] & 1) != 0, value}));
-        if (data[at] & 2) CheckKeys(EndKeyDecoderWait(decoder));
+    ClearTerminalKeySequences();
+    if (size > 0 && (data[0] & 1)) {
+        AddTerminalKeySequence("\x1b[25~", {0, 0x54});
+        AddTerminalKeySequence("\x1b[[Z", {0, 0x0F});
     }
-    CheckKeys(EndKeyDecoderWait(decoder));
-    if (decoder.EscapePending) __builtin_trap();
+    KeyDecoder decoder{};
+    for (size_t at = 1; at < size; ++at) {
+        if (data[at] == 0x01 && at + 1 < size) {
+            uint8_t b = data[++at];
+            if (b & 1) CheckKeys(ExpireKeyDecoder(decoder), decoder);
+            if (b > 1) CheckKeys(FeedKeyByte(decoder, b), decoder);
+            continue;
+        }
+        CheckKeys(FeedKeyByte(decoder, data[at]), decoder);
+    }
+    CheckKeys(ExpireKeyDecoder(decoder), decoder);
+    if (decoder.HeldCount != 0) __builtin_trap();
     return 0;
 }

@@ -16,10 +16,10 @@ namespace {
 
 constexpr char ToneDial[] = "DT";
 constexpr char PulseDial[] = "DP";
-constexpr char PortFailedMessage[] = "Can't open comport";
 constexpr int EchoRow = 2;
 
-bool Dialing = false;   // only while DialService sends the telephone number
+bool Dialing = false;
+bool PortFailed = false;   // the last StartModem could not open the port   // only while DialService sends the telephone number
 
 // The characters of a command line that the echo shows as asterisks.
 struct EchoMask {
@@ -85,8 +85,15 @@ void StartModem() {
     int baud = Settings.BaudRate == 1 ? 1200 : 300;
     std::string init = Text(Settings.InitString) + " S11=" + std::to_string(Settings.DialSpeed);
     SetLineProgressHandler(ShowLineProgress);
-    if (!OpenPort(Settings.CommPort, baud, 'N', 8, 1)) WriteText(PortFailedMessage);
+    PortFailed = !OpenPort(Settings.CommPort, baud, 'N', 8, 1);
+    if (PortFailed) WriteText(PortFailedMessage);
     SendModemCommand(init);
+}
+
+bool TakePortFailure() {
+    bool failed = PortFailed;
+    PortFailed = false;
+    return failed;
 }
 
 void SendModemCommand(std::string_view text) {

@@ -8,7 +8,15 @@ extern std::string DialPrefix;   // "DT" or "DP"
 constexpr int CommandLineLimit = 36;   // characters of a command line, CR included
 
 void SetDialPrefixFromSettings();   // called by LoadAll: "DT" for tone, "DP" for pulse
+constexpr char PortFailedMessage[] = "Can't open comport";
+
+// Opens the port and sends the modem its set-up; a port that cannot be opened
+// writes PortFailedMessage at the cursor.
 void StartModem();
+// True once after a StartModem that could not open the port: the screen that
+// asked shows PortFailedMessage on its message line after its paint, where
+// it stays until the next key.
+bool TakePortFailure();
 void SendModemCommand(std::string_view text);
 void SendDialCommand(std::string_view text);
 // A request that carries a security code, the codeLength characters before its

@@ -1,21 +1,19 @@
 #include "platform/exit_chain.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <string>
 
 namespace {
 
 constexpr int MaxExitHandlers = 16;
 ExitHandler Handlers[MaxExitHandlers];
 int HandlerCount = 0;
-volatile sig_atomic_t Ending = 0;
+std::string ExitMessage;
 
-// Written out from EndProgram, which may run inside a signal handler: a fixed buffer.
+// The notes of devices that could not be used, written out at the end.
 char Notes[2048];
 size_t NotesLength = 0;
 
@@ -39,25 +37,13 @@ void RunExitHandlers() {
     }
 }
 
-void OnSignal(int signal) {
-    if (Ending) _exit(128 + signal);
-    EndProgram(128 + signal);
-}
-
 }  // namespace
 
 void AddExitHandler(ExitHandler handler) {
     if (HandlerCount < MaxExitHandlers) Handlers[HandlerCount++] = handler;
 }
 
-void EndProgram(int code) {
-    Ending = 1;
-    RunExitHandlers();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    WriteNotes();
-    _exit(code);
-}
+void SetExitMessage(std::string_view text) { ExitMessage = text; }
 
 void NoteAtExit(std::string_view text) {
     std::string_view line = text.substr(0, sizeof Notes / 4);
@@ -67,10 +53,11 @@ void NoteAtExit(std::string_view text) {
     Notes[NotesLength++] = '\n';
 }
 
-void InstallSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int s : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaddset(&action.sa_mask, s);
-    for (int s : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaction(s, &action, nullptr);
+void EndProgram(int code) {
+    RunExitHandlers();
+    std::fflush(stdout);
+    if (!ExitMessage.empty()) std::fprintf(stderr, "kalvano: %s\n", ExitMessage.c_str());
+    std::fflush(stderr);
+    WriteNotes();
+    _exit(code);
 }

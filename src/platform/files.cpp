@@ -66,8 +66,30 @@ void IgnoreFileSizeSignal() {
     }
 }
 
+// What a run-time error names on standard error: the file and the cause.
+struct CauseText {
+    int Code;
+    const char* Text;
+};
+constexpr CauseText CauseTexts[] = {
+    {ErrorReadPastEnd, "read past the end of the file"},
+    {ErrorFileNotOpen, "file not open"},
+};
+
+std::string FailureCause(const std::string& path, int code, int error) {
+    std::string cause;
+    for (const CauseText& entry : CauseTexts)
+        if (entry.Code == code) cause = entry.Text;
+    if (cause.empty()) cause = error != 0 ? std::strerror(error) : "disk write error";
+    return (path.empty() ? std::string("a file") : path) + ": " + cause;
+}
+
 int Fail(DosFile& file, int code, FileFailure mode) {
-    if (mode == StopOnFailure) RunTimeError(code);
+    int error = errno;
+    if (mode == StopOnFailure) {
+        SetExitMessage("Runtime error " + std::to_string(code) + ": " + FailureCause(file.Path, code, error));
+        RunTimeError(code);
+    }
     file.PendingError = code;
     return code;
 }
@@ -76,7 +98,11 @@ int Fail(DosFile& file, int code, FileFailure mode) {
 // reporting call does nothing and gives it again.
 bool HasPendingError(DosFile& file, FileFailure mode, int& result) {
     if (file.PendingError == 0) return false;
-    if (mode == StopOnFailure) RunTimeError(file.PendingError);
+    if (mode == StopOnFailure) {
+        SetExitMessage("Runtime error " + std::to_string(file.PendingError) + ": " +
+                       FailureCause(file.Path, file.PendingError, 0));
+        RunTimeError(file.PendingError);
+    }
     result = file.PendingError;
     return true;
 }
@@ -176,6 +202,7 @@ int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFai
     if (closed != 0) return Fail(file, closed, mode);
     if (name.empty()) return Fail(file, ErrorFileNotFound, mode);
     std::string path = ResolveDosName(name);
+    file.Path = path;   // named by a failure
     // O_NONBLOCK so that a FIFO without a writer cannot hang the open; a
     // device or a FIFO is no data file, whatever it would give.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -378,6 +405,7 @@ int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure
     std::string path;
     int error = FollowLinks(ResolveDosName(name), path);
     if (error != 0) return Fail(file, DosErrorFromErrno(error, true), mode);
+    file.Path = path;   // named by a failure
     struct stat info;
     bool exists = stat(path.c_str(), &info) == 0;
     // A device, a FIFO or a folder is never replaced by a data file.
@@ -407,6 +435,7 @@ int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     if (closed != 0) return Fail(file, closed, mode);
     IgnoreFileSizeSignal();
     std::string path = ResolveDosName(name);
+    file.Path = path;   // named by a failure
     int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Fail(file, DosErrorFromErrno(errno, true), mode);
     struct stat info;
@@ -479,6 +508,7 @@ int ReadTextLine(DosFile& file, std::string& line, size_t maxLength, FileFailure
 
 void RunTimeError(int code) {
     if (CursorColumn() != 1) WriteLineBreak();
+    ClearToEndOfLine();   // nothing of what stood on the row is read as part of it
     WriteText("Runtime error " + std::to_string(code));
     EndProgram(code);
 }

@@ -1,5 +1,6 @@
 #include "platform/serial_device.h"
 
+#include "platform/signals.h"
 #include "platform/sip_line.h"
 #include "platform/tone_dialer.h"
 
@@ -49,6 +50,11 @@ struct HeldDevice {
 };
 
 HeldDevice Device;
+// For a crash: what ReleaseSerialDevice needs, in plain memory.
+volatile int CrashFd = -1;
+volatile bool CrashTerminal = false;
+termios CrashSaved{};
+char CrashLockPath[256] = "";
 std::string LockDirectory = "/run/lock";
 ModemLineReader LineReader = nullptr;
 ModemControlWriter ControlWriter = nullptr;
@@ -133,7 +139,34 @@ LockResult TakeLock(const std::string& devicePath) {
     return LockResult::Busy;
 }
 
+// Runs inside a crash signal's handler. Calls: ioctl(2), tcsetattr(3), unlink(2).
+void ReleaseAfterCrash() {
+    int fd = CrashFd;
+    if (fd >= 0 && CrashTerminal) {
+        int lines = TIOCM_DTR | TIOCM_RTS;
+        ioctl(fd, TIOCMBIC, &lines);
+        tcsetattr(fd, TCSANOW, &CrashSaved);
+    }
+    if (CrashLockPath[0] != '\0') unlink(CrashLockPath);
+}
+
+// Copies what a crash would have to let go of, so the handler reads no string.
+void KeepForCrash() {
+    static bool chained = false;
+    if (!chained) AddCrashHandler(ReleaseAfterCrash);
+    chained = true;
+    CrashFd = -1;
+    CrashSaved = Device.Saved;
+    CrashTerminal = Device.Terminal;
+    if (Device.LockPath.size() < sizeof CrashLockPath)
+        std::memcpy(CrashLockPath, Device.LockPath.c_str(), Device.LockPath.size() + 1);
+    else
+        CrashLockPath[0] = '\0';
+    CrashFd = Device.Fd;
+}
+
 void RemoveLock() {
+    CrashLockPath[0] = '\0';
     if (Device.LockPath.empty()) return;
     unlink(Device.LockPath.c_str());
     Device.LockPath.clear();
@@ -202,6 +235,7 @@ DeviceAttach AttachSerialDevice(int port) {
     }
     Device.Terminal = tcgetattr(Device.Fd, &Device.Saved) == 0;
     if (!Device.Terminal) RemoveLock();
+    KeepForCrash();
     return Device.Terminal ? DeviceAttach::Terminal : DeviceAttach::NotTerminal;
 }
 
@@ -209,6 +243,7 @@ void ReleaseSerialDevice() {
     StopToneDialer();
     StopSipLine();
     if (Device.Fd < 0) return;
+    CrashFd = -1;
     if (Device.Terminal) {
         SetModemControl(ModemControl::DropDtrRts);
         tcsetattr(Device.Fd, TCSANOW, &Device.Saved);

@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #define NCURSES_WIDECHAR 1
@@ -23,39 +25,37 @@
 #include "platform/cp437.h"
 #include "platform/exit_chain.h"
 #include "platform/key_decoder.h"
+#include "platform/signals.h"
+#include "platform/terminal_input.h"
 
 namespace {
 
-constexpr int EscapeDelayMs = 25;      // how long the library waits inside a key sequence
-constexpr int AltFollowMs = 25;        // a letter this soon after Esc makes it Alt
 constexpr int BellGapMs = 300;         // the two tones of a beep ring the bell once
 constexpr long SpeakerClock = 1193180; // the PC timer that drives the speaker
 constexpr const char* NoticeFormat = "Please enlarge the window to %d x %d (now %d x %d) or press Ctrl-C to quit";
 constexpr int CtrlC = 0x03;            // raw mode: the interrupt key arrives as a byte
 
-// The common spellings of the keys the program uses, taken where the terminal
-// description has none of its own: it names only one spelling of each key, and
-// a window that is an xterm at heart often runs with TERM set to vt100, vt220
-// or linux, whose descriptions lack its F5 to F10, page and editing keys.
-struct ExtraKey {
-    const char* Sequence;
-    int KeyCode;
+// The keys the terminal's description names, taken before the common
+// spellings of xterm, vt220, rxvt and the Linux console that the decoder
+// knows by itself.
+struct DescribedKey {
+    const char* Capability;
+    DosKey Key;
 };
-constexpr ExtraKey ExtraKeys[] = {
-    // cursor keys outside and inside keypad mode
-    {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},  {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
-    {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN},  {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
-    {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},   {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
-    {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END},  {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
-    {"\x1b[2~", KEY_IC},   {"\x1b[3~", KEY_DC},   {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
-    // F1 to F4 of xterm and vt100, of rxvt, and F1 to F5 of the Linux console
-    {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},   {"\x1bOR", KEY_F(3)},   {"\x1bOS", KEY_F(4)},
-    {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
-    {"\x1b[[A", KEY_F(1)},  {"\x1b[[B", KEY_F(2)},  {"\x1b[[C", KEY_F(3)},  {"\x1b[[D", KEY_F(4)},
-    {"\x1b[[E", KEY_F(5)},
-    // F5 to F10 of xterm, vt220 and the Linux console
-    {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)}, {"\x1b[18~", KEY_F(7)}, {"\x1b[19~", KEY_F(8)},
-    {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)},
+constexpr DescribedKey DescribedKeys[] = {
+    {"kf1", {0, 0x3B}},  {"kf2", {0, 0x3C}},  {"kf3", {0, 0x3D}},  {"kf4", {0, 0x3E}},  {"kf5", {0, 0x3F}},
+    {"kf6", {0, 0x40}},  {"kf7", {0, 0x41}},  {"kf8", {0, 0x42}},  {"kf9", {0, 0x43}},  {"kf10", {0, 0x44}},
+    {"kf11", {0, 0x85}}, {"kf12", {0, 0x86}},
+    // Shift-F1 to Shift-F12 (reported as F13 to F24)
+    {"kf13", {0, 0x54}}, {"kf14", {0, 0x55}}, {"kf15", {0, 0x56}}, {"kf16", {0, 0x57}}, {"kf17", {0, 0x58}},
+    {"kf18", {0, 0x59}}, {"kf19", {0, 0x5A}}, {"kf20", {0, 0x5B}}, {"kf21", {0, 0x5C}}, {"kf22", {0, 0x5D}},
+    {"kf23", {0, 0x87}}, {"kf24", {0, 0x88}},
+    {"kcuu1", {0, 0x48}}, {"kcud1", {0, 0x50}}, {"kcub1", {0, 0x4B}}, {"kcuf1", {0, 0x4D}},
+    {"kpp", {0, 0x49}},   {"knp", {0, 0x51}},   {"khome", {0, 0x47}}, {"kend", {0, 0x4F}},
+    {"kich1", {0, 0x52}}, {"kdch1", {0, 0x53}}, {"kcbt", {0, 0x0F}},  {"kent", {0x0D, 0}},
+    // the keypad's corners and centre with Num Lock off, and the vt220 names of Home and End
+    {"ka1", {0, 0x47}},   {"ka3", {0, 0x49}},   {"kc1", {0, 0x4F}},   {"kc3", {0, 0x51}},
+    {"kb2", {0, 0x4C}},   {"kfnd", {0, 0x47}},  {"kslt", {0, 0x4F}},
 };
 
 bool Active = false;
@@ -69,10 +69,10 @@ long LastBellMs = -BellGapMs;
 short PairOf[16][8];   // 0 until the pair of that foreground and background is made
 short NextPair = 1;
 
-KeyDecoder Decoder{};
-uint8_t PendingBytes[8];
-int PendingCount = 0;
-int PendingStart = 0;
+termios ShellModes{};      // the terminal's modes before the program took it
+bool ShellModesKept = false;
+char LeaveSequence[128];   // leaves the second screen and shows the cursor, for a crash
+size_t LeaveLength = 0;
 
 KeyWaitTask WaitTask = nullptr;
 long WaitTaskDue = 0;
@@ -189,28 +189,71 @@ void Repaint() {
 
 // --- keys ---
 
-void QueueBytes(const KeyBytes& bytes) {
-    for (int i = 0; i < bytes.Count && PendingCount < static_cast<int>(sizeof PendingBytes); ++i)
-        PendingBytes[(PendingStart + PendingCount++) % sizeof PendingBytes] = bytes.Bytes[i];
+void TakeDescribedKeys() {
+    ClearTerminalKeySequences();
+    for (const DescribedKey& key : DescribedKeys) {
+        const char* sequence = tigetstr(const_cast<char*>(key.Capability));
+        if (sequence != nullptr && sequence != reinterpret_cast<const char*>(-1))
+            AddTerminalKeySequence(sequence, key.Key);
+    }
 }
 
-int TakeByte() {
-    int byte = PendingBytes[PendingStart];
-    PendingStart = (PendingStart + 1) % sizeof PendingBytes;
-    --PendingCount;
-    return byte;
+// Takes the window's size from the terminal after a SIGWINCH or a stop.
+void TakeWindowSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
 }
 
-bool InputHungUp() {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL));
+void OnResize() {
+    TakeWindowSize();
+    Repaint();
 }
 
-// A blocking read that fails means the input is gone; a hung-up terminal ends
-// the program as its hang-up signal would, anything else is waited out.
-void InputFailed() {
-    if (InputHungUp()) EndProgram(128 + SIGHUP);
-    SleepMilliseconds(10);
+// Ctrl-Z: the terminal as the shell had it until fg, the serial line kept.
+void Suspend() {
+    TerminalToneOff();
+    endwin();
+    StopUntilContinued();
+    ShownCursor = -1;
+    TakeWindowSize();
+    Repaint();
+}
+
+// Keys typed blind while the window is too small are not taken, but the way
+// out that the notice names is.
+bool TakesKey(int character) {
+    if (!ScreenTooSmall()) return true;
+    if (character == CtrlC) EndProgram(0);
+    return false;
+}
+
+void Bell() {
+    long now = MonotonicMs();
+    if (now - LastBellMs < BellGapMs) return;
+    beep();
+    LastBellMs = now;
+}
+
+// --- a crash ---
+
+void KeepLeaveSequence() {
+    LeaveLength = 0;
+    for (const char* capability : {"rmcup", "cnorm", "rmkx", "sgr0"}) {
+        const char* text = tigetstr(const_cast<char*>(capability));
+        if (text == nullptr || text == reinterpret_cast<const char*>(-1)) continue;
+        size_t length = std::strlen(text);
+        if (LeaveLength + length > sizeof LeaveSequence) break;
+        std::memcpy(LeaveSequence + LeaveLength, text, length);
+        LeaveLength += length;
+    }
+}
+
+// Runs inside a crash signal's handler. Calls: write(2), tcsetattr(3).
+void RestoreTerminalAfterCrash() {
+    if (!Active) return;
+    if (LeaveLength > 0) (void)!write(STDOUT_FILENO, LeaveSequence, LeaveLength);
+    if (ShellModesKept) tcsetattr(STDIN_FILENO, TCSANOW, &ShellModes);
 }
 
 // Runs the key-wait task when it is due; gives the milliseconds until it is
@@ -260,6 +303,7 @@ void RestoreTerminal() {
     if (!Active || Restored) return;
     Restored = true;
     Active = false;
+    StopTerminalInput();
     if (Speaker) ioctl(SpeakerFd, KIOCSOUND, 0);
     // A terminal without a second screen (the Linux console, the vt types)
     // would keep the menu or whatever was drawn last; it is cleared in the
@@ -326,6 +370,7 @@ bool StartTerminal() {
     if (Active) return true;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return FailStart("needs a terminal on its standard input and output");
     ChooseLocale();
+    ShellModesKept = tcgetattr(STDIN_FILENO, &ShellModes) == 0;
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr) return FailStart("does not know the terminal type that TERM names (%s)");
     set_term(screen);
@@ -341,9 +386,8 @@ bool StartTerminal() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    for (const ExtraKey& key : ExtraKeys)
-        if (key_defined(key.Sequence) == 0) define_key(key.Sequence, key.KeyCode);
-    set_escdelay(EscapeDelayMs);
+    TakeDescribedKeys();
+    KeepLeaveSequence();
     if (has_colors()) start_color();
     SpeakerFd = STDOUT_FILENO;
     Speaker = ioctl(SpeakerFd, KIOCSOUND, 0) == 0;
@@ -351,6 +395,8 @@ bool StartTerminal() {
     Restored = false;
     ShownCursor = -1;
     AddExitHandler(RestoreTerminal);
+    AddCrashHandler(RestoreTerminalAfterCrash);
+    StartTerminalInput(STDIN_FILENO, {OnResize, Suspend, TakesKey, Bell, RunDueWaitTask});
     return true;
 }
 
@@ -374,32 +420,7 @@ void SetKeyWaitTask(KeyWaitTask task) {
 
 int ReadTerminalKeyByte() {
     if (!Active) return 0;
-    while (PendingCount == 0) {
-        int taskMs = RunDueWaitTask();
-        wtimeout(stdscr, Decoder.EscapePending ? AltFollowMs : taskMs);
-        wint_t input = 0;
-        int kind = wget_wch(stdscr, &input);
-        if (kind == ERR) {
-            if (Decoder.EscapePending)
-                QueueBytes(EndKeyDecoderWait(Decoder));
-            else if (taskMs < 0)
-                InputFailed();
-            else if (InputHungUp())   // else the task's time has come
-                EndProgram(128 + SIGHUP);
-            continue;
-        }
-        bool isKeyCode = kind == KEY_CODE_YES;
-        if (isKeyCode && input == KEY_RESIZE) {
-            Repaint();
-            continue;
-        }
-        if (ScreenTooSmall()) {  // keys typed blind are not taken, but the way out is
-            if (!isKeyCode && input == CtrlC) EndProgram(0);
-            continue;
-        }
-        QueueBytes(FeedKeyDecoder(Decoder, KeyInput{isKeyCode, static_cast<int>(input)}));
-    }
-    return TakeByte();
+    return NextTerminalKeyByte();
 }
 
 void TerminalToneOn(int hertz) {
@@ -420,7 +441,5 @@ void TerminalToneOff() {
 
 void SleepMilliseconds(int milliseconds) {
     if (milliseconds <= 0) return;
-    timespec left{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    PassTerminalTime(milliseconds);
 }

@@ -15,6 +15,8 @@ const char* TerminalStartError();
 void PresentScreen();
 
 // Next key byte from the terminal, in DOS form (0 + scan code for extended keys).
+// While it waits, a resize repaints, Ctrl-Z suspends and an ending signal ends
+// the program (see terminal_input.h).
 int ReadTerminalKeyByte();
 
 // Work of the platform that goes on while the program waits for a key (a line
@@ -28,7 +30,8 @@ void SetKeyWaitTask(KeyWaitTask task);
 void TerminalToneOn(int hertz);
 void TerminalToneOff();
 
-// A pause that keeps its length: sleeps on through interrupting signals.
+// A pause that keeps its length; keys typed meanwhile go to the type-ahead
+// buffer, and an ending signal ends the program from here.
 void SleepMilliseconds(int milliseconds);
 
 // How a DOS attribute is shown on a terminal of the given number of colours.

@@ -16,6 +16,8 @@ std::string AccountFilePath() {
     return name.empty() ? name : name + ".ACT";
 }
 
+void CountAccounts() { AccountCount = CountBeforeEndMarker(Accounts, IsAccountEndMarker); }
+
 void BlankAccount(int slot) {
     FundAccount& account = Accounts[slot];
     std::memset(&account, 0, sizeof account);

@@ -27,6 +27,8 @@ extern int AccountCount;
 
 void BlankAccount(int slot);
 void ClearAccounts();
+// Counts the list anew from the table (slots before the end marker).
+void CountAccounts();
 // Reads all 80 slots of the account file and counts the list; false when the
 // file cannot be opened (the caller decides whether to create it).
 bool ReadAccountFile();

@@ -17,6 +17,8 @@ std::string StockFilePath() {
     return name.empty() ? name : name + ".STK";
 }
 
+void CountStocks() { StockCount = CountBeforeEndMarker(Stocks, IsStockEndMarker); }
+
 void BlankStock(int slot) {
     StockItem& item = Stocks[slot];
     std::memset(&item, 0, sizeof item);

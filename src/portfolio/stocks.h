@@ -29,6 +29,8 @@ extern int StockCount;
 
 void BlankStock(int slot);     // dated Today
 void ClearStocks();
+// Counts the list anew from the table (slots before the end marker).
+void CountStocks();
 // Reads all 80 slots of the stock file and counts the list; false when the file
 // cannot be opened (the caller decides whether to create it).
 bool ReadStockFile();

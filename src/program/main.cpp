@@ -8,8 +8,10 @@
 #include "platform/exit_chain.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 #include "program/main_menu.h"
+#include "state/kept_edits_offer.h"
 #include "state/load_all.h"
 #include "program/title_screen.h"
 
@@ -88,15 +90,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     ResetConsole();
+    // Before the terminal library starts, so that it keeps its hands off them.
+    InstallSignalHandlers();
     if (!StartTerminal()) {
         ReleaseFolder();   // a start without a terminal leaves nothing behind
         std::fprintf(stderr, "kalvano: %s\n", TerminalStartError());
         return 1;
     }
-    InstallSignalHandlers();
     InitSerialPort();
     MonochromeForced = NoColourRequested();
     LoadAll();
+    KeepEditsIfHungUp();
+    OfferKeptEdits();
     ShowTitle();
     MainMenu();
     EndProgram(0);

@@ -7,6 +7,7 @@
 #include "phone/requests.h"
 #include "platform/console.h"
 #include "portfolio/accounts.h"
+#include "portfolio/kept_edits.h"
 #include "portfolio/stocks.h"
 #include "screens/report.h"
 #include "screens/list_screen.h"
@@ -216,15 +217,23 @@ bool CommonCommand(int key) {
 
 bool QuitKey() { return ExtendedKey && LastKey == KeyF10; }
 
+// A port that could not be opened is said on the message line (row 24, the
+// legend's first row) until the next key brings the legend back.
 void RunListLoop() {
     LastKey = 0;
     ExtendedKey = false;
+    bool portMessage = TakePortFailure();
+    if (portMessage) ShowMessage(PortFailedMessage);
     while (!QuitKey()) {
         if (FieldCursor != 0) {
             FieldEntry();
             continue;
         }
         LastKey = ReadKeyCode();
+        if (portMessage) {
+            PaintLegendOfScreen();
+            portMessage = false;
+        }
         if (ExtendedKey && IsListKey(LastKey)) ListCommand(LastKey);
     }
 }
@@ -349,6 +358,7 @@ void RunAccountScreen() {
     RunListLoop();
     HangUp();
     SaveAccounts();
+    RemoveKeptEdits(KeptList::Accounts);   // restored edits are in the file now
 }
 
 void RunStockScreen() {
@@ -366,4 +376,5 @@ void RunStockScreen() {
     RunListLoop();
     HangUp();
     SaveStocks();
+    RemoveKeptEdits(KeptList::Stocks);
 }

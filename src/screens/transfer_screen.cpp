@@ -302,6 +302,12 @@ void RunTransferScreen() {
     ScreenMode = TransferMode;
     PaintHeader();
     PaintPage();
+    // The prompts take the message line at once: a port that could not be
+    // opened is said there first, and waits for a key.
+    if (TakePortFailure()) {
+        ShowMessage(PortFailedMessage);
+        WaitAnyKey();
+    }
     do {
         Transfer.Step = FromStep;
         Transfer.FromBank = false;

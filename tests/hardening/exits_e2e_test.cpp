@@ -3,8 +3,9 @@
 // gives the terminal back (normal screen, cursor shown, the modes the shell
 // had), lets go of the modem line (its lock gone), ends with its own exit code
 // (128 + the signal for a signal), and leaves the account and stock files as
-// the last F10 wrote them: a signal saves nothing, the edits since are lost
-// whole, and no temporary file is left.
+// the last F10 wrote them, with no temporary file. A hang-up or a termination
+// keeps the unsaved edits beside the file (NAME.ACT.save), offered back at the
+// next start; SIGQUIT and SIGINT keep nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -134,12 +136,24 @@ void ExpectTerminalGivenBack(const E2eSession& s, const std::string& terminalNam
     EXPECT_TRUE(modes.c_oflag & OPOST) << "output processing not given back";
 }
 
-void ExpectFilesAsSaved(const TempFolder& folder, const UserFiles& files) {
+void ExpectFilesAsSaved(const TempFolder& folder, const UserFiles& files, bool editsKept = false) {
     EXPECT_EQ(folder.Read("MAIN.ACT"), files.Accounts);
     EXPECT_EQ(folder.Read("STOCKS.STK"), files.Stocks);
     EXPECT_EQ(folder.Read("kv53.cnf"), files.Settings);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"}))
-        << "no temporary file, no core file";
+    std::vector<std::string> names = {"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"};
+    if (editsKept) names = {"MAIN.ACT", "MAIN.ACT.save", "STOCKS.STK", "kv53.cnf", "kv53.nms"};
+    EXPECT_EQ(folder.Names(), names) << "no temporary file, no core file";
+}
+
+// The account table of a kept .save file: the returning user's with the item
+// that EditAccountsUnsaved added.
+void ExpectAddedItemKept(const TempFolder& folder) {
+    std::string kept = folder.Read("MAIN.ACT.save");
+    ASSERT_EQ(kept.size(), sizeof(FundAccount) * TableSlots);
+    FundAccount second;
+    std::memcpy(&second, kept.data() + sizeof(FundAccount), sizeof second);
+    EXPECT_EQ(Text(second.FundNumber), "000") << "the added item was kept";
+    EXPECT_EQ(folder.Mode("MAIN.ACT.save"), 0600) << "it holds security codes";
 }
 
 struct SignalCase {
@@ -151,7 +165,7 @@ void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.Name; }
 
 class SignalExitE2e : public ::testing::TestWithParam<SignalCase> {};
 
-TEST_P(SignalExitE2e, ASignalOnTheAccountScreenSavesNothingAndGivesBackTheTerminalAndTheLine) {
+TEST_P(SignalExitE2e, ASignalOnTheAccountScreenWritesNoListAndGivesBackTheTerminalAndTheLine) {
     UserFiles files = ReturningUser();
     TempFolder folder;
     WriteFolder(folder, files);
@@ -170,15 +184,17 @@ TEST_P(SignalExitE2e, ASignalOnTheAccountScreenSavesNothingAndGivesBackTheTermin
     ExpectTerminalGivenBack(s, terminal);
     EXPECT_TRUE(s.ScreenHas("1 315 Growth Fund")) << "the last screen stays readable\n" << s.ScreenText();
     EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0) << "the lock of the line is gone";
-    ExpectFilesAsSaved(folder, files);
+    bool keeps = GetParam().Signal == SIGTERM || GetParam().Signal == SIGHUP;
+    ExpectFilesAsSaved(folder, files, keeps);
+    if (keeps) ExpectAddedItemKept(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignal, SignalExitE2e,
                          ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGHUP", SIGHUP},
-                                           SignalCase{"SIGQUIT", SIGQUIT}),
+                                           SignalCase{"SIGQUIT", SIGQUIT}, SignalCase{"SIGINT", SIGINT}),
                          [](const ::testing::TestParamInfo<SignalCase>& info) { return info.param.Name; });
 
-TEST(ExitsE2e, TheTerminalHangingUpEndsTheProgramAsSighupWouldAndSavesNothing) {
+TEST(ExitsE2e, TheTerminalHangingUpEndsTheProgramAsSighupWouldAndKeepsTheEditsAside) {
     UserFiles files = ReturningUser();
     TempFolder folder;
     WriteFolder(folder, files);
@@ -191,7 +207,103 @@ TEST(ExitsE2e, TheTerminalHangingUpEndsTheProgramAsSighupWouldAndSavesNothing) {
     close(terminal);
     EXPECT_EQ(s.WaitForExit(), 128 + SIGHUP);
     EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0) << "the lock of the line is gone";
-    ExpectFilesAsSaved(folder, files);
+    ExpectFilesAsSaved(folder, files, true);
+    ExpectAddedItemKept(folder);
+}
+
+// The window closed by mistake: the edits come back at the next start, as
+// unsaved edits that F10 on the list saves; or they are let go.
+TEST(ExitsE2e, KeptEditsAreOfferedAtTheNextStartBeforeTheTitle) {
+    constexpr const char* Question = "Unsaved changes to MAIN.ACT were kept. Restore them? (Y/N): ";
+    for (bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "Y" : "N");
+        UserFiles files = ReturningUser();
+        TempFolder folder;
+        WriteFolder(folder, files);
+        {
+            E2eSession s({.Folder = &folder});
+            EditAccountsUnsaved(s);
+            s.Kill(SIGHUP);
+            ASSERT_EQ(s.WaitForExit(), 128 + SIGHUP);
+        }
+        E2eSession s({.Folder = &folder});
+        ASSERT_TRUE(s.WaitForText(Question, 24));
+        EXPECT_FALSE(s.ScreenHas("K A L V A N O")) << "asked before the title";
+        s.Type(restore ? "Y" : "N");
+        s.Press("Enter");
+        ReachMenu(s);
+        EXPECT_EQ(folder.Read("MAIN.ACT"), files.Accounts) << "the answer writes no list";
+        EXPECT_EQ(folder.Exists("MAIN.ACT.save"), restore) << "N lets them go";
+        s.Press("F1");
+        ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+        EXPECT_EQ(s.ScreenHas(" 2 000 New Account"), restore);
+        s.Press("F10");
+        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        s.Press("F10");
+        EXPECT_EQ(s.WaitForExit(), 0);
+        EXPECT_FALSE(folder.Exists("MAIN.ACT.save")) << "saved with the list";
+        std::string saved = folder.Read("MAIN.ACT");
+        ASSERT_EQ(saved.size(), sizeof(FundAccount) * TableSlots);
+        FundAccount second;
+        std::memcpy(&second, saved.data() + sizeof(FundAccount), sizeof second);
+        EXPECT_EQ(Text(second.FundNumber) == "000", restore);
+    }
+}
+
+TEST(ExitsE2e, AKeptFileThatDoesNotHoldWholeRecordsIsReportedSetAsideAndNeverLoaded) {
+    UserFiles files = ReturningUser();
+    TempFolder folder;
+    WriteFolder(folder, files);
+    std::string broken = files.Accounts.substr(0, sizeof(FundAccount) * 3 + 10);
+    folder.Write({"MAIN.ACT.save", broken});
+    E2eSession s({.Folder = &folder});
+    ASSERT_TRUE(s.WaitForText("MAIN.ACT.save does not hold whole records: set aside as MAIN.ACT.save.bad", 24));
+    EXPECT_FALSE(s.ScreenHas("Restore them?"));
+    s.Type(" ");
+    ReachMenu(s);
+    EXPECT_FALSE(folder.Exists("MAIN.ACT.save"));
+    EXPECT_EQ(folder.Read("MAIN.ACT.save.bad"), broken);
+    EXPECT_EQ(folder.Read("MAIN.ACT"), files.Accounts);
+    s.Press("F10");
+    EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// SIGTERM and SIGHUP at random moments of a storm of arrow and page keys (each
+// one that finds no item beeps, with its pauses): the program ends every time
+// within 3 s, with the terminal and the line given back.
+TEST(ExitsE2e, SignalsAtRandomMomentsOfAKeyStormEndTheProgramPromptlyEveryTime) {
+    const char* storm[] = {"OA", "OB", "[5~", "[6~", "OC", "OD"};
+    uint32_t state = 20261221;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int run = 0; run < 12; ++run) {
+        int signal = run % 2 == 0 ? SIGTERM : SIGHUP;
+        SCOPED_TRACE("run " + std::to_string(run) + ", " + strsignal(signal));
+        UserFiles files = ReturningUser();
+        TempFolder folder;
+        WriteFolder(folder, files);
+        E2eSession s({.Folder = &folder});
+        std::string terminal = TerminalName(s);
+        ReachMenu(s);
+        s.Press(run % 3 == 0 ? "F3" : "F1");
+        ASSERT_TRUE(s.WaitForModem("ATM1 S11=70;\r"));
+        int moments = 5 + static_cast<int>(next() % 60);
+        for (int i = 0; i < moments; ++i) {
+            std::string burst;
+            for (int k = 1 + static_cast<int>(next() % 30); k > 0; --k) burst += storm[next() % std::size(storm)];
+            s.Type(burst);
+            usleep(static_cast<useconds_t>(next() % 8000));
+        }
+        auto sent = std::chrono::steady_clock::now();
+        s.Kill(signal);
+        EXPECT_EQ(s.WaitForExit(3), 128 + signal);
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        EXPECT_LT(took, 3.0);
+        ExpectTerminalGivenBack(s, terminal);
+        EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0) << "the lock of the line is gone";
+    }
 }
 
 TEST(ExitsE2e, F10SavesTheEditsThenLeavesTheMenuWithCode0AndHangsUp) {
@@ -226,6 +338,7 @@ struct EarlyEndCase {
     const char* Question;      // answered "N"; nullptr: none asked
     const char* Message;       // readable on the normal screen after the end
     int ExitCode;
+    const char* Cause = nullptr;   // written to standard error after the terminal is back
 };
 
 void PrintTo(const EarlyEndCase& c, std::ostream* out) { *out << c.Name; }
@@ -250,6 +363,12 @@ TEST_P(EarlyEndE2e, AnEndBeforeTheMenuGivesBackTheTerminalWithItsCodeAndWritesNo
     EXPECT_EQ(s.WaitForExit(), c.ExitCode);
     ExpectTerminalGivenBack(s, terminal);
     EXPECT_TRUE(s.ScreenHas(c.Message)) << s.ScreenText();
+    if (c.Cause) {
+        size_t restored = s.Output().rfind("\x1b[?1049l");
+        size_t cause = s.Output().find(c.Cause);
+        ASSERT_NE(cause, std::string::npos) << s.ScreenText();
+        EXPECT_GT(cause, restored) << "the cause follows the terminal's restore";
+    }
     EXPECT_EQ(folder.Names(), before);
     EXPECT_EQ(folder.Read("MAIN.ACT"), c.AccountFile);
     EXPECT_EQ(s.ModemBytes(), "");
@@ -260,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EarlyEndCase{"DeclinedQuestion", "", "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
                      "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)", 0},
-        EarlyEndCase{"RunTimeError", std::string(100, 'x'), nullptr, "Runtime error 100", 100}),
+        EarlyEndCase{"RunTimeError", std::string(100, 'x'), nullptr, "Runtime error 100", 100,
+                     "kalvano: Runtime error 100: MAIN.ACT: read past the end of the file"}),
     [](const ::testing::TestParamInfo<EarlyEndCase>& info) { return info.param.Name; });
 
 }  // namespace

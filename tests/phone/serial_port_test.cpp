@@ -14,6 +14,7 @@
 #include "phone/serial_port.h"
 #include "phone_test.h"
 #include "platform/exit_chain.h"
+#include "platform/signals.h"
 #include "platform/serial_device.h"
 #include "support/screen_test.h"
 
@@ -386,7 +387,8 @@ TEST_F(SerialPortTest, EveryWayOutClosesThePort) {
     } cases[] = {
         {"program end", [] { EndProgram(0); }, 0},
         {"run-time error", [] { EndProgram(101); }, 101},
-        {"terminate signal", [] { InstallSignalHandlers(); raise(SIGTERM); _exit(99); }, 128 + SIGTERM},
+        // The handler only notes the signal; the next wait ends the program.
+        {"terminate signal", [] { InstallSignalHandlers(); raise(SIGTERM); EndIfSignalled(); _exit(99); }, 128 + SIGTERM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -399,6 +401,27 @@ TEST_F(SerialPortTest, EveryWayOutClosesThePort) {
         EXPECT_NE(access(lock.c_str(), F_OK), 0);
         termios after = SlaveSettings(Modem.Slave);
         EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+        EXPECT_EQ(after.c_cflag & (CSIZE | PARENB), before.c_cflag & (CSIZE | PARENB));
+    }
+}
+
+// A crash runs no exit chain, yet the line is let go of before the default
+// action: DTR dropped and the settings back, the lock file gone.
+TEST_F(SerialPortTest, ACrashSignalLetsGoOfTheLineThenTakesItsDefaultAction) {
+    termios before = SlaveSettings(Modem.Slave);
+    std::string lock = LockPathFor(LockFolder, Modem.SlavePath);
+    for (int crash : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        SCOPED_TRACE(strsignal(crash));
+        EXPECT_EXIT(
+            {
+                InstallSignalHandlers();
+                if (!OpenPort(1, 300, 'E', 7, 2) || access(lock.c_str(), F_OK) != 0) _exit(98);
+                raise(crash);
+                _exit(99);
+            },
+            ::testing::KilledBySignal(crash), "");
+        EXPECT_NE(access(lock.c_str(), F_OK), 0);
+        termios after = SlaveSettings(Modem.Slave);
         EXPECT_EQ(after.c_cflag & (CSIZE | PARENB), before.c_cflag & (CSIZE | PARENB));
     }
 }

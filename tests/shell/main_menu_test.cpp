@@ -215,10 +215,13 @@ TEST_F(MenuDispatchTest, TelephoneScreensFollowTheModemInitialisationAndStartOnP
         const char* Name;
         int Key;
         bool StartsOnPageOne;
+        // The modem stand-in is a plain file, no port: the transfer screen says
+        // so on its message line and waits for a key before its first prompt.
+        bool PortMessageWaits;
     } cases[] = {
-        {"F1 account screen", KeyF1, true},
-        {"F2 transfer screen", KeyF2, true},
-        {"F3 stock screen", KeyF3, false},
+        {"F1 account screen", KeyF1, true, false},
+        {"F2 transfer screen", KeyF2, true, true},
+        {"F3 stock screen", KeyF3, false, false},
     };
     UseScheme(Normal);
     for (const Case& c : cases) {
@@ -234,6 +237,7 @@ TEST_F(MenuDispatchTest, TelephoneScreensFollowTheModemInitialisationAndStartOnP
             pageInside = CurrentPage;
             firstRow = RowSpan(4, 1, 80);
         });
+        if (c.PortMessageWaits) Type(" ");
         PressKey(KeyF10);
         PushCheck([&] {
             menuAfter = RowSpan(6, 35, 10);

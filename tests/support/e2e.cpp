@@ -464,7 +464,7 @@ void E2eSession::Press(std::string_view keyName) {
     // A lone Esc is only an Esc once the terminal's escape delay has passed.
     if (keyName == "Esc") {
         auto start = Clock::now();
-        while (SecondsSince(start) < 0.3) Pump(20);
+        while (SecondsSince(start) < 0.8) Pump(20);
     }
 }
 

@@ -44,6 +44,9 @@ protected:
         setenv("KALVANO_COM1", ModemFile.c_str(), 1);
         InitSerialPort();
         StartModem();
+        // A plain file takes the bytes but is no port; the screen's message
+        // about that (and the key it waits for) is not what these tests follow.
+        TakePortFailure();
         CurrentPage = 1;
     }
     void TearDown() override {

@@ -1,0 +1,205 @@
+#include "platform/terminal_input.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/key_buffer.h"
+#include "platform/key_decoder.h"
+#include "platform/signals.h"
+
+namespace {
+
+constexpr uint8_t CtrlZ = 0x1A;
+constexpr size_t ReadChunk = 4096;
+constexpr size_t RawLimit = 64 * 1024;   // beyond this the terminal's own queue keeps the bytes
+
+int InputFd = -1;
+TerminalInputHooks Hooks{};
+// Bytes read and not yet decoded: still "in the terminal", as the PC's
+// keyboard controller held a key until the program or the buffer took it.
+std::string Raw;
+size_t RawStart = 0;
+KeyDecoder Decoder{};
+long LastByteMs = 0;   // when the decoder was last fed, for the wait on a held sequence
+KeyBuffer TypeAhead{};
+bool ScanPending = false;
+uint8_t PendingScan = 0;
+
+long MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+bool RawEmpty() { return RawStart >= Raw.size(); }
+
+// What the terminal has now, without waiting. A terminal that is gone ends
+// the program as its hang-up signal would.
+void ReadAvailable() {
+    if (Raw.size() - RawStart >= RawLimit) return;
+    if (RawEmpty()) {
+        Raw.clear();
+        RawStart = 0;
+    }
+    char chunk[ReadChunk];
+    ssize_t n = read(InputFd, chunk, sizeof chunk);
+    if (n > 0) {
+        Raw.append(chunk, static_cast<size_t>(n));
+        return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    NoteEndSignal(SIGHUP);
+    EndIfSignalled();
+}
+
+// Acts on the signals noted since the last look.
+void ActOnSignals() {
+    DrainSignalWake();
+    EndIfSignalled();
+    if (TakeResizeNoted() && Hooks.Repaint) Hooks.Repaint();
+    if (TakeStopNoted() && Hooks.Suspend) Hooks.Suspend();
+}
+
+// Waits for input or a signal, at most timeoutMs (-1: no limit). True when
+// the terminal has bytes to read.
+bool WaitForInput(int timeoutMs) {
+    pollfd fds[2] = {{InputFd, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+    int count = fds[1].fd >= 0 ? 2 : 1;
+    int ready = poll(fds, static_cast<nfds_t>(count), timeoutMs);
+    if (ready < 0) {
+        ActOnSignals();
+        return false;
+    }
+    if (count == 2 && (fds[1].revents & POLLIN)) ActOnSignals();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) return true;
+    if (fds[0].revents & POLLNVAL) {
+        NoteEndSignal(SIGHUP);
+        EndIfSignalled();
+    }
+    return false;
+}
+
+// A decoded key, before anyone takes it: Ctrl-Z stops the program (the
+// terminal's own suspend key, which raw mode hands over as a byte), and keys
+// typed blind are not taken. False when nothing is left to take.
+bool Admit(const DosKey& key) {
+    if (key.Char == CtrlZ) {
+        if (Hooks.Suspend) Hooks.Suspend();
+        return false;
+    }
+    return !Hooks.TakesKey || Hooks.TakesKey(key.Char);
+}
+
+void BufferKey(const DosKey& key) {
+    if (!Admit(key)) return;
+    if (!PutKey(TypeAhead, key) && Hooks.Bell) Hooks.Bell();
+}
+
+void BufferKeys(const DecodedKeys& keys) {
+    for (int i = 0; i < keys.Count; ++i) BufferKey(keys.Keys[i]);
+}
+
+DecodedKeys FeedNextRawByte() {
+    LastByteMs = MonotonicMs();
+    return FeedKeyByte(Decoder, static_cast<uint8_t>(Raw[RawStart++]));
+}
+
+// The held bytes waited long enough for the rest: they are decoded as they are.
+bool HeldWaitOver() {
+    int wait = KeyDecoderWaitMs(Decoder);
+    return wait > 0 && MonotonicMs() - LastByteMs >= wait;
+}
+
+int HeldWaitLeft() {
+    int wait = KeyDecoderWaitMs(Decoder);
+    if (wait == 0) return -1;
+    long left = wait - (MonotonicMs() - LastByteMs);
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// Busy time: everything typed goes into the buffer.
+void DecodeAllIntoBuffer() {
+    while (!RawEmpty()) BufferKeys(FeedNextRawByte());
+    if (HeldWaitOver()) BufferKeys(ExpireKeyDecoder(Decoder));
+}
+
+// Waiting time: raw bytes are decoded up to the first key that is admitted;
+// what else that byte completed goes into the buffer behind it.
+bool DecodeOneKey(DosKey& key) {
+    while (!RawEmpty() || HeldWaitOver()) {
+        DecodedKeys keys = RawEmpty() ? ExpireKeyDecoder(Decoder) : FeedNextRawByte();
+        int i = 0;
+        while (i < keys.Count && !Admit(keys.Keys[i])) ++i;
+        if (i == keys.Count) continue;
+        key = keys.Keys[i];
+        for (++i; i < keys.Count; ++i) BufferKey(keys.Keys[i]);
+        return true;
+    }
+    return false;
+}
+
+// The shorter of two waits, where -1 is no limit.
+int EarlierWait(int a, int b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return a < b ? a : b;
+}
+
+int HandOut(const DosKey& key) {
+    if (key.Char != 0) return key.Char;
+    ScanPending = true;
+    PendingScan = key.Scan;
+    return 0;
+}
+
+}  // namespace
+
+void StartTerminalInput(int fd, TerminalInputHooks hooks) {
+    InputFd = fd;
+    Hooks = hooks;
+    Raw.clear();
+    RawStart = 0;
+    Decoder = {};
+    TypeAhead = {};
+    ScanPending = false;
+}
+
+void StopTerminalInput() { InputFd = -1; }
+
+int NextTerminalKeyByte() {
+    if (ScanPending) {
+        ScanPending = false;
+        return PendingScan;
+    }
+    for (;;) {
+        ActOnSignals();
+        DosKey key{};
+        if (TakeKey(TypeAhead, key) || DecodeOneKey(key)) return HandOut(key);
+        if (WaitForInput(EarlierWait(HeldWaitLeft(), Hooks.WaitTask ? Hooks.WaitTask() : -1))) ReadAvailable();
+    }
+}
+
+void PassTerminalTime(int milliseconds) {
+    long end = MonotonicMs() + milliseconds;
+    for (;;) {
+        ActOnSignals();
+        DecodeAllIntoBuffer();
+        long left = end - MonotonicMs();
+        if (left <= 0) return;
+        int held = HeldWaitLeft();
+        int wait = held >= 0 && held < left ? held : static_cast<int>(left);
+        if (InputFd < 0) {
+            timespec pause{wait / 1000, (wait % 1000) * 1000000L};
+            nanosleep(&pause, nullptr);
+        } else if (WaitForInput(wait)) {
+            ReadAvailable();
+        }
+    }
+}
+
+int TypeAheadCount() { return TypeAhead.Count; }
