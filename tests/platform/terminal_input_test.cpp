@@ -31,7 +31,7 @@ protected:
         Blind = false;
         ClearTerminalKeySequences();
         StartTerminalInput(Pipe[0], {[] { ++Repaints; }, [] { ++Suspends; }, [](int) { return !Blind; },
-                                     [] { ++Bells; }});
+                                     [] { ++Bells; }, nullptr});
     }
     void TearDown() override {
         StopTerminalInput();
