@@ -1,6 +1,8 @@
 #include "platform/clock.h"
 
+#include <errno.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 bool DateFixed = false;
@@ -19,4 +21,21 @@ DosDate SystemDate() {
 void SetFixedDate(DosDate date) {
     DateFixed = true;
     FixedDate = date;
+}
+
+long MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+bool WriteWhole(int fd, const char* bytes, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        length -= static_cast<size_t>(n);
+    }
+    return true;
 }

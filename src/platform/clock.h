@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct DosDate {
@@ -9,3 +10,10 @@ struct DosDate {
 
 DosDate SystemDate();            // local time, or the fixed date a test set
 void SetFixedDate(DosDate date); // tests: SystemDate returns this from now on
+
+// Milliseconds of a clock that never goes back (for waits and time-outs).
+long MonotonicMs();
+
+// Writes all the bytes, again after an interruption; false when the descriptor
+// took no more. Safe inside a signal handler (only write(2)).
+bool WriteWhole(int fd, const char* bytes, size_t length);

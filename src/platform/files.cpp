@@ -194,6 +194,25 @@ int CloseIfOpen(DosFile& file) {
     return FinishClose(file);
 }
 
+bool IsRegularFile(mode_t kind) { return S_ISREG(kind); }
+bool IsNoFolder(mode_t kind) { return !S_ISDIR(kind); }
+
+// Opens without blocking, so that a FIFO without a peer cannot hang the open,
+// keeps the descriptor only when takes() accepts what it names, and then
+// blocks as usual. The result is 0 or a DOS error number.
+int OpenOfKind(const std::string& path, int flags, bool (*takes)(mode_t), bool writing, int& fd) {
+    fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return DosErrorFromErrno(errno, writing);
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !takes(info.st_mode)) {
+        close(fd);
+        fd = -1;
+        return ErrorAccessDenied;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return 0;
+}
+
 int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFailure mode) {
     int result = 0;
     if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
@@ -203,16 +222,10 @@ int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFai
     if (name.empty()) return Fail(file, ErrorFileNotFound, mode);
     std::string path = ResolveDosName(name);
     file.Path = path;   // named by a failure
-    // O_NONBLOCK so that a FIFO without a writer cannot hang the open; a
-    // device or a FIFO is no data file, whatever it would give.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail(file, DosErrorFromErrno(errno, false), mode);
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return Fail(file, ErrorAccessDenied, mode);
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A device or a FIFO is no data file, whatever it would give.
+    int fd = -1;
+    int error = OpenOfKind(path, O_RDONLY, IsRegularFile, false, fd);
+    if (error != 0) return Fail(file, error, mode);
     file.Handle = fd;
     file.Path = path;
     file.RecordSize = recordSize;
@@ -436,14 +449,9 @@ int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     IgnoreFileSizeSignal();
     std::string path = ResolveDosName(name);
     file.Path = path;   // named by a failure
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail(file, DosErrorFromErrno(errno, true), mode);
-    struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(fd);
-        return Fail(file, ErrorAccessDenied, mode);
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int fd = -1;
+    int error = OpenOfKind(path, O_WRONLY | O_APPEND, IsNoFolder, true, fd);
+    if (error != 0) return Fail(file, error, mode);
     file.Handle = fd;
     file.Path = path;
     file.Writing = true;

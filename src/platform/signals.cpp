@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -89,8 +88,6 @@ bool OpenWakePipe() {
 
 void InstallSignalHandlers() {
     OpenWakePipe();
-    rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
     for (int s : EndingSignals) Handle(s, OnEndingSignal, SA_RESTART);
     Handle(SIGWINCH, OnResize, SA_RESTART);
     Handle(SIGTSTP, OnStop, SA_RESTART);

@@ -1,5 +1,7 @@
 #include "platform/sip_line.h"
 
+#include "platform/clock.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -227,11 +229,7 @@ struct SipLineState {
 
 SipLineState Line;
 
-long long NowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
+long long NowMs() { return MonotonicMs(); }
 
 void SleepMs(int ms) {
     timespec t{ms / 1000, (ms % 1000) * 1000000L};
@@ -239,15 +237,7 @@ void SleepMs(int ms) {
     }
 }
 
-void WriteAll(int fd, const char* bytes, size_t length) {
-    while (length > 0) {
-        ssize_t n = write(fd, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes += n;
-        length -= static_cast<size_t>(n);
-    }
-}
+void WriteAll(int fd, const char* bytes, size_t length) { WriteWhole(fd, bytes, length); }
 
 // A baresip that has gone away closes the pipe: that is news for the poll, not
 // a signal that ends the program. A full pipe drops the command, never blocks.

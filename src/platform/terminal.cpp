@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include "platform/clock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -76,12 +78,6 @@ size_t LeaveLength = 0;
 
 KeyWaitTask WaitTask = nullptr;
 long WaitTaskDue = 0;
-
-long MonotonicMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
 
 bool ScreenTooSmall() { return COLS < ScreenWidth || LINES < ScreenHeight; }
 
@@ -270,15 +266,7 @@ int RunDueWaitTask() {
 
 // --- the end ---
 
-void WriteAll(const char* text, size_t length) {
-    while (length > 0) {
-        ssize_t written = write(STDOUT_FILENO, text, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-}
+void WriteAll(const char* text, size_t length) { WriteWhole(STDOUT_FILENO, text, length); }
 
 int LastUsedRow() {
     for (int row = ScreenHeight; row >= 1; --row)

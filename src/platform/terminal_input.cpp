@@ -1,5 +1,7 @@
 #include "platform/terminal_input.h"
 
+#include "platform/clock.h"
+
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,12 +31,6 @@ long LastByteMs = 0;   // when the decoder was last fed, for the wait on a held 
 KeyBuffer TypeAhead{};
 bool ScanPending = false;
 uint8_t PendingScan = 0;
-
-long MonotonicMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
 
 bool RawEmpty() { return RawStart >= Raw.size(); }
 

@@ -1,5 +1,7 @@
 #include "platform/tone_dialer.h"
 
+#include "platform/clock.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -112,16 +114,7 @@ bool UsableFolder(const std::string& folder) {
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
+bool WriteAll(int fd, const std::string& bytes) { return WriteWhole(fd, bytes.data(), bytes.size()); }
 
 // A failed write leaves no file behind; a modem has nobody to tell either.
 void WriteWavFile(const std::vector<int16_t>& samples) {
