@@ -24,7 +24,8 @@ std::string MakeListFolder(bool utf8) {
     std::ofstream out(folder + "/kv53.nms", std::ios::binary);
     for (long line = 0; line < ListLines; ++line) {
         if (utf8)
-            out << (100 + line % 900) << " Marendo Caf\xC3\xA9 Fund n\xC3\xBAmero " << line << " Cl\xC3\xA0ss \xC2\xBD\n";
+            out << (100 + line % 900) << " Marendo Caf\xC3\xA9 Fund n\xC3\xBAmero " << line
+                << " Cl\xC3\xA0ss \xC2\xBD\n";
         else
             out << (100 + line % 900) << " Marendo Fund number " << line << " Class A\r\n";
     }
@@ -60,7 +61,7 @@ void BM_LoadFundNames(benchmark::State& state, bool utf8) {
     std::filesystem::remove_all(folder);
 }
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_CAPTURE(BM_LoadFundNames, dos_text, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadFundNames, utf8_text, true)->Unit(benchmark::kMillisecond);

@@ -45,9 +45,7 @@ void AppendBytes(std::string& bytes, const Record& record) {
     bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -155,8 +153,8 @@ struct ProgramOnAccountScreen {
             execl(KALVANO_BINARY, KALVANO_BINARY, static_cast<char*>(nullptr));
         });
         if (!started) return false;
-        Child.Drain();                  // the title screen
-        Child.BytesFor(" ");            // the menu
+        Child.Drain();         // the title screen
+        Child.BytesFor(" ");   // the menu
         TakeModemBytes();
         return Child.BytesFor(KeyF1) > 0;
     }
@@ -267,6 +265,6 @@ void BM_BareNcursesFourCells(benchmark::State& state) {
 }
 BENCHMARK(BM_BareNcursesFourCells)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

@@ -71,7 +71,7 @@ void BM_PrintDocumentToSpooler(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
-}  // namespace
+}   // namespace
 
 BENCHMARK(BM_PrintDocumentToSpooler)->Unit(benchmark::kMillisecond)->Iterations(5);
 

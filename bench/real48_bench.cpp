@@ -10,16 +10,13 @@
 namespace {
 
 // Prices and share counts of the kind typed into the lists.
-std::vector<Real48> SampleValues()
-{
+std::vector<Real48> SampleValues() {
     std::vector<Real48> values;
-    for (int i = 1; i <= 64; ++i)
-        values.push_back(Real48FromDouble(i * 37.719 + i / 7.0));
+    for (int i = 1; i <= 64; ++i) values.push_back(Real48FromDouble(i * 37.719 + i / 7.0));
     return values;
 }
 
-void BM_Real48ToDouble(benchmark::State& state)
-{
+void BM_Real48ToDouble(benchmark::State& state) {
     std::vector<Real48> values = SampleValues();
     size_t i = 0;
     for (auto _ : state) {
@@ -28,8 +25,7 @@ void BM_Real48ToDouble(benchmark::State& state)
 }
 BENCHMARK(BM_Real48ToDouble);
 
-void BM_DoubleToReal48(benchmark::State& state)
-{
+void BM_DoubleToReal48(benchmark::State& state) {
     double x = 1.0;
     for (auto _ : state) {
         Real48 value;
@@ -40,8 +36,7 @@ void BM_DoubleToReal48(benchmark::State& state)
 }
 BENCHMARK(BM_DoubleToReal48);
 
-void BM_DecimalToReal48(benchmark::State& state)
-{
+void BM_DecimalToReal48(benchmark::State& state) {
     const std::string texts[] = {"12.5", "1034.125", "0.0425", "-77.301", "250000"};
     size_t i = 0;
     for (auto _ : state) {
@@ -52,8 +47,7 @@ void BM_DecimalToReal48(benchmark::State& state)
 }
 BENCHMARK(BM_DecimalToReal48);
 
-void BM_Real48Multiply(benchmark::State& state)
-{
+void BM_Real48Multiply(benchmark::State& state) {
     std::vector<Real48> values = SampleValues();
     size_t i = 0;
     for (auto _ : state) {
@@ -63,8 +57,7 @@ void BM_Real48Multiply(benchmark::State& state)
 }
 BENCHMARK(BM_Real48Multiply);
 
-void BM_Real48Divide(benchmark::State& state)
-{
+void BM_Real48Divide(benchmark::State& state) {
     std::vector<Real48> values = SampleValues();
     size_t i = 0;
     for (auto _ : state) {
@@ -74,8 +67,7 @@ void BM_Real48Divide(benchmark::State& state)
 }
 BENCHMARK(BM_Real48Divide);
 
-void BM_Real48Add(benchmark::State& state)
-{
+void BM_Real48Add(benchmark::State& state) {
     std::vector<Real48> values = SampleValues();
     size_t i = 0;
     for (auto _ : state) {
@@ -85,8 +77,7 @@ void BM_Real48Add(benchmark::State& state)
 }
 BENCHMARK(BM_Real48Add);
 
-void BM_FormatFixed(benchmark::State& state)
-{
+void BM_FormatFixed(benchmark::State& state) {
     std::vector<Real48> values = SampleValues();
     size_t i = 0;
     for (auto _ : state) {
@@ -96,8 +87,7 @@ void BM_FormatFixed(benchmark::State& state)
 BENCHMARK(BM_FormatFixed);
 
 // A computed value (a third) needs the most digits before it reads back.
-void BM_FormatFixedComputed(benchmark::State& state)
-{
+void BM_FormatFixedComputed(benchmark::State& state) {
     Real48 third = Real48FromDouble(1000.0) / Real48FromDouble(3.0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(FormatFixed(third, 10, 2));
@@ -105,6 +95,6 @@ void BM_FormatFixedComputed(benchmark::State& state)
 }
 BENCHMARK(BM_FormatFixedComputed);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

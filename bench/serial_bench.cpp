@@ -83,6 +83,6 @@ void BM_SendByte36(benchmark::State& state) {
 }
 BENCHMARK(BM_SendByte36)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

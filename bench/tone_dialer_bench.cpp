@@ -15,9 +15,7 @@ namespace {
 const std::string LongestLine = "ATDT*4*012*7305516333*1234567899*123";   // 36 characters: cut, no ";" nor CR
 constexpr int SlowestS11 = 255;
 
-double AudioSeconds(size_t samples, int rate) {
-    return static_cast<double>(samples) / rate;
-}
+double AudioSeconds(size_t samples, int rate) { return static_cast<double>(samples) / rate; }
 
 void SetShare(benchmark::State& state, double audioSeconds) {
     state.counters["audio_s"] = audioSeconds;
@@ -57,6 +55,6 @@ void SamplesToWavBytes(benchmark::State& state) {
 }
 BENCHMARK(SamplesToWavBytes)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 
 BENCHMARK_MAIN();

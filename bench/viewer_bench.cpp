@@ -89,15 +89,24 @@ void RemoveListFolders() {
     for (const auto& [lines, folder] : ListFolders) std::filesystem::remove_all(folder);
 }
 
-}  // namespace
+}   // namespace
 
 BENCHMARK(BM_ViewerOpen)->Arg(45)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewerKey, Down, KeyDown, 0)
-    ->Arg(45)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(45)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewerKey, PgDn, KeyPgDn, 0)
-    ->Arg(45)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(45)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ViewerKey, PgUp, KeyPgUp, KeyPgDn)
-    ->Arg(45)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(45)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -29,7 +29,7 @@ void CheckKeys(const DecodedKeys& keys, const KeyDecoder& decoder) {
     if (decoder.HeldCount < 0 || decoder.HeldCount >= MaxHeldKeyBytes) __builtin_trap();
 }
 
-}  // namespace
+}   // namespace
 
 // Byte 0x01 followed by any byte b: the wait runs out when b is odd (b itself
 // is then fed when b > 1); every other byte is fed as it is. The first byte

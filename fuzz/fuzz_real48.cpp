@@ -53,7 +53,7 @@ void CheckDecimalText(const uint8_t* data, size_t size) {
     if (!DecimalToReal48(FormatFixed(value, 0, ExactDecimals), again) || !(again == value)) __builtin_trap();
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

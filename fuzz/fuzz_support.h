@@ -88,4 +88,4 @@ bool RunUntilEnd(Body body) {
     return true;   // our handler stays on the chain for the next input
 }
 
-}  // namespace fuzz
+}   // namespace fuzz

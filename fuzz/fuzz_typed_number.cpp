@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int ShownDecimals = 60;      // enough places for every value exactly
-constexpr size_t SafeDigits = 30;      // a whole number this long is within range
+constexpr int ShownDecimals = 60;   // enough places for every value exactly
+constexpr size_t SafeDigits = 30;   // a whole number this long is within range
 
 bool OnlyNumberCharacters(std::string_view text) {
     for (char c : text)
@@ -23,7 +23,7 @@ bool OnlyNumberCharacters(std::string_view text) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -13,10 +13,10 @@ struct Real48 {
 
 Real48 Real48Zero();
 bool IsZero(Real48 value);
-double Real48ToDouble(Real48 value);          // exact
+double Real48ToDouble(Real48 value);   // exact
 // Rounds to the grid. Magnitudes beyond the format give false (and leave result).
 bool DoubleToReal48(double value, Real48& result);
-Real48 Real48FromDouble(double value);        // as above; out of range saturates
+Real48 Real48FromDouble(double value);   // as above; out of range saturates
 // Reads a decimal number text (an optional sign, digits with an optional point,
 // an optional exponent, blanks around it; the same in every locale) rounded to
 // the grid once; false when it is no number or beyond the format's range.
@@ -25,8 +25,8 @@ bool DecimalToReal48(const std::string& text, Real48& result);
 Real48 operator+(Real48 a, Real48 b);
 Real48 operator-(Real48 a, Real48 b);
 Real48 operator*(Real48 a, Real48 b);
-Real48 operator/(Real48 a, Real48 b);         // division by zero gives zero
-bool operator==(Real48 a, Real48 b);          // by value: every zero is equal
+Real48 operator/(Real48 a, Real48 b);   // division by zero gives zero
+bool operator==(Real48 a, Real48 b);    // by value: every zero is equal
 
 // Fixed point: the value's shortest decimal form that reads back as the same
 // Real48, rounded half away from zero to the decimals (no point when 0), a

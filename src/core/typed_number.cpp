@@ -32,11 +32,11 @@ bool SkipExponent(std::string_view text, size_t& at) {
 
 bool IsTypedNumber(std::string_view text) {
     size_t at = 0;
-    return SkipSign(text, at) && SkipDigits(text, at) && SkipFraction(text, at) &&
-           SkipExponent(text, at) && at == text.size();
+    return SkipSign(text, at) && SkipDigits(text, at) && SkipFraction(text, at) && SkipExponent(text, at) &&
+           at == text.size();
 }
 
-}  // namespace
+}   // namespace
 
 bool HasTypedNumberForm(std::string_view text) {
     size_t first = text.find_first_not_of(' ');

@@ -31,7 +31,7 @@ const char* const RuleLines[] = {
     "(or one name at two prices).",
 };
 
-}  // namespace
+}   // namespace
 
 std::string BeancountCommodityName(const std::string& source) {
     std::string name;

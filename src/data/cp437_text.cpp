@@ -8,10 +8,10 @@
 namespace {
 
 struct Utf8Lead {
-    uint8_t Mask;       // the bits of the lead byte that carry the code point
-    uint8_t Pattern;    // what the other bits hold
-    int Length;         // bytes of the whole sequence
-    char32_t Least;     // the smallest code point of that length (shorter is overlong)
+    uint8_t Mask;      // the bits of the lead byte that carry the code point
+    uint8_t Pattern;   // what the other bits hold
+    int Length;        // bytes of the whole sequence
+    char32_t Least;    // the smallest code point of that length (shorter is overlong)
 };
 
 constexpr Utf8Lead Utf8Leads[] = {
@@ -48,7 +48,7 @@ std::string CodePointName(char32_t codePoint) {
     return name;
 }
 
-}  // namespace
+}   // namespace
 
 std::string Cp437ToUtf8(std::string_view bytes) {
     std::string text;

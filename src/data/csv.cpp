@@ -69,7 +69,7 @@ bool ReadPlainField(std::string_view text, size_t& at, std::string& field, std::
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 std::string CsvRecordText(const std::vector<std::string>& fields) {
     std::string text;
@@ -93,9 +93,8 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& f
         CsvRecord record{line, {}};
         while (true) {
             std::string field;
-            bool read = at < text.size() && text[at] == '"'
-                            ? ReadQuotedField(text, at, line, field, fault.Reason)
-                            : ReadPlainField(text, at, field, fault.Reason);
+            bool read = at < text.size() && text[at] == '"' ? ReadQuotedField(text, at, line, field, fault.Reason)
+                                                            : ReadPlainField(text, at, field, fault.Reason);
             if (!read) {
                 fault.Line = record.Line;
                 return false;

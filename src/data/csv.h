@@ -11,7 +11,7 @@
 std::string CsvRecordText(const std::vector<std::string>& fields);
 
 struct CsvRecord {
-    int Line;                          // the line of the file it begins on, from 1
+    int Line;   // the line of the file it begins on, from 1
     std::vector<std::string> Fields;
 };
 

@@ -13,8 +13,7 @@ void ShortestScientific(Real48 value, int& digits, int& exponent) {
     double exact = Real48ToDouble(value);
     char text[40];
     for (digits = 1; digits <= 17; ++digits) {
-        char* end = std::to_chars(text, text + sizeof text, exact, std::chars_format::scientific,
-                                  digits - 1).ptr;
+        char* end = std::to_chars(text, text + sizeof text, exact, std::chars_format::scientific, digits - 1).ptr;
         std::string form(text, end);
         Real48 back;
         if (digits == 17 || (DecimalToReal48(form, back) && back == value)) {
@@ -24,7 +23,7 @@ void ShortestScientific(Real48 value, int& digits, int& exponent) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 int ExactPlaces(Real48 value) {
     if (IsZero(value)) return 0;

@@ -13,16 +13,15 @@ namespace {
 constexpr int FundShownPlaces = 1;    // shares on the account screen
 constexpr int StockShownPlaces = 0;   // shares on the stock screen
 
-bool IsAsciiLetterOrDigit(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // One part of an account name that both journals take: letters and digits,
 // anything else a hyphen, a capital letter or digit first (else an X before).
 std::string AccountPart(const std::string& text) {
     std::string part;
     for (char c : text) part += IsAsciiLetterOrDigit(c) ? c : '-';
-    bool capitalOrDigitFirst = !part.empty() && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'));
+    bool capitalOrDigitFirst =
+        !part.empty() && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'));
     return capitalOrDigitFirst ? part : "X" + part;
 }
 
@@ -59,7 +58,7 @@ void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 sha
     holdings.Total = holdings.Total + shares * price;
 }
 
-}  // namespace
+}   // namespace
 
 Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
     Holdings holdings;
@@ -77,8 +76,7 @@ Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
             const StockItem& item = Stocks[slot];
             std::string source = Cp437ToUtf8(Text(item.Symbol));
             std::string name = std::string(item.Kind == 1 ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(source);
-            Add(holdings, source, item.Price, item.Shares, StockShownPlaces, name, Cp437ToUtf8(Text(item.Name)),
-                rule);
+            Add(holdings, source, item.Price, item.Shares, StockShownPlaces, name, Cp437ToUtf8(Text(item.Name)), rule);
         }
     }
     return holdings;

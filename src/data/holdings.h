@@ -25,10 +25,10 @@ struct Holding {
 };
 
 struct Holdings {
-    std::vector<Holding> Items;            // in list order
-    std::vector<Commodity> Commodities;    // in order of first use
-    std::vector<std::string> Accounts;     // the distinct accounts, in order of first use
-    Real48 Total;                          // as the list screen totals: the sum of shares x price
+    std::vector<Holding> Items;           // in list order
+    std::vector<Commodity> Commodities;   // in order of first use
+    std::vector<std::string> Accounts;    // the distinct accounts, in order of first use
+    Real48 Total;                         // as the list screen totals: the sum of shares x price
 };
 
 // A journal's rule for commodity names: the name it gives a source name.

@@ -24,7 +24,7 @@ std::string DescriptionText(const std::string& text) {
 
 void Comment(std::string& out, const std::string& line) { out += line.empty() ? ";\n" : "; " + line + "\n"; }
 
-}  // namespace
+}   // namespace
 
 std::string LedgerCommodityName(const std::string& source) {
     std::string name;
@@ -54,13 +54,14 @@ std::string ListAsLedgerJournal(ListKind kind, const std::string& fileName, Jour
     out += "\n";
     std::string day = DateText(date);
     for (const Commodity& commodity : holdings.Commodities)
-        out += "P " + day + " " + Quoted(commodity.Name) + " " + ExactDecimal(commodity.Price) + " " +
-               PriceCommodity + "\n";
+        out += "P " + day + " " + Quoted(commodity.Name) + " " + ExactDecimal(commodity.Price) + " " + PriceCommodity +
+               "\n";
     for (const Holding& holding : holdings.Items) {
         const Commodity& commodity = holdings.Commodities[holding.CommodityIndex];
         out += "\n" + day + " Opening balance";
         if (!holding.Description.empty()) out += ": " + DescriptionText(holding.Description);
-        out += "\n    (" + holding.Account + ")    " + ExactDecimal(holding.Shares) + " " + Quoted(commodity.Name) + "\n";
+        out +=
+            "\n    (" + holding.Account + ")    " + ExactDecimal(holding.Shares) + " " + Quoted(commodity.Name) + "\n";
     }
     return out;
 }

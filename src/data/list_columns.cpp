@@ -120,8 +120,8 @@ bool StoreKind(int slot, std::string_view cell, std::string& reason) {
 bool StoreDate(int slot, std::string_view cell, std::string& reason) {
     int year = 0, month = 0, day = 0;
     bool valid = cell.size() == 10 && cell[4] == '-' && cell[7] == '-' && DigitsAt(cell, 0, 4, year) &&
-                 DigitsAt(cell, 5, 2, month) && DigitsAt(cell, 8, 2, day) && year >= 1 && month >= 1 &&
-                 month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+                 DigitsAt(cell, 5, 2, month) && DigitsAt(cell, 8, 2, day) && year >= 1 && month >= 1 && month <= 12 &&
+                 day >= 1 && day <= DaysInMonth(year, month);
     if (!valid) {
         reason = "not a date of the form YYYY-MM-DD";
         return false;
@@ -150,7 +150,7 @@ const ListColumn StockColumnTable[] = {
      [](int s, std::string_view c, std::string& r) { return StoreNumber(Stock(s).Value, c, r); }},
 };
 
-}  // namespace
+}   // namespace
 
 ListColumns ColumnsOf(ListKind kind) {
     if (kind == AccountList) return {AccountColumnTable, static_cast<int>(std::size(AccountColumnTable))};

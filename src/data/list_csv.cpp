@@ -26,8 +26,7 @@ const ListColumn* FindColumn(ListKind kind, const std::string& name) {
 
 // The columns of the header row in their order; false with the fault when the
 // header is not one of the kind's lists.
-bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListColumn*>& order,
-                ImportResult& result) {
+bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListColumn*>& order, ImportResult& result) {
     auto fault = [&](const std::string& reason) {
         result.Faults.push_back({header.Line, reason});
         return false;
@@ -40,7 +39,8 @@ bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListCo
             return fault("the column " + name + " belongs to " + ListName(other) + ", but the output file is " +
                          (kind == AccountList ? "an account file (.ACT)" : "a stock file (.STK)"));
         if (column == nullptr)
-            return fault("the column \"" + name + "\" is not one of " + ListName(kind) + " (" + ColumnNames(kind) + ")");
+            return fault("the column \"" + name + "\" is not one of " + ListName(kind) + " (" + ColumnNames(kind) +
+                         ")");
         for (const ListColumn* taken : order)
             if (taken == column) return fault("the column " + name + " comes twice");
         order.push_back(column);
@@ -59,8 +59,10 @@ bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListCo
 }
 
 void BlankSlot(ListKind kind, int slot) {
-    if (kind == AccountList) BlankAccount(slot);
-    else BlankStock(slot);
+    if (kind == AccountList)
+        BlankAccount(slot);
+    else
+        BlankStock(slot);
 }
 
 // One row into its slot; the first bad cell is the row's fault.
@@ -81,7 +83,7 @@ void StoreRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<c
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::string ListAsCsv(ListKind kind, bool withCodes) {
     ListColumns columns = ColumnsOf(kind);
@@ -114,13 +116,16 @@ ImportResult ListFromCsv(std::string_view csv, ListKind kind) {
     if (!ReadHeader(records[0], kind, order, result)) return result;
     int rows = static_cast<int>(records.size()) - 1;
     if (rows > TableSlots) {
-        result.Faults.push_back({records[TableSlots + 1].Line, std::to_string(rows) + " rows, where a list holds at most " +
-                                                                   std::to_string(TableSlots)});
+        result.Faults.push_back(
+            {records[TableSlots + 1].Line,
+             std::to_string(rows) + " rows, where a list holds at most " + std::to_string(TableSlots)});
         return result;
     }
     for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, kind, order, result);
     for (int slot = rows + 1; slot <= TableSlots; ++slot) BlankSlot(kind, slot);
-    if (kind == AccountList) AccountCount = rows;
-    else StockCount = rows;
+    if (kind == AccountList)
+        AccountCount = rows;
+    else
+        StockCount = rows;
     return result;
 }

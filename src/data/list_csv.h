@@ -12,7 +12,7 @@
 std::string ListAsCsv(ListKind kind, bool withCodes);
 
 struct ImportFault {
-    int Line;             // of the CSV file; the header is line 1
+    int Line;   // of the CSV file; the header is line 1
     std::string Reason;
 };
 

@@ -29,9 +29,8 @@ struct FileError {
 };
 
 constexpr FileError FileErrors[] = {
-    {2, "file not found"},      {3, "path not found"},    {4, "too many open files"},
-    {5, "access denied"},       {100, "read past the end"}, {101, "disk write error"},
-    {103, "file not open"},
+    {2, "file not found"},      {3, "path not found"},     {4, "too many open files"}, {5, "access denied"},
+    {100, "read past the end"}, {101, "disk write error"}, {103, "file not open"},
 };
 
 std::string FileErrorText(int code) {
@@ -58,7 +57,7 @@ int CountBeforeEndMarker(ListKind kind) {
     return TableSlots;
 }
 
-}  // namespace
+}   // namespace
 
 bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) {
     std::error_code error;
@@ -78,8 +77,10 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
         kind = layout.Kind;
         for (int slot = 1; slot <= TableSlots; ++slot)
             std::memcpy(SlotBytes(kind, slot), bytes.data() + (slot - 1) * layout.RecordSize, layout.RecordSize);
-        if (kind == AccountList) AccountCount = CountBeforeEndMarker(kind);
-        else StockCount = CountBeforeEndMarker(kind);
+        if (kind == AccountList)
+            AccountCount = CountBeforeEndMarker(kind);
+        else
+            StockCount = CountBeforeEndMarker(kind);
         return true;
     }
     reason = "neither an account file nor a stock file: " + std::to_string(bytes.size()) + " bytes, where " +

@@ -194,7 +194,7 @@ int Import(const Request& request) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return UsageError("a command is missing (export or import)");

@@ -19,7 +19,8 @@ constexpr char PulseDial[] = "DP";
 constexpr int EchoRow = 2;
 
 bool Dialing = false;
-bool PortFailed = false;   // the last StartModem could not open the port   // only while DialService sends the telephone number
+bool PortFailed =
+    false;   // the last StartModem could not open the port   // only while DialService sends the telephone number
 
 // The characters of a command line that the echo shows as asterisks.
 struct EchoMask {
@@ -74,7 +75,7 @@ void ShowLineProgress(const char* words) {
     Console.Attribute = before.Attribute;
 }
 
-}  // namespace
+}   // namespace
 
 void SetDialPrefixFromSettings() {
     if (Settings.PhoneType == 0) DialPrefix = ToneDial;
@@ -96,9 +97,7 @@ bool TakePortFailure() {
     return failed;
 }
 
-void SendModemCommand(std::string_view text) {
-    SendCommandLine("AT" + std::string(text) + ";\r");
-}
+void SendModemCommand(std::string_view text) { SendCommandLine("AT" + std::string(text) + ";\r"); }
 
 void SendDialCommand(std::string_view text) { SendDialLine(text, {}); }
 

@@ -23,13 +23,9 @@ constexpr size_t KeypadTextLimit = 80;
 constexpr char StockQuoteMode[] = "*40*";
 constexpr char OptionQuoteModeCode[] = "*41*";
 
-char UpperAscii(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool IsLetter(char c) {
-    return c >= 'A' && c <= 'Z';
-}
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 // Fund number, account number and security code, as stored.
 std::string AccountPart(const FundAccount& account) {
@@ -43,7 +39,7 @@ std::string KeypadAccountPart(const FundAccount& account) {
     return KeypadDigits(Text(account.AccountNumber)) + "*" + Text(account.SecurityCode) + "#";
 }
 
-}  // namespace
+}   // namespace
 
 std::string KeypadDigits(std::string_view text) {
     std::string digits;
@@ -77,21 +73,16 @@ void OneBalanceRequest(const FundAccount& account) {
     SendDialCommandWithCode("*2*00*" + KeypadAccountPart(account), CodeLength(account));
 }
 
-void PurchaseInfoRequest() {
-    SendDialCommand("*22#");
-}
+void PurchaseInfoRequest() { SendDialCommand("*22#"); }
 
-void DividendInfoRequest() {
-    SendDialCommand("*23#");
-}
+void DividendInfoRequest() { SendDialCommand("*23#"); }
 
-void RedemptionInfoRequest() {
-    SendDialCommand("*28#");
-}
+void RedemptionInfoRequest() { SendDialCommand("*28#"); }
 
 void QuoteLogin() {
-    SendDialCommandWithCode("*40*" + KeypadDigits(Text(Settings.QuoteAccountNumber)) + "*" + Text(Settings.QuoteSecurityCode) + "#",
-                            Text(Settings.QuoteSecurityCode).size());
+    SendDialCommandWithCode(
+        "*40*" + KeypadDigits(Text(Settings.QuoteAccountNumber)) + "*" + Text(Settings.QuoteSecurityCode) + "#",
+        Text(Settings.QuoteSecurityCode).size());
 }
 
 void QuoteRequest(const StockItem& item) {

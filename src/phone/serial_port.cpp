@@ -7,8 +7,7 @@
 SerialPortState SerialPort;
 
 const BaudEntry BaudTable[8] = {
-    {110, 0x00}, {150, 0x20}, {300, 0x40}, {600, 0x60},
-    {1200, 0x80}, {2400, 0xA0}, {4800, 0xC0}, {9600, 0xE0},
+    {110, 0x00}, {150, 0x20}, {300, 0x40}, {600, 0x60}, {1200, 0x80}, {2400, 0xA0}, {4800, 0xC0}, {9600, 0xE0},
 };
 
 namespace {
@@ -23,8 +22,10 @@ uint8_t BaudCode(int baud) {
 
 uint8_t ParityCode(char parity) {
     switch (parity) {
-        case 'E': case 'e': return 0x18;
-        case 'O': case 'o': return 0x08;
+        case 'E':
+        case 'e': return 0x18;
+        case 'O':
+        case 'o': return 0x08;
         default: return 0x00;
     }
 }
@@ -47,7 +48,7 @@ void CloseOnExit() {
     ReleaseSerialDevice();   // a device that was no port, written to all the same
 }
 
-}  // namespace
+}   // namespace
 
 uint8_t LineCode(int baud, char parity, int dataBits, int stopBits) {
     return BaudCode(baud) | ParityCode(parity) | (dataBits == 7 ? 0x02 : 0x03) | (stopBits == 2 ? 0x04 : 0x00);

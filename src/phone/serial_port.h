@@ -8,11 +8,11 @@ constexpr int ReceiveBufferSize = 4096;
 
 struct SerialPortState {
     bool Open;
-    int PortNumber;          // COM port in use, 1 to 4
-    bool DeviceKnown;        // the last OpenPort found a device: SendByte writes to it
+    int PortNumber;     // COM port in use, 1 to 4
+    bool DeviceKnown;   // the last OpenPort found a device: SendByte writes to it
     uint8_t Receive[ReceiveBufferSize];
-    int Head;                // where the next received byte goes
-    int Tail;                // oldest unread byte
+    int Head;   // where the next received byte goes
+    int Tail;   // oldest unread byte
     bool Overflow;
     int StoredCount;
     int HighWater;

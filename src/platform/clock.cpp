@@ -7,7 +7,7 @@
 namespace {
 bool DateFixed = false;
 DosDate FixedDate{};
-}  // namespace
+}   // namespace
 
 DosDate SystemDate() {
     if (DateFixed) return FixedDate;

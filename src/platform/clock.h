@@ -3,13 +3,13 @@
 #include <cstdint>
 
 struct DosDate {
-    uint16_t Year;   // four digits
-    uint16_t Month;  // 1 to 12
-    uint16_t Day;    // 1 to 31
+    uint16_t Year;    // four digits
+    uint16_t Month;   // 1 to 12
+    uint16_t Day;     // 1 to 31
 };
 
-DosDate SystemDate();            // local time, or the fixed date a test set
-void SetFixedDate(DosDate date); // tests: SystemDate returns this from now on
+DosDate SystemDate();              // local time, or the fixed date a test set
+void SetFixedDate(DosDate date);   // tests: SystemDate returns this from now on
 
 // Milliseconds of a clock that never goes back (for waits and time-outs).
 long MonotonicMs();

@@ -9,7 +9,7 @@ ConsoleState Console;
 
 namespace {
 
-constexpr uint8_t StartAttribute = 0x07;  // light grey on black, as a text screen starts
+constexpr uint8_t StartAttribute = 0x07;   // light grey on black, as a text screen starts
 
 ScreenCell& CellAt(int x, int y) { return Console.Cells[y - 1][x - 1]; }
 
@@ -61,7 +61,7 @@ bool WriteWithoutBell(std::string_view text) {
     return rang;
 }
 
-}  // namespace
+}   // namespace
 
 void ResetConsole() {
     Console.WindowLeft = 1;
@@ -78,8 +78,7 @@ void ResetConsole() {
 }
 
 void SetWindow(int left, int top, int right, int bottom) {
-    if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight || left > right || top > bottom)
-        return;
+    if (left < 1 || top < 1 || right > ScreenWidth || bottom > ScreenHeight || left > right || top > bottom) return;
     Console.WindowLeft = left;
     Console.WindowTop = top;
     Console.WindowRight = right;
@@ -89,8 +88,7 @@ void SetWindow(int left, int top, int right, int bottom) {
 }
 
 void ClearScreen() {
-    for (int y = Console.WindowTop; y <= Console.WindowBottom; ++y)
-        FillRow(y, Console.WindowLeft, Console.WindowRight);
+    for (int y = Console.WindowTop; y <= Console.WindowBottom; ++y) FillRow(y, Console.WindowLeft, Console.WindowRight);
     Console.CursorX = Console.WindowLeft;
     Console.CursorY = Console.WindowTop;
 }
@@ -107,7 +105,7 @@ void MoveCursor(int column, int row) {
     int x = Console.WindowLeft + column - 1;
     int y = Console.WindowTop + row - 1;
     if (x < Console.WindowLeft || x > Console.WindowRight || y < Console.WindowTop || y > Console.WindowBottom)
-        return;  // a position outside the window is ignored, as the text screen did
+        return;   // a position outside the window is ignored, as the text screen did
     Console.CursorX = x;
     Console.CursorY = y;
 }
@@ -180,6 +178,4 @@ static bool OnScreen(int column, int row) {
 }
 
 uint8_t ScreenChar(int column, int row) { return OnScreen(column, row) ? CellAt(column, row).Char : 0; }
-uint8_t ScreenAttribute(int column, int row) {
-    return OnScreen(column, row) ? CellAt(column, row).Attribute : 0;
-}
+uint8_t ScreenAttribute(int column, int row) { return OnScreen(column, row) ? CellAt(column, row).Attribute : 0; }

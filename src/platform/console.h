@@ -11,17 +11,17 @@ constexpr int ScreenWidth = 80;
 constexpr int ScreenHeight = 25;
 
 struct ScreenCell {
-    uint8_t Char;       // code page 437
-    uint8_t Attribute;  // foreground + 16 x background
+    uint8_t Char;        // code page 437
+    uint8_t Attribute;   // foreground + 16 x background
 };
 
 struct ConsoleState {
-    ScreenCell Cells[ScreenHeight][ScreenWidth];  // [row - 1][column - 1]
-    int WindowLeft, WindowTop, WindowRight, WindowBottom;  // screen coordinates, 1-based
-    int CursorX, CursorY;    // screen coordinates, 1-based
-    uint8_t Attribute;       // colours of text written from now on
+    ScreenCell Cells[ScreenHeight][ScreenWidth];            // [row - 1][column - 1]
+    int WindowLeft, WindowTop, WindowRight, WindowBottom;   // screen coordinates, 1-based
+    int CursorX, CursorY;                                   // screen coordinates, 1-based
+    uint8_t Attribute;                                      // colours of text written from now on
     bool CursorVisible;
-    bool SnowCheck;          // kept and shown; changes nothing on a terminal
+    bool SnowCheck;   // kept and shown; changes nothing on a terminal
 };
 
 extern ConsoleState Console;
@@ -67,6 +67,6 @@ void SetSnowCheck(bool on);
 
 // Reading the model back (tests, the terminal backend, the last-screen dump).
 // Coordinates here are screen coordinates, 1-based, whatever the window.
-std::string ScreenRowText(int row);      // the 80 code page 437 bytes of the row
+std::string ScreenRowText(int row);   // the 80 code page 437 bytes of the row
 uint8_t ScreenChar(int column, int row);
 uint8_t ScreenAttribute(int column, int row);

@@ -40,7 +40,7 @@ std::string UserDataHome() {
     return "";
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<std::string> DataFolders() {
     std::vector<std::string> folders;

@@ -17,9 +17,7 @@ std::string ExitMessage;
 char Notes[2048];
 size_t NotesLength = 0;
 
-bool Noted(std::string_view line) {
-    return std::string_view(Notes, NotesLength).find(line) != std::string_view::npos;
-}
+bool Noted(std::string_view line) { return std::string_view(Notes, NotesLength).find(line) != std::string_view::npos; }
 
 void WriteNotes() {
     size_t done = 0;
@@ -37,7 +35,7 @@ void RunExitHandlers() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void AddExitHandler(ExitHandler handler) {
     if (HandlerCount < MaxExitHandlers) Handlers[HandlerCount++] = handler;

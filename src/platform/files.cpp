@@ -25,7 +25,7 @@ long SystemWrite(int fd, const void* data, size_t size) { return write(fd, data,
 int SystemSync(int fd) { return fsync(fd); }
 int SystemRename(const char* from, const char* to) { return rename(from, to); }
 
-}  // namespace
+}   // namespace
 
 const SaveCalls SystemSaveCalls = {SystemWrite, SystemSync, SystemRename};
 SaveCalls SaveSystemCalls = SystemSaveCalls;
@@ -48,11 +48,18 @@ struct ErrnoMapping {
 
 // Errors whose number does not depend on reading or writing.
 constexpr ErrnoMapping ErrnoTable[] = {
-    {ENOENT, ErrorFileNotFound}, {ENOTDIR, 3},         {ENAMETOOLONG, 3},
-    {ELOOP, 3},                  {EMFILE, 4},          {ENFILE, 4},
-    {EACCES, ErrorAccessDenied}, {EPERM, ErrorAccessDenied},
-    {EROFS, ErrorAccessDenied},  {EISDIR, ErrorAccessDenied},
-    {ETXTBSY, ErrorAccessDenied}, {EBADF, ErrorFileNotOpen},
+    {ENOENT, ErrorFileNotFound},
+    {ENOTDIR, 3},
+    {ENAMETOOLONG, 3},
+    {ELOOP, 3},
+    {EMFILE, 4},
+    {ENFILE, 4},
+    {EACCES, ErrorAccessDenied},
+    {EPERM, ErrorAccessDenied},
+    {EROFS, ErrorAccessDenied},
+    {EISDIR, ErrorAccessDenied},
+    {ETXTBSY, ErrorAccessDenied},
+    {EBADF, ErrorFileNotOpen},
 };
 
 long WriteBudget = -1;   // bytes left before the test seam fails writes; < 0 off
@@ -365,7 +372,7 @@ bool TextByteReady(DosFile& file) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int DosErrorFromErrno(int error, bool writing) {
     for (const ErrnoMapping& mapping : ErrnoTable) {
@@ -395,19 +402,15 @@ std::string ResolveDosName(std::string_view name) {
     return match.empty() ? exact : JoinPath(directory, match);
 }
 
-
 void FailWritesAfter(long bytes) { WriteBudget = bytes; }
 
 int OpenFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode) {
     return OpenForReading(file, name, recordSize, mode);
 }
 
-int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) {
-    return OpenForReading(file, name, 0, mode);
-}
+int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) { return OpenForReading(file, name, 0, mode); }
 
-int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode,
-               bool privateFile) {
+int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode, bool privateFile) {
     int result = 0;
     if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
     file.PendingError = 0;
@@ -547,7 +550,7 @@ bool IsDosName(std::string_view name) {
     return IsNamePart(name.substr(0, dot), MaxBaseLength) && IsNamePart(name.substr(dot + 1), MaxExtensionLength);
 }
 
-}  // namespace
+}   // namespace
 
 std::string DosNameOnDisk(std::string_view name) {
     name = name.substr(0, name.find('\0'));
@@ -636,7 +639,7 @@ bool StillNamed(int fd) {
            held.st_ino == named.st_ino;
 }
 
-}  // namespace
+}   // namespace
 
 bool ClaimFolder(std::string& refusal) {
     refusal.clear();

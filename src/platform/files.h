@@ -14,11 +14,11 @@ enum FileFailure { StopOnFailure, ReportFailure };
 
 struct DosFile {
     int Handle = -1;
-    std::string Path;       // the path opened (the existing match of the DOS name; a link's target for a save)
-    std::string TempPath;   // while a created file is written: the file renamed over Path on close
-    bool InPlace = false;   // a save written into Path itself (its folder takes no new entry)
-    long long Written = 0;  // bytes written since the create
-    int RecordSize = 0;     // 0 for text files
+    std::string Path;        // the path opened (the existing match of the DOS name; a link's target for a save)
+    std::string TempPath;    // while a created file is written: the file renamed over Path on close
+    bool InPlace = false;    // a save written into Path itself (its folder takes no new entry)
+    long long Written = 0;   // bytes written since the create
+    int RecordSize = 0;      // 0 for text files
     bool Writing = false;
     // text input
     std::string Buffer;
@@ -50,9 +50,8 @@ int OpenFile(DosFile& file, std::string_view name, int recordSize, FileFailure m
 // interrupted save never damages the old file. Where the folder takes no new
 // entry but the file takes writes, the save is written into the file itself.
 // Private files get mode 0600. Only a regular file is replaced.
-int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode,
-               bool privateFile = false);
-int AppendFile(DosFile& file, std::string_view name, FileFailure mode);  // text, at the end
+int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode, bool privateFile = false);
+int AppendFile(DosFile& file, std::string_view name, FileFailure mode);   // text, at the end
 int ReadRecord(DosFile& file, void* record, FileFailure mode);
 int WriteRecord(DosFile& file, const void* record, FileFailure mode);
 int CloseFile(DosFile& file, FileFailure mode);

@@ -9,13 +9,9 @@ constexpr int FastestTone = 255;
 constexpr int ToneRegister = 11;
 constexpr std::string_view TouchToneKeys = "0123456789*#ABCD";
 
-char Upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A register number or value; long runs of digits stay out of range, never overflow.
 int ReadNumber(std::string_view line, size_t& i) {
@@ -24,9 +20,7 @@ int ReadNumber(std::string_view line, size_t& i) {
     return value;
 }
 
-bool StartsWithAt(std::string_view line) {
-    return line.size() >= 2 && Upper(line[0]) == 'A' && Upper(line[1]) == 'T';
-}
+bool StartsWithAt(std::string_view line) { return line.size() >= 2 && Upper(line[0]) == 'A' && Upper(line[1]) == 'T'; }
 
 bool TakeLine(CommandReader& reader, CommandLine& line) {
     std::string text;
@@ -34,7 +28,7 @@ bool TakeLine(CommandReader& reader, CommandLine& line) {
     return ParseCommandLine(reader, text, line);
 }
 
-}  // namespace
+}   // namespace
 
 void ResetCommandReader(CommandReader& reader) {
     reader.Line.clear();
@@ -104,9 +98,7 @@ bool RunCommandLine(CommandReader& reader, std::string_view text, DialTones& ton
     return line.Dial;
 }
 
-bool IsTouchToneKey(char key) {
-    return key != '\0' && TouchToneKeys.find(key) != std::string_view::npos;
-}
+bool IsTouchToneKey(char key) { return key != '\0' && TouchToneKeys.find(key) != std::string_view::npos; }
 
 std::string SoundingKeys(std::string_view dialText) {
     std::string keys;

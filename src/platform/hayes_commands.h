@@ -27,9 +27,9 @@ struct CommandReader {
 
 // What one whole command line asks for.
 struct CommandLine {
-    bool Dial = false;      // it holds a dial command
-    std::string DialText;   // the dial strings as sent (modifiers and punctuation kept)
-    bool HangUp = false;    // it holds H or H0
+    bool Dial = false;                                // it holds a dial command
+    std::string DialText;                             // the dial strings as sent (modifiers and punctuation kept)
+    bool HangUp = false;                              // it holds H or H0
     int ToneMilliseconds = DefaultToneMilliseconds;   // S11 after the line
 };
 

@@ -23,17 +23,28 @@ constexpr uint8_t LetterScanCodes[26] = {
 
 // The PC's scan code of each key: alone, with Shift, with Ctrl, with Alt.
 constexpr uint8_t ScanCodes[static_cast<int>(PcKey::Count)][4] = {
-    /* F1  */ {0x3B, 0x54, 0x5E, 0x68}, /* F2  */ {0x3C, 0x55, 0x5F, 0x69},
-    /* F3  */ {0x3D, 0x56, 0x60, 0x6A}, /* F4  */ {0x3E, 0x57, 0x61, 0x6B},
-    /* F5  */ {0x3F, 0x58, 0x62, 0x6C}, /* F6  */ {0x40, 0x59, 0x63, 0x6D},
-    /* F7  */ {0x41, 0x5A, 0x64, 0x6E}, /* F8  */ {0x42, 0x5B, 0x65, 0x6F},
-    /* F9  */ {0x43, 0x5C, 0x66, 0x70}, /* F10 */ {0x44, 0x5D, 0x67, 0x71},
-    /* F11 */ {0x85, 0x87, 0x89, 0x8B}, /* F12 */ {0x86, 0x88, 0x8A, 0x8C},
-    /* Up    */ {0x48, 0x48, 0x8D, 0x98}, /* Down  */ {0x50, 0x50, 0x91, 0xA0},
-    /* Left  */ {0x4B, 0x4B, 0x73, 0x9B}, /* Right */ {0x4D, 0x4D, 0x74, 0x9D},
-    /* Home  */ {0x47, 0x47, 0x77, 0x97}, /* End   */ {0x4F, 0x4F, 0x75, 0x9F},
-    /* PgUp  */ {0x49, 0x49, 0x84, 0x99}, /* PgDn  */ {0x51, 0x51, 0x76, 0xA1},
-    /* Ins   */ {0x52, 0x52, 0x92, 0xA2}, /* Del   */ {0x53, 0x53, 0x93, 0xA3},
+    /* F1  */ {0x3B, 0x54, 0x5E, 0x68},
+    /* F2  */ {0x3C, 0x55, 0x5F, 0x69},
+    /* F3  */ {0x3D, 0x56, 0x60, 0x6A},
+    /* F4  */ {0x3E, 0x57, 0x61, 0x6B},
+    /* F5  */ {0x3F, 0x58, 0x62, 0x6C},
+    /* F6  */ {0x40, 0x59, 0x63, 0x6D},
+    /* F7  */ {0x41, 0x5A, 0x64, 0x6E},
+    /* F8  */ {0x42, 0x5B, 0x65, 0x6F},
+    /* F9  */ {0x43, 0x5C, 0x66, 0x70},
+    /* F10 */ {0x44, 0x5D, 0x67, 0x71},
+    /* F11 */ {0x85, 0x87, 0x89, 0x8B},
+    /* F12 */ {0x86, 0x88, 0x8A, 0x8C},
+    /* Up    */ {0x48, 0x48, 0x8D, 0x98},
+    /* Down  */ {0x50, 0x50, 0x91, 0xA0},
+    /* Left  */ {0x4B, 0x4B, 0x73, 0x9B},
+    /* Right */ {0x4D, 0x4D, 0x74, 0x9D},
+    /* Home  */ {0x47, 0x47, 0x77, 0x97},
+    /* End   */ {0x4F, 0x4F, 0x75, 0x9F},
+    /* PgUp  */ {0x49, 0x49, 0x84, 0x99},
+    /* PgDn  */ {0x51, 0x51, 0x76, 0xA1},
+    /* Ins   */ {0x52, 0x52, 0x92, 0xA2},
+    /* Del   */ {0x53, 0x53, 0x93, 0xA3},
     /* keypad 5 with Num Lock off */ {0x4C, 0x4C, 0x8F, 0x00},
     /* Shift-Tab */ {0x0F, 0x0F, 0x0F, 0x0F},
 };
@@ -56,10 +67,9 @@ struct LetterKey {
 };
 // CSI 1;m X and SS3 X.
 constexpr LetterKey LetterKeys[] = {
-    {'A', PcKey::Up},   {'B', PcKey::Down}, {'C', PcKey::Right}, {'D', PcKey::Left},
-    {'E', PcKey::Center}, {'G', PcKey::Center}, {'F', PcKey::End}, {'H', PcKey::Home},
-    {'P', PcKey::F1},   {'Q', PcKey::F2},   {'R', PcKey::F3},    {'S', PcKey::F4},
-    {'Z', PcKey::BackTab},
+    {'A', PcKey::Up},     {'B', PcKey::Down}, {'C', PcKey::Right},   {'D', PcKey::Left}, {'E', PcKey::Center},
+    {'G', PcKey::Center}, {'F', PcKey::End},  {'H', PcKey::Home},    {'P', PcKey::F1},   {'Q', PcKey::F2},
+    {'R', PcKey::F3},     {'S', PcKey::F4},   {'Z', PcKey::BackTab},
 };
 
 struct LetterCharacter {
@@ -68,9 +78,8 @@ struct LetterCharacter {
 };
 // SS3 X of the numeric keypad in application mode.
 constexpr LetterCharacter KeypadCharacters[] = {
-    {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'},
-    {'w', '7'}, {'x', '8'}, {'y', '9'}, {'M', '\r'}, {'j', '*'}, {'k', '+'}, {'l', ','},
-    {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='},
+    {'p', '0'}, {'q', '1'},  {'r', '2'}, {'s', '3'}, {'t', '4'}, {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'},
+    {'y', '9'}, {'M', '\r'}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'}, {'n', '.'}, {'o', '/'}, {'X', '='},
 };
 
 struct SequenceKey {
@@ -308,14 +317,9 @@ DecodedKeys FeedEscape(KeyDecoder& decoder, uint8_t byte) {
                 decoder.Discarding = true;
             }
             return keys;
-        case Match::Complete:
-            Reset(decoder);
-            return keys;
-        case Match::EscapeThenRest:
-            Append(keys, Plain(Escape));
-            break;
-        case Match::DropThenRest:
-            break;
+        case Match::Complete: Reset(decoder); return keys;
+        case Match::EscapeThenRest: Append(keys, Plain(Escape)); break;
+        case Match::DropThenRest: break;
     }
     Reset(decoder);
     AppendAll(keys, FeedKeyByte(decoder, byte));
@@ -325,8 +329,8 @@ DecodedKeys FeedEscape(KeyDecoder& decoder, uint8_t byte) {
 DecodedKeys FeedUtf8(KeyDecoder& decoder, uint8_t byte) {
     DecodedKeys keys{};
     LeadByte lead = LeadOf(decoder.Held[0]);
-    bool fits = decoder.HeldCount == 1 ? (byte >= lead.FirstLow && byte <= lead.FirstHigh)
-                                       : (byte >= 0x80 && byte <= 0xBF);
+    bool fits =
+        decoder.HeldCount == 1 ? (byte >= lead.FirstLow && byte <= lead.FirstHigh) : (byte >= 0x80 && byte <= 0xBF);
     if (!fits) {
         Reset(decoder);   // the character is cut off: one dropped key
         return FeedKeyByte(decoder, byte);
@@ -339,7 +343,7 @@ DecodedKeys FeedUtf8(KeyDecoder& decoder, uint8_t byte) {
     return keys;
 }
 
-}  // namespace
+}   // namespace
 
 uint8_t PcScanCode(PcKey key, Modifier modifier) {
     return ScanCodes[static_cast<int>(key)][static_cast<int>(modifier)];

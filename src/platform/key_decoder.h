@@ -53,8 +53,30 @@ void ClearTerminalKeySequences();
 // Names for the keys of the PC keyboard that terminals send as sequences,
 // and the scan codes the PC gave for them with each modifier.
 enum class PcKey : uint8_t {
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del, Center, BackTab,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PgUp,
+    PgDn,
+    Ins,
+    Del,
+    Center,
+    BackTab,
     Count
 };
 enum class Modifier : uint8_t { None, Shift, Ctrl, Alt };

@@ -11,7 +11,7 @@ namespace {
 
 struct ScriptEntry {
     int Byte;
-    std::function<void()> Check;  // when set, run instead of giving a byte
+    std::function<void()> Check;   // when set, run instead of giving a byte
 };
 
 bool Scripted = false;
@@ -25,8 +25,7 @@ int NextScriptedByte() {
         check();
     }
     if (ScriptQueue.empty()) {
-        std::fprintf(stderr,
-                     "\nscripted keyboard: the program asked for a key but the test gave no more keys\n");
+        std::fprintf(stderr, "\nscripted keyboard: the program asked for a key but the test gave no more keys\n");
         std::abort();
     }
     int b = ScriptQueue.front().Byte;
@@ -49,7 +48,7 @@ void EraseTypedCharacter() {
     MoveCursor(width, row);
 }
 
-}  // namespace
+}   // namespace
 
 int WaitKey() {
     if (Scripted) return NextScriptedByte();
@@ -61,7 +60,7 @@ std::string ReadLine(int maxLength, bool masked) {
     std::string line;
     for (;;) {
         int c = WaitKey();
-        if (c == 0) {  // an extended key has no place in a typed line
+        if (c == 0) {   // an extended key has no place in a typed line
             WaitKey();
             continue;
         }

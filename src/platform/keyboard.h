@@ -22,10 +22,10 @@ void ToneOff();
 void Pause(int milliseconds);
 
 // --- scripted backend (tests) ---
-void UseScriptedKeyboard();               // headless: no terminal is touched
+void UseScriptedKeyboard();   // headless: no terminal is touched
 bool ScriptedKeyboardActive();
-void PushKeys(std::string_view bytes);    // plain characters, in order
-void PushExtendedKey(int scanCode);       // a 0 byte and the scan code
+void PushKeys(std::string_view bytes);   // plain characters, in order
+void PushExtendedKey(int scanCode);      // a 0 byte and the scan code
 int PendingKeyBytes();
 // Runs the action when the program reaches this point of the script (before it
 // takes the next key): a test looks at the screen in the middle of a run.
@@ -36,8 +36,8 @@ void PushCheck(std::function<void()> action);
 enum class SoundKind { ToneOn, ToneOff, Pause };
 struct SoundEvent {
     SoundKind Kind;
-    int Value;  // hertz for ToneOn, milliseconds for Pause, 0 for ToneOff
+    int Value;   // hertz for ToneOn, milliseconds for Pause, 0 for ToneOff
 };
 const std::vector<SoundEvent>& SoundLog();   // what the scripted backend recorded
 void ClearSoundLog();
-int CountTones(int hertz);                   // ToneOn events of that pitch
+int CountTones(int hertz);   // ToneOn events of that pitch

@@ -179,7 +179,7 @@ int OpenDevice(PrinterOutput& printer, const char* path) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 void SetPrinterStallLimit(int milliseconds) { StallLimit = milliseconds > 0 ? milliseconds : DefaultStallLimit; }
 

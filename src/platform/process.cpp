@@ -25,7 +25,7 @@ void OnOutOfMemory() {
     RunTimeError(OutOfMemory);
 }
 
-}  // namespace
+}   // namespace
 
 void ProtectProcess() {
     struct rlimit none {};

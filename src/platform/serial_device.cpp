@@ -36,8 +36,7 @@ struct LineSpeed {
     speed_t Speed;
 };
 constexpr LineSpeed LineSpeeds[8] = {
-    {110, B110}, {150, B150}, {300, B300}, {600, B600},
-    {1200, B1200}, {2400, B2400}, {4800, B4800}, {9600, B9600},
+    {110, B110}, {150, B150}, {300, B300}, {600, B600}, {1200, B1200}, {2400, B2400}, {4800, B4800}, {9600, B9600},
 };
 // BIOS line code bits 1-0.
 constexpr tcflag_t DataSizes[4] = {CS5, CS6, CS7, CS8};
@@ -94,9 +93,7 @@ pid_t LockOwner(const std::string& path) {
     return pid > 0 ? static_cast<pid_t>(pid) : 0;
 }
 
-bool ProcessAlive(pid_t pid) {
-    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
-}
+bool ProcessAlive(pid_t pid) { return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM); }
 
 enum class LockResult { Taken, Busy, NoLocking };
 
@@ -181,9 +178,7 @@ ModemLines DeviceModemLines() {
     return ModemLines::NotClear;
 }
 
-ModemLines ReadModemLines() {
-    return LineReader ? LineReader() : DeviceModemLines();
-}
+ModemLines ReadModemLines() { return LineReader ? LineReader() : DeviceModemLines(); }
 
 void SetModemControl(ModemControl change) {
     if (ControlWriter) {
@@ -194,7 +189,7 @@ void SetModemControl(ModemControl change) {
     ioctl(Device.Fd, change == ModemControl::RaiseDtrRts ? TIOCMBIS : TIOCMBIC, &lines);
 }
 
-}  // namespace
+}   // namespace
 
 std::string SerialDevicePath(int port) {
     if (port < 1 || port > 4) return "";
@@ -254,9 +249,7 @@ void ReleaseSerialDevice() {
     RemoveLock();
 }
 
-bool SerialDeviceHeld() {
-    return Device.Fd >= 0 || ToneDialerRunning() || SipLineRunning();
-}
+bool SerialDeviceHeld() { return Device.Fd >= 0 || ToneDialerRunning() || SipLineRunning(); }
 
 LineFormat LineFormatOf(uint8_t lineCode) {
     static constexpr char Parities[4] = {'N', 'O', 'N', 'E'};
@@ -328,22 +321,14 @@ void DrainSerialInput(void (*store)(uint8_t)) {
     }
 }
 
-void SetLineProgressHandler(LineProgressHandler handler) {
-    ProgressHandler = handler;
-}
+void SetLineProgressHandler(LineProgressHandler handler) { ProgressHandler = handler; }
 
 void ReportLineProgress(const char* words) {
     if (ProgressHandler) ProgressHandler(words);
 }
 
-void SetModemLineReader(ModemLineReader reader) {
-    LineReader = reader;
-}
+void SetModemLineReader(ModemLineReader reader) { LineReader = reader; }
 
-void SetModemControlWriter(ModemControlWriter writer) {
-    ControlWriter = writer;
-}
+void SetModemControlWriter(ModemControlWriter writer) { ControlWriter = writer; }
 
-void SetLockDirectory(const std::string& path) {
-    LockDirectory = path;
-}
+void SetLockDirectory(const std::string& path) { LockDirectory = path; }

@@ -84,7 +84,7 @@ bool OpenWakePipe() {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void InstallSignalHandlers() {
     OpenWakePipe();
@@ -137,7 +137,8 @@ void AddCrashHandler(CrashHandler handler) {
 }
 
 void StopUntilContinued() {
-    struct sigaction standard {}, ours {};
+    struct sigaction standard {
+    }, ours{};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(SIGTSTP, &standard, &ours);

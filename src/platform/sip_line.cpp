@@ -57,9 +57,7 @@ constexpr std::string_view ModulePathKey = "module_path";
 constexpr const char* ModuleFolders[] = {"/lib/baresip/modules", "/lib64/baresip/modules"};
 constexpr const char* KnownModuleFolders[] = {"/usr/lib/baresip/modules", "/usr/local/lib/baresip/modules"};
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // The first two words of a config line, comments left out.
 struct ConfigWords {
@@ -194,14 +192,14 @@ std::string PrivateFolderTemplate() {
 
 // --- the running line -------------------------------------------------------------
 
-constexpr int QuitWaitMs = 2000;        // baresip ends its call and quits in far less
+constexpr int QuitWaitMs = 2000;   // baresip ends its call and quits in far less
 constexpr int TermWaitMs = 1000;
-constexpr int BusyPollMs = 10;          // while keys are to go out
+constexpr int BusyPollMs = 10;   // while keys are to go out
 constexpr int IdlePollMs = 50;
 constexpr int OutputGulps = 16;
 constexpr size_t LongestOutputLine = 4096;
 constexpr char KeyRelease = 0x04;
-constexpr std::string_view TimedOut = "Connection timed out";       // baresip's key-release code on its standard input
+constexpr std::string_view TimedOut = "Connection timed out";   // baresip's key-release code on its standard input
 
 enum class CallPhase { Idle, Dialing, Calling, Ringing, Connected };
 
@@ -217,13 +215,13 @@ struct SipLineState {
     int Log = -1;
     std::string Folder;
     std::string Partial;   // the output line read so far
-    bool Dead = false;             // baresip has ended on its own
+    bool Dead = false;     // baresip has ended on its own
     bool RegisterFailed = false;
     CallPhase Phase = CallPhase::Idle;
     CommandReader Reader;
     std::deque<QueuedKey> Keys;
-    long long NextKeyAt = 0;       // ms
-    long long ReleaseAt = 0;       // while a key is held down
+    long long NextKeyAt = 0;   // ms
+    long long ReleaseAt = 0;   // while a key is held down
     bool KeyDown = false;
 };
 
@@ -243,16 +241,15 @@ void WriteAll(int fd, const char* bytes, size_t length) { WriteWhole(fd, bytes, 
 // a signal that ends the program. A full pipe drops the command, never blocks.
 void Tell(std::string_view command) {
     if (Line.Input < 0) return;
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
     WriteAll(Line.Input, command.data(), command.size());
     sigaction(SIGPIPE, &previous, nullptr);
 }
 
-void Report(const char* words) {
-    ReportLineProgress(words);
-}
+void Report(const char* words) { ReportLineProgress(words); }
 
 void EndCall(const char* words) {
     Line.Phase = CallPhase::Idle;
@@ -294,12 +291,9 @@ void Hear(std::string_view text) {
             Line.RegisterFailed = true;
             if (phase == CallPhase::Idle) Report("NO DIALTONE");
             break;
-        case LineNews::Registered:
-            Line.RegisterFailed = false;
-            break;
+        case LineNews::Registered: Line.RegisterFailed = false; break;
         case LineNews::Ready:
-        case LineNews::Nothing:
-            break;
+        case LineNews::Nothing: break;
     }
 }
 
@@ -488,11 +482,9 @@ bool PreparePrivateFolder(const std::string& userFolder, const std::string& modu
            WritePrivateFile(Line.Folder + "/config", config);
 }
 
-}  // namespace
+}   // namespace
 
-bool IsSipLineName(std::string_view deviceName) {
-    return deviceName == LineName;
-}
+bool IsSipLineName(std::string_view deviceName) { return deviceName == LineName; }
 
 bool StartSipLine(int port) {
     StopSipLine();
@@ -512,8 +504,8 @@ bool StartSipLine(int port) {
         StopSipLine();
         return false;
     }
-    Line.Log = open((Line.Folder + "/baresip.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
-                    0600);
+    Line.Log =
+        open((Line.Folder + "/baresip.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
     ResetCommandReader(Line.Reader);
     Line.Dead = false;
     Line.RegisterFailed = false;
@@ -546,9 +538,7 @@ void StopSipLine() {
     Line.Phase = CallPhase::Idle;
 }
 
-bool SipLineRunning() {
-    return !Line.Folder.empty();
-}
+bool SipLineRunning() { return !Line.Folder.empty(); }
 
 void SipLineByte(uint8_t b) {
     CommandLine command;
@@ -567,13 +557,9 @@ int PollSipLine() {
     return busy ? BusyPollMs : IdlePollMs;
 }
 
-int SipLineChild() {
-    return Line.Child;
-}
+int SipLineChild() { return Line.Child; }
 
-const std::string& SipLineFolder() {
-    return Line.Folder;
-}
+const std::string& SipLineFolder() { return Line.Folder; }
 
 std::string LineConfig(std::string_view userConfig, const std::string& modulePath) {
     std::string out;
@@ -709,8 +695,7 @@ const char* EndOfCallWords(std::string_view reason, bool wasAnswered, bool wasRi
         const char* Words;
     };
     static constexpr Ending Endings[] = {
-        {"486", "BUSY"},      {"600", "BUSY"},      {"603", "BUSY"},
-        {"408", "NO ANSWER"}, {"480", "NO ANSWER"},
+        {"486", "BUSY"}, {"600", "BUSY"}, {"603", "BUSY"}, {"408", "NO ANSWER"}, {"480", "NO ANSWER"},
     };
     for (const Ending& e : Endings)
         if (reason.substr(0, e.Start.size()) == e.Start) return e.Words;

@@ -70,7 +70,17 @@ struct SipDial {
 SipDial SplitDialText(std::string_view dialText);
 
 // What a line of baresip's output says of the line.
-enum class LineNews { Nothing, Ready, Connecting, Ringing, Established, Closed, DialFailed, Registered, RegisterFailed };
+enum class LineNews {
+    Nothing,
+    Ready,
+    Connecting,
+    Ringing,
+    Established,
+    Closed,
+    DialFailed,
+    Registered,
+    RegisterFailed
+};
 struct BaresipSays {
     LineNews News;
     std::string Reason;   // for Closed: the SIP status or error text

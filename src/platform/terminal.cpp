@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr int BellGapMs = 300;         // the two tones of a beep ring the bell once
-constexpr long SpeakerClock = 1193180; // the PC timer that drives the speaker
+constexpr int BellGapMs = 300;           // the two tones of a beep ring the bell once
+constexpr long SpeakerClock = 1193180;   // the PC timer that drives the speaker
 constexpr const char* NoticeFormat = "Please enlarge the window to %d x %d (now %d x %d) or press Ctrl-C to quit";
-constexpr int CtrlC = 0x03;            // raw mode: the interrupt key arrives as a byte
+constexpr int CtrlC = 0x03;   // raw mode: the interrupt key arrives as a byte
 
 // The keys the terminal's description names, taken before the common
 // spellings of xterm, vt220, rxvt and the Linux console that the decoder
@@ -45,19 +45,51 @@ struct DescribedKey {
     DosKey Key;
 };
 constexpr DescribedKey DescribedKeys[] = {
-    {"kf1", {0, 0x3B}},  {"kf2", {0, 0x3C}},  {"kf3", {0, 0x3D}},  {"kf4", {0, 0x3E}},  {"kf5", {0, 0x3F}},
-    {"kf6", {0, 0x40}},  {"kf7", {0, 0x41}},  {"kf8", {0, 0x42}},  {"kf9", {0, 0x43}},  {"kf10", {0, 0x44}},
-    {"kf11", {0, 0x85}}, {"kf12", {0, 0x86}},
+    {"kf1", {0, 0x3B}},
+    {"kf2", {0, 0x3C}},
+    {"kf3", {0, 0x3D}},
+    {"kf4", {0, 0x3E}},
+    {"kf5", {0, 0x3F}},
+    {"kf6", {0, 0x40}},
+    {"kf7", {0, 0x41}},
+    {"kf8", {0, 0x42}},
+    {"kf9", {0, 0x43}},
+    {"kf10", {0, 0x44}},
+    {"kf11", {0, 0x85}},
+    {"kf12", {0, 0x86}},
     // Shift-F1 to Shift-F12 (reported as F13 to F24)
-    {"kf13", {0, 0x54}}, {"kf14", {0, 0x55}}, {"kf15", {0, 0x56}}, {"kf16", {0, 0x57}}, {"kf17", {0, 0x58}},
-    {"kf18", {0, 0x59}}, {"kf19", {0, 0x5A}}, {"kf20", {0, 0x5B}}, {"kf21", {0, 0x5C}}, {"kf22", {0, 0x5D}},
-    {"kf23", {0, 0x87}}, {"kf24", {0, 0x88}},
-    {"kcuu1", {0, 0x48}}, {"kcud1", {0, 0x50}}, {"kcub1", {0, 0x4B}}, {"kcuf1", {0, 0x4D}},
-    {"kpp", {0, 0x49}},   {"knp", {0, 0x51}},   {"khome", {0, 0x47}}, {"kend", {0, 0x4F}},
-    {"kich1", {0, 0x52}}, {"kdch1", {0, 0x53}}, {"kcbt", {0, 0x0F}},  {"kent", {0x0D, 0}},
+    {"kf13", {0, 0x54}},
+    {"kf14", {0, 0x55}},
+    {"kf15", {0, 0x56}},
+    {"kf16", {0, 0x57}},
+    {"kf17", {0, 0x58}},
+    {"kf18", {0, 0x59}},
+    {"kf19", {0, 0x5A}},
+    {"kf20", {0, 0x5B}},
+    {"kf21", {0, 0x5C}},
+    {"kf22", {0, 0x5D}},
+    {"kf23", {0, 0x87}},
+    {"kf24", {0, 0x88}},
+    {"kcuu1", {0, 0x48}},
+    {"kcud1", {0, 0x50}},
+    {"kcub1", {0, 0x4B}},
+    {"kcuf1", {0, 0x4D}},
+    {"kpp", {0, 0x49}},
+    {"knp", {0, 0x51}},
+    {"khome", {0, 0x47}},
+    {"kend", {0, 0x4F}},
+    {"kich1", {0, 0x52}},
+    {"kdch1", {0, 0x53}},
+    {"kcbt", {0, 0x0F}},
+    {"kent", {0x0D, 0}},
     // the keypad's corners and centre with Num Lock off, and the vt220 names of Home and End
-    {"ka1", {0, 0x47}},   {"ka3", {0, 0x49}},   {"kc1", {0, 0x4F}},   {"kc3", {0, 0x51}},
-    {"kb2", {0, 0x4C}},   {"kfnd", {0, 0x47}},  {"kslt", {0, 0x4F}},
+    {"ka1", {0, 0x47}},
+    {"ka3", {0, 0x49}},
+    {"kc1", {0, 0x4F}},
+    {"kc3", {0, 0x51}},
+    {"kb2", {0, 0x4C}},
+    {"kfnd", {0, 0x47}},
+    {"kslt", {0, 0x4F}},
 };
 
 bool Active = false;
@@ -66,12 +98,12 @@ bool NoticeShown = false;
 bool GrowAsked = false;
 bool Speaker = false;
 int SpeakerFd = -1;
-int ShownCursor = -1;  // the curs_set state last asked for
+int ShownCursor = -1;   // the curs_set state last asked for
 long LastBellMs = -BellGapMs;
 short PairOf[16][8];   // 0 until the pair of that foreground and background is made
 short NextPair = 1;
 
-termios ShellModes{};      // the terminal's modes before the program took it
+termios ShellModes{};   // the terminal's modes before the program took it
 bool ShellModesKept = false;
 char LeaveSequence[128];   // leaves the second screen and shows the cursor, for a crash
 size_t LeaveLength = 0;
@@ -113,7 +145,7 @@ void DrawCell(int column, int row) {
     ShapeOfAttribute(cell.Attribute, attributes, pair);
     cchar_t shown;
     setcchar(&shown, glyph, attributes, pair, nullptr);
-    mvwadd_wch(stdscr, row, column, &shown);  // the last cell of the screen reports ERR; it is drawn
+    mvwadd_wch(stdscr, row, column, &shown);   // the last cell of the screen reports ERR; it is drawn
 }
 
 void ShowCursor(bool visible) {
@@ -329,7 +361,7 @@ bool CanPlaceCursor() {
     return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
 }
 
-}  // namespace
+}   // namespace
 
 const char* TerminalStartError() { return StartError; }
 
@@ -340,7 +372,7 @@ int DosToAnsiColour(int dosColour) {
 
 TerminalColour MapDosAttribute(uint8_t attribute, int colours) {
     int foreground = attribute & 15;
-    int background = (attribute >> 4) & 7;  // the blink bit shows nothing
+    int background = (attribute >> 4) & 7;   // the blink bit shows nothing
     if (colours >= 16) return {DosToAnsiColour(foreground), DosToAnsiColour(background), false, false};
     if (colours >= 8) return {DosToAnsiColour(foreground & 7), DosToAnsiColour(background), foreground >= 8, false};
     return {-1, -1, foreground >= 8, background != 0};
@@ -356,7 +388,8 @@ std::string LastScreenText() {
 
 bool StartTerminal() {
     if (Active) return true;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return FailStart("needs a terminal on its standard input and output");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return FailStart("needs a terminal on its standard input and output");
     ChooseLocale();
     ShellModesKept = tcgetattr(STDIN_FILENO, &ShellModes) == 0;
     SCREEN* screen = newterm(nullptr, stdout, stdin);

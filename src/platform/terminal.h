@@ -40,7 +40,7 @@ void SleepMilliseconds(int milliseconds);
 // background shows as reverse video.
 int DosToAnsiColour(int dosColour);   // 0..15 -> 0..15
 struct TerminalColour {
-    int Foreground;    // ANSI colour, -1 without colours
+    int Foreground;   // ANSI colour, -1 without colours
     int Background;
     bool Bold;
     bool Reverse;

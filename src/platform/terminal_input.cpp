@@ -153,7 +153,7 @@ int HandOut(const DosKey& key) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 void StartTerminalInput(int fd, TerminalInputHooks hooks) {
     InputFd = fd;

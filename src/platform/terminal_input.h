@@ -11,8 +11,8 @@
 #pragma once
 
 struct TerminalInputHooks {
-    void (*Repaint)();    // the terminal changed size or came back from a stop
-    void (*Suspend)();    // gives the terminal back and stops until continued
+    void (*Repaint)();                 // the terminal changed size or came back from a stop
+    void (*Suspend)();                 // gives the terminal back and stops until continued
     bool (*TakesKey)(int character);   // false while keys are typed blind (the window too small)
     void (*Bell)();                    // a key was dropped: the buffer was full
     // Work due while a key is awaited (a telephone line's progress): runs it when

@@ -31,9 +31,8 @@ struct DtmfKey {
     int High;
 };
 constexpr DtmfKey DtmfKeys[16] = {
-    {'1', 697, 1209}, {'2', 697, 1336}, {'3', 697, 1477}, {'A', 697, 1633},
-    {'4', 770, 1209}, {'5', 770, 1336}, {'6', 770, 1477}, {'B', 770, 1633},
-    {'7', 852, 1209}, {'8', 852, 1336}, {'9', 852, 1477}, {'C', 852, 1633},
+    {'1', 697, 1209}, {'2', 697, 1336}, {'3', 697, 1477}, {'A', 697, 1633}, {'4', 770, 1209}, {'5', 770, 1336},
+    {'6', 770, 1477}, {'B', 770, 1633}, {'7', 852, 1209}, {'8', 852, 1336}, {'9', 852, 1477}, {'C', 852, 1633},
     {'*', 941, 1209}, {'0', 941, 1336}, {'#', 941, 1477}, {'D', 941, 1633},
 };
 
@@ -65,9 +64,7 @@ void AppendPair(std::vector<int16_t>& samples, int low, int high, size_t count, 
     }
 }
 
-void AppendSilence(std::vector<int16_t>& samples, size_t count) {
-    samples.insert(samples.end(), count, 0);
-}
+void AppendSilence(std::vector<int16_t>& samples, size_t count) { samples.insert(samples.end(), count, 0); }
 
 void PutLittleEndian(std::string& bytes, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -147,8 +144,8 @@ constexpr int ChunkMilliseconds = 20;   // stopping is noticed between chunks
 struct PcmOutput {
     bool (*Open)();
     long (*Write)(const int16_t* samples, size_t count);   // samples taken, < 0 when the output is gone
-    void (*Drain)();                                        // the last tone sounds out
-    void (*Close)();                                        // at once, dropping what is pending
+    void (*Drain)();                                       // the last tone sounds out
+    void (*Close)();                                       // at once, dropping what is pending
 };
 
 struct SoundPlayer {
@@ -309,11 +306,9 @@ void QueueSound(std::vector<int16_t> samples) {
     WakeWorker();
 }
 
-}  // namespace
+}   // namespace
 
-void SetSoundOutputFile(const std::string& path) {
-    RawOutputPath = path;
-}
+void SetSoundOutputFile(const std::string& path) { RawOutputPath = path; }
 
 DialerTarget DialerTargetOf(std::string_view deviceName) {
     constexpr std::string_view WavScheme = "wav:";
@@ -342,9 +337,7 @@ void StopToneDialer() {
     Running = DialerKind::None;
 }
 
-bool ToneDialerRunning() {
-    return Running != DialerKind::None;
-}
+bool ToneDialerRunning() { return Running != DialerKind::None; }
 
 void ToneDialerByte(uint8_t b) {
     DialTones tones;

@@ -6,10 +6,9 @@
 #include "core/real48.h"
 #include "portfolio/table_file.h"
 
-
 #pragma pack(push, 1)
 struct FundAccount {
-    PString<3> FundNumber;      // "END" marks an empty slot
+    PString<3> FundNumber;   // "END" marks an empty slot
     PString<23> Description;
     PString<10> AccountNumber;
     PString<4> SecurityCode;
@@ -35,5 +34,5 @@ bool ReadAccountFile();
 // Writes the table as a new account file; false when the file cannot be created.
 bool CreateAccountFile();
 void SaveAccounts();
-std::string AccountFilePath();   // AccountFileName on disk + ".ACT"; empty for no DOS name
+std::string AccountFilePath();                         // AccountFileName on disk + ".ACT"; empty for no DOS name
 bool IsAccountEndMarker(const FundAccount& account);   // FundNumber exactly "END"

@@ -39,7 +39,7 @@ FundNameNode* NewNode() {
     return node;
 }
 
-}  // namespace
+}   // namespace
 
 void ReleaseFundNames() {
     for (FundNameNode* block : Arena.Blocks) delete[] block;
@@ -50,8 +50,7 @@ void ReleaseFundNames() {
 }
 
 size_t FundNamesMemory() {
-    return Arena.Blocks.size() * NodesPerBlock * sizeof(FundNameNode) +
-           Arena.Blocks.capacity() * sizeof(FundNameNode*);
+    return Arena.Blocks.size() * NodesPerBlock * sizeof(FundNameNode) + Arena.Blocks.capacity() * sizeof(FundNameNode*);
 }
 
 FundNamesResult ReadFundNamesFile() {

@@ -15,7 +15,7 @@ constexpr char KeptSuffix[] = ".save";
 constexpr char AsideSuffix[] = ".bad";
 
 struct ListTable {
-    char* Bytes;        // slots 1 to 80, as the file holds them
+    char* Bytes;   // slots 1 to 80, as the file holds them
     int RecordSize;
 };
 
@@ -34,7 +34,7 @@ bool ReadWhole(const std::string& name, std::string& bytes) {
     return !in.bad();
 }
 
-}  // namespace
+}   // namespace
 
 std::string ListFileName(KeptList list) { return list == KeptList::Accounts ? AccountFilePath() : StockFilePath(); }
 std::string KeptEditsName(KeptList list) { return ListFileName(list) + KeptSuffix; }

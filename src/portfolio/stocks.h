@@ -9,8 +9,8 @@
 
 #pragma pack(push, 1)
 struct StockItem {
-    uint8_t Kind;               // 0 stock, 1 option
-    PString<7> Symbol;          // "@@@" marks an empty slot
+    uint8_t Kind;        // 0 stock, 1 option
+    PString<7> Symbol;   // "@@@" marks an empty slot
     PString<20> Name;
     Real48 Price;
     Real48 RefPrice;
@@ -27,7 +27,7 @@ static_assert(sizeof(StockItem) == 60);
 extern StockItem Stocks[TableSlots + 1];
 extern int StockCount;
 
-void BlankStock(int slot);     // dated Today
+void BlankStock(int slot);   // dated Today
 void ClearStocks();
 // Counts the list anew from the table (slots before the end marker).
 void CountStocks();
@@ -37,5 +37,5 @@ bool ReadStockFile();
 // Writes the table as a new stock file; false when the file cannot be created.
 bool CreateStockFile();
 void SaveStocks();
-std::string StockFilePath();   // StockFileName on disk + ".STK"; empty for no DOS name
+std::string StockFilePath();                    // StockFileName on disk + ".STK"; empty for no DOS name
 bool IsStockEndMarker(const StockItem& item);   // Symbol exactly "@@@"

@@ -77,7 +77,7 @@ int AnswerCommandLine(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     ProtectProcess();

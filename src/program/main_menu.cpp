@@ -28,7 +28,7 @@ constexpr MenuEntry MenuTable[] = {
 };
 constexpr int FirstMenuRow = 8;
 
-}  // namespace
+}   // namespace
 
 void PaintMainMenu() {
     ClearScreen();
@@ -67,9 +67,20 @@ void QuitProgram() {
 // Runs the screen of one menu key; false for a key the menu does not use.
 bool RunMenuChoice(int code) {
     switch (code) {
-        case KeyF1: StartModem(); CurrentPage = 1; RunAccountScreen(); return true;
-        case KeyF2: StartModem(); CurrentPage = 1; RunTransferScreen(); return true;
-        case KeyF3: StartModem(); RunStockScreen(); return true;
+        case KeyF1:
+            StartModem();
+            CurrentPage = 1;
+            RunAccountScreen();
+            return true;
+        case KeyF2:
+            StartModem();
+            CurrentPage = 1;
+            RunTransferScreen();
+            return true;
+        case KeyF3:
+            StartModem();
+            RunStockScreen();
+            return true;
         case KeyF4: ViewFundList(); return true;
         case KeyF5: RunSetupScreen(); return true;
         case KeyF6: PrintDocument(DocumentFileName); return true;
@@ -77,7 +88,7 @@ bool RunMenuChoice(int code) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void MainMenu() {
     PaintMainMenu();

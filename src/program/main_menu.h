@@ -1,4 +1,4 @@
 #pragma once
 
-void MainMenu();    // returns on F10
+void MainMenu();   // returns on F10
 void PaintMainMenu();

@@ -32,7 +32,7 @@ constexpr const char* TitleLines[23] = {
     "         Marendo and VOXA: the fund company and its telephone service.",
 };
 
-}  // namespace
+}   // namespace
 
 void ShowTitle() {
     CursorOn();

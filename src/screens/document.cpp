@@ -33,7 +33,7 @@ void ReportPrinterError(DosFile& document) {
     WaitAnyKey();
 }
 
-}  // namespace
+}   // namespace
 
 void PrintDocument(std::string_view fileName) {
     DosFile document;

@@ -13,10 +13,26 @@
 
 namespace {
 
-enum AccountField { FundNumberField = 1, DescriptionField, AccountNumberField, SecurityCodeField,
-                    AccountSharesField, YieldField, AccountPriceField, ValueField };
-enum StockField { KindField = 1, SymbolField, NameField, StockSharesField, RefPriceField,
-                  StockPriceField, StockValueField, DateField };
+enum AccountField {
+    FundNumberField = 1,
+    DescriptionField,
+    AccountNumberField,
+    SecurityCodeField,
+    AccountSharesField,
+    YieldField,
+    AccountPriceField,
+    ValueField
+};
+enum StockField {
+    KindField = 1,
+    SymbolField,
+    NameField,
+    StockSharesField,
+    RefPriceField,
+    StockPriceField,
+    StockValueField,
+    DateField
+};
 
 constexpr int LastAccountField = ValueField;
 constexpr int LastStockField = StockPriceField;   // value and date are never typed into
@@ -36,15 +52,12 @@ bool IsEditableField() {
 
 // An entry may only go into an item of the list: never into a slot behind it.
 bool CurrentIsListItem() {
-    return CurrentItem >= 1 && CurrentItem <= CountOfList() && CurrentItem <= TableSlots &&
-           ItemOnPage(CurrentItem);
+    return CurrentItem >= 1 && CurrentItem <= CountOfList() && CurrentItem <= TableSlots && ItemOnPage(CurrentItem);
 }
 
 bool IsPrintable(int key) { return !ExtendedKey && key >= 0x20 && key <= 0x7E; }
 
-bool IsArrow(int key) {
-    return ExtendedKey && (key == KeyUp || key == KeyDown || key == KeyLeft || key == KeyRight);
-}
+bool IsArrow(int key) { return ExtendedKey && (key == KeyUp || key == KeyDown || key == KeyLeft || key == KeyRight); }
 
 // The security code is echoed as asterisks and never drawn in the clear.
 bool EchoMasked() { return !OnStockScreen() && FieldCursor == SecurityCodeField; }
@@ -68,20 +81,20 @@ void PaintAccountField(int item, int field) {
     const FundAccount& account = Accounts[item];
     int row = RowOfItem(item);
     switch (field) {
-    case FundNumberField: WriteAt(FieldColumn(field), row, Text(account.FundNumber)); break;
-    case DescriptionField: WriteAt(FieldColumn(field), row, Text(account.Description)); break;
-    case AccountNumberField: WriteAt(FieldColumn(field), row, Text(account.AccountNumber)); break;
-    case SecurityCodeField:
-        WriteAt(FieldColumn(field), row, std::string(Text(account.SecurityCode).size(), '*'));
-        break;
-    case AccountSharesField: WriteAt(FieldColumn(field), row, FormatFixed(account.Shares, 8, 1)); break;
-    case YieldField: WriteAt(FieldColumn(field), row, FormatFixed(account.Yield, 5, 2)); break;
-    case AccountPriceField: WriteAt(FieldColumn(field), row, FormatFixed(account.Price, 6, 2)); break;
-    case ValueField:
-        WriteAt(FieldColumn(AccountPriceField), row, FormatFixed(account.Price, 6, 2));
-        WriteAt(FieldColumn(ValueField), row, FormatFixed(account.Value, 10, 2));
-        break;
-    default: break;
+        case FundNumberField: WriteAt(FieldColumn(field), row, Text(account.FundNumber)); break;
+        case DescriptionField: WriteAt(FieldColumn(field), row, Text(account.Description)); break;
+        case AccountNumberField: WriteAt(FieldColumn(field), row, Text(account.AccountNumber)); break;
+        case SecurityCodeField:
+            WriteAt(FieldColumn(field), row, std::string(Text(account.SecurityCode).size(), '*'));
+            break;
+        case AccountSharesField: WriteAt(FieldColumn(field), row, FormatFixed(account.Shares, 8, 1)); break;
+        case YieldField: WriteAt(FieldColumn(field), row, FormatFixed(account.Yield, 5, 2)); break;
+        case AccountPriceField: WriteAt(FieldColumn(field), row, FormatFixed(account.Price, 6, 2)); break;
+        case ValueField:
+            WriteAt(FieldColumn(AccountPriceField), row, FormatFixed(account.Price, 6, 2));
+            WriteAt(FieldColumn(ValueField), row, FormatFixed(account.Value, 10, 2));
+            break;
+        default: break;
     }
 }
 
@@ -94,19 +107,19 @@ void PaintStockField(int item, int field) {
     const StockItem& stock = Stocks[item];
     int row = RowOfItem(item);
     switch (field) {
-    case KindField: WriteAt(FieldColumn(field), row, KindName(stock.Kind)); break;
-    case SymbolField: WriteAt(FieldColumn(field), row, Text(stock.Symbol)); break;
-    case NameField: WriteAt(FieldColumn(field), row, Text(stock.Name)); break;
-    case StockSharesField:
-        WriteAt(FieldColumn(field), row, FormatFixed(stock.Shares, 6, 0));
-        PaintStockValueAndDate(stock, row);
-        break;
-    case RefPriceField: WriteAt(FieldColumn(field), row, FormatFixed(stock.RefPrice, 8, 3)); break;
-    case StockPriceField:
-        WriteAt(FieldColumn(field), row, FormatFixed(stock.Price, 8, 3));
-        PaintStockValueAndDate(stock, row);
-        break;
-    default: break;
+        case KindField: WriteAt(FieldColumn(field), row, KindName(stock.Kind)); break;
+        case SymbolField: WriteAt(FieldColumn(field), row, Text(stock.Symbol)); break;
+        case NameField: WriteAt(FieldColumn(field), row, Text(stock.Name)); break;
+        case StockSharesField:
+            WriteAt(FieldColumn(field), row, FormatFixed(stock.Shares, 6, 0));
+            PaintStockValueAndDate(stock, row);
+            break;
+        case RefPriceField: WriteAt(FieldColumn(field), row, FormatFixed(stock.RefPrice, 8, 3)); break;
+        case StockPriceField:
+            WriteAt(FieldColumn(field), row, FormatFixed(stock.Price, 8, 3));
+            PaintStockValueAndDate(stock, row);
+            break;
+        default: break;
     }
 }
 
@@ -131,30 +144,30 @@ void StoreAccountField() {
     Real48 number;
     if (!EditBuffer.empty()) {
         switch (FieldCursor) {
-        case FundNumberField: Assign(account.FundNumber, EditBuffer); break;
-        case DescriptionField: Assign(account.Description, EditBuffer); break;
-        case AccountNumberField: Assign(account.AccountNumber, EditBuffer); break;
-        case SecurityCodeField: Assign(account.SecurityCode, EditBuffer); break;
-        case AccountSharesField:
-            if (!ReadEntryNumber(number)) return;
-            account.Shares = number;
-            RevalueAccount(CurrentItem);
-            break;
-        case YieldField:
-            if (!ReadEntryNumber(number)) return;
-            account.Yield = number;
-            break;
-        case AccountPriceField:
-            if (!ReadEntryNumber(number)) return;
-            account.Price = number;
-            RevalueAccount(CurrentItem);
-            break;
-        case ValueField:
-            if (!ReadEntryNumber(number, false)) return;
-            account.Value = number;
-            PriceFromValue(CurrentItem);
-            break;
-        default: break;
+            case FundNumberField: Assign(account.FundNumber, EditBuffer); break;
+            case DescriptionField: Assign(account.Description, EditBuffer); break;
+            case AccountNumberField: Assign(account.AccountNumber, EditBuffer); break;
+            case SecurityCodeField: Assign(account.SecurityCode, EditBuffer); break;
+            case AccountSharesField:
+                if (!ReadEntryNumber(number)) return;
+                account.Shares = number;
+                RevalueAccount(CurrentItem);
+                break;
+            case YieldField:
+                if (!ReadEntryNumber(number)) return;
+                account.Yield = number;
+                break;
+            case AccountPriceField:
+                if (!ReadEntryNumber(number)) return;
+                account.Price = number;
+                RevalueAccount(CurrentItem);
+                break;
+            case ValueField:
+                if (!ReadEntryNumber(number, false)) return;
+                account.Value = number;
+                PriceFromValue(CurrentItem);
+                break;
+            default: break;
         }
     }
     if (FieldCursor == YieldField || FieldCursor == AccountPriceField) SpreadFundQuote();
@@ -165,24 +178,24 @@ void StoreStockField() {
     StockItem& stock = Stocks[CurrentItem];
     Real48 number;
     switch (FieldCursor) {
-    case KindField: stock.Kind = (EditBuffer[0] == 'O' || EditBuffer[0] == 'o') ? 1 : 0; break;
-    case SymbolField: Assign(stock.Symbol, EditBuffer); break;
-    case NameField: Assign(stock.Name, EditBuffer); break;
-    case StockSharesField:
-        if (!ReadEntryNumber(number)) return;
-        stock.Shares = number;
-        RevalueStock(CurrentItem);
-        break;
-    case RefPriceField:
-        if (!ReadEntryNumber(number)) return;
-        stock.RefPrice = number;
-        break;
-    case StockPriceField:
-        if (!ReadEntryNumber(number)) return;
-        stock.Price = number;
-        RevalueStock(CurrentItem);
-        break;
-    default: break;
+        case KindField: stock.Kind = (EditBuffer[0] == 'O' || EditBuffer[0] == 'o') ? 1 : 0; break;
+        case SymbolField: Assign(stock.Symbol, EditBuffer); break;
+        case NameField: Assign(stock.Name, EditBuffer); break;
+        case StockSharesField:
+            if (!ReadEntryNumber(number)) return;
+            stock.Shares = number;
+            RevalueStock(CurrentItem);
+            break;
+        case RefPriceField:
+            if (!ReadEntryNumber(number)) return;
+            stock.RefPrice = number;
+            break;
+        case StockPriceField:
+            if (!ReadEntryNumber(number)) return;
+            stock.Price = number;
+            RevalueStock(CurrentItem);
+            break;
+        default: break;
     }
 }
 
@@ -241,7 +254,7 @@ void TypeEntry() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void PaintField() { PaintItemField(CurrentItem, FieldCursor); }
 

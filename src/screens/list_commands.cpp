@@ -25,8 +25,8 @@ constexpr int LastAccountField = 8;
 constexpr int LastStockField = 6;   // value and date are never typed into
 
 constexpr int ListKeyCodes[] = {
-    KeyAltP, KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyF9, KeyF10,
-    KeyUp,   KeyPgUp, KeyLeft, KeyRight, KeyDown, KeyPgDn, KeyIns, KeyDel,
+    KeyAltP, KeyF1, KeyF2,   KeyF3,   KeyF4,    KeyF5,   KeyF6,   KeyF7,  KeyF8,  KeyF9,
+    KeyF10,  KeyUp, KeyPgUp, KeyLeft, KeyRight, KeyDown, KeyPgDn, KeyIns, KeyDel,
 };
 
 // --- marker and field cursor ---
@@ -191,7 +191,8 @@ void StockCommand(int key) {
         case KeyF2: LoginToQuotes(); break;
         case KeyF3: AskQuote(); break;
         case KeyF4: OptionCodes(); break;
-        case KeyF5: case KeyF6: Beep(); break;
+        case KeyF5:
+        case KeyF6: Beep(); break;
     }
 }
 
@@ -238,7 +239,7 @@ void RunListLoop() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 bool IsListKey(int code) {
     return std::find(std::begin(ListKeyCodes), std::end(ListKeyCodes), code) != std::end(ListKeyCodes);
@@ -301,7 +302,7 @@ void MoveByOne(int step) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void MoveUp() { MoveByOne(-1); }
 
@@ -322,7 +323,7 @@ void LandOnFirstItem(int field) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void PageDown() {
     int field = FieldCursor;

@@ -43,10 +43,8 @@ constexpr int FirstFieldGap = 3;   // the blank between the item number and the 
 
 constexpr char UnknownKindName[] = "???";
 constexpr char EmptyListMessage[] = "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.";
-constexpr char AccountHeadings[] =
-    "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
-constexpr char StockHeadings[] =
-    " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
+constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
+constexpr char StockHeadings[] = " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
 
 struct ScreenTitle {
     int Column;
@@ -66,20 +64,21 @@ struct LegendEntry {
 };
 
 // The page keys' name starts with the left, up, down and right arrows.
-constexpr char PointKeys[] = "\x1B\x18\x19\x1A" "PgUp,PgDn:";
+constexpr char PointKeys[] =
+    "\x1B\x18\x19\x1A"
+    "PgUp,PgDn:";
 
 constexpr LegendEntry AccountLegendTop[] = {
-    {"F1:", "Call "},  {"F2:", "Price "}, {"F3:", "Bal "},   {"F4:", "Purch "},
-    {"F5:", "Div "},   {"F6:", "Redem "}, {PointKeys, "Point "},
-    {"Alt-P:", "Print"},
+    {"F1:", "Call "}, {"F2:", "Price "}, {"F3:", "Bal "},       {"F4:", "Purch "},
+    {"F5:", "Div "},  {"F6:", "Redem "}, {PointKeys, "Point "}, {"Alt-P:", "Print"},
 };
 constexpr LegendEntry AccountLegendBottom[] = {
     {"Ins:", "Add New Acct  "}, {"Del:", "Del Acct  "}, {"F7:", "Sort Up  "},
     {"F8:", "Sort Down  "},     {"F9:", "Hangup  "},    {"F10:", "Quit"},
 };
 constexpr LegendEntry StockLegendTop[] = {
-    {"F1:", "Call  "}, {"F2:", "Login  "}, {"F3:", "Request  "}, {"F4:", "Option Codes  "},
-    {PointKeys, "Point  "}, {"Alt-P:", "Print"},
+    {"F1:", "Call  "},         {"F2:", "Login  "},     {"F3:", "Request  "},
+    {"F4:", "Option Codes  "}, {PointKeys, "Point  "}, {"Alt-P:", "Print"},
 };
 constexpr LegendEntry StockLegendBottom[] = {
     {"Ins:", "Add New Item  "}, {"Del:", "Del Item  "}, {"F7:", "Sort Up  "},
@@ -100,9 +99,7 @@ void WriteAt(int column, int row, std::string_view text) {
     WriteInRow(text);
 }
 
-void WriteFieldAt(int field, int row, std::string_view text) {
-    WriteAt(ColumnPositions[ScreenMode][field], row, text);
-}
+void WriteFieldAt(int field, int row, std::string_view text) { WriteAt(ColumnPositions[ScreenMode][field], row, text); }
 
 void PaintAccountFields(const FundAccount& a, int row) {
     WriteFieldAt(1, row, Text(a.FundNumber));
@@ -157,16 +154,11 @@ void PaintHeaderDate() {
     WriteText(DateText(Today.Year, Today.Month, Today.Day));
 }
 
-}  // namespace
+}   // namespace
 
-std::string KindName(uint8_t kind) {
-    return kind < 2 ? KindNames[kind] : UnknownKindName;
-}
+std::string KindName(uint8_t kind) { return kind < 2 ? KindNames[kind] : UnknownKindName; }
 
-
-std::string PriceDateText(const StockItem& item) {
-    return DateText(item.PriceYear, item.PriceMonth, item.PriceDay);
-}
+std::string PriceDateText(const StockItem& item) { return DateText(item.PriceYear, item.PriceMonth, item.PriceDay); }
 
 void WriteInRow(std::string_view text) {
     size_t room = static_cast<size_t>(Console.WindowRight - Console.CursorX + 1);
@@ -190,9 +182,7 @@ void Mark() {
 
 int RowOfItem(int item) { return item + 3 - (CurrentPage - 1) * ItemsPerPage; }
 
-bool ItemOnPage(int item) {
-    return (CurrentPage - 1) * ItemsPerPage < item && item <= CurrentPage * ItemsPerPage;
-}
+bool ItemOnPage(int item) { return (CurrentPage - 1) * ItemsPerPage < item && item <= CurrentPage * ItemsPerPage; }
 
 bool FirstRowOfPage() { return (CurrentItem - 1) % ItemsPerPage == 0; }
 bool LastRowOfPage() { return CurrentItem % ItemsPerPage == 0; }
@@ -255,8 +245,7 @@ void PaintHeader() {
     UseScheme(Normal);
     const ScreenTitle& title = Titles[ScreenMode];
     WriteAt(title.Column, TitleRow, title.Text);
-    WriteAt(FileNameColumn, TitleRow,
-            Text(OnStockScreen() ? Settings.StockFileName : Settings.AccountFileName));
+    WriteAt(FileNameColumn, TitleRow, Text(OnStockScreen() ? Settings.StockFileName : Settings.AccountFileName));
     UseScheme(Heading);
     WriteAt(1, HeadingRow, OnStockScreen() ? StockHeadings : AccountHeadings);
     UseScheme(Normal);

@@ -11,10 +11,10 @@ enum ListScreenMode : uint8_t { AccountMode = 0, TransferMode = 1, StockMode = 2
 enum CallStates : uint8_t { Idle = 0, Called = 1, InAccount = 2 };
 
 extern ListScreenMode ScreenMode;
-extern int CurrentPage;     // 1 to 4
-extern int CurrentItem;     // 1-based; 0 only after the last item was deleted
+extern int CurrentPage;   // 1 to 4
+extern int CurrentItem;   // 1-based; 0 only after the last item was deleted
 extern int ShownCount;
-extern int FieldCursor;     // 0 row mode, 1 to 8 the field
+extern int FieldCursor;   // 0 row mode, 1 to 8 the field
 extern Real48 PortfolioTotal;
 extern CallStates CallState;
 // The last key read by the list screen loop or by field entry; with ExtendedKey
@@ -76,10 +76,10 @@ void ComputeTotal();
 
 // Field entry and maintenance
 void FieldEntry();
-void CommitField();      // stores the entry into the field under the cursor and redraws
-void StoreField();       // the store alone: parsing, recomputing, spreading
-void PaintField();       // field FieldCursor of CurrentItem and what depends on it
-void SpreadFundQuote();  // the current account's price or yield to its whole fund
+void CommitField();       // stores the entry into the field under the cursor and redraws
+void StoreField();        // the store alone: parsing, recomputing, spreading
+void PaintField();        // field FieldCursor of CurrentItem and what depends on it
+void SpreadFundQuote();   // the current account's price or yield to its whole fund
 void AddItem();
 void DeleteItem();
 void MoveItemUp();

@@ -24,7 +24,6 @@ constexpr char DeleteQuestion[] = "  Delete this item? (Y/N) ";
 constexpr char NewAccountFund[] = "000";
 constexpr char NewStockSymbol[] = "XXX";
 
-
 void RepaintCurrentRow() {
     UseScheme(Normal);
     MoveCursor(1, RowOfItem(CurrentItem));
@@ -94,7 +93,7 @@ bool AnsweredYes() {
 
 bool IsListItem(int item) { return item >= 1 && item <= CountOfList() && item <= TableSlots; }
 
-}  // namespace
+}   // namespace
 
 void AddItem() {
     if (CallState != Idle) {
@@ -167,8 +166,7 @@ void MoveItemUp() {
 }
 
 void MoveItemDown() {
-    if (CallState != Idle || CurrentItem >= ShownCount || !IsListItem(CurrentItem) ||
-        !IsListItem(CurrentItem + 1)) {
+    if (CallState != Idle || CurrentItem >= ShownCount || !IsListItem(CurrentItem) || !IsListItem(CurrentItem + 1)) {
         Beep();
         return;
     }

@@ -39,7 +39,7 @@ constexpr const char* OptionCodeLines[25] = {
 
 constexpr int PromptRow = 25;
 
-}  // namespace
+}   // namespace
 
 void ShowOptionCodes() {
     bool wasHidden = CursorHidden;

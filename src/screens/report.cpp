@@ -24,10 +24,8 @@ constexpr int OutputNameLength = 8;
 constexpr int OutputNameKeys = 127;
 constexpr char LineEnd[] = "\r\n";
 constexpr char FormFeed[] = "\f";
-constexpr char AccountHeadings[] =
-    "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
-constexpr char StockHeadings[] =
-    " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
+constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
+constexpr char StockHeadings[] = " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
 
 // --- the report's lines ---
 
@@ -46,17 +44,16 @@ std::string DateLine() {
 std::string AccountLine(int item) {
     const FundAccount& a = Accounts[item];
     return Number(item, 2) + RightAligned(Text(a.FundNumber), 4) + RightAligned(Text(a.Description), 24) +
-           RightAligned(Text(a.AccountNumber), 11) +
-           RightAligned(std::string(Text(a.SecurityCode).size(), '*'), 5) + FormatFixed(a.Shares, 9, 1) +
-           FormatFixed(a.Yield, 6, 2) + FormatFixed(a.Price, 7, 2) + FormatFixed(a.Value, 11, 2);
+           RightAligned(Text(a.AccountNumber), 11) + RightAligned(std::string(Text(a.SecurityCode).size(), '*'), 5) +
+           FormatFixed(a.Shares, 9, 1) + FormatFixed(a.Yield, 6, 2) + FormatFixed(a.Price, 7, 2) +
+           FormatFixed(a.Value, 11, 2);
 }
 
 std::string StockLine(int item) {
     const StockItem& s = Stocks[item];
     return Number(item, 2) + RightAligned(KindName(s.Kind), 4) + RightAligned(Text(s.Symbol), 7) +
            RightAligned(Text(s.Name), 21) + FormatFixed(s.Shares, 7, 0) + FormatFixed(s.RefPrice, 9, 3) +
-           FormatFixed(s.Price, 9, 3) + FormatFixed(s.Value, 11, 2) + " " +
-           PriceDateText(s);
+           FormatFixed(s.Price, 9, 3) + FormatFixed(s.Value, 11, 2) + " " + PriceDateText(s);
 }
 
 // Every line of the report without its line end; the form feed follows them.
@@ -200,7 +197,7 @@ bool WriteReport(ReportOutput& output) {
     return CloseOutput(output) == 0;
 }
 
-}  // namespace
+}   // namespace
 
 void PrintReport() {
     ReportOutput output;

@@ -81,8 +81,7 @@ constexpr KeyQuestion MonitorQuestion = {
     "Monochrome or Color Monitor (M/C): ", &SettingsRecord::MonitorType, {{"mM", 0}, {"cC", 1}}};
 constexpr KeyQuestion SnowQuestion = {
     "Eliminate Screen Snow (Y/N): ", &SettingsRecord::EliminateSnow, {{"yY", 1}, {"nN", 0}}};
-constexpr KeyQuestion PhoneTypeQuestion = {
-    "Tone or Pulse (T/P): ", &SettingsRecord::PhoneType, {{"tT", 0}, {"pP", 1}}};
+constexpr KeyQuestion PhoneTypeQuestion = {"Tone or Pulse (T/P): ", &SettingsRecord::PhoneType, {{"tT", 0}, {"pP", 1}}};
 constexpr KeyQuestion CommPortQuestion = {
     "Communications Port (1..4): ", &SettingsRecord::CommPort, {{"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}}};
 
@@ -215,7 +214,7 @@ void ReadSettingsFile() {
     CloseFile(file, StopOnFailure);
 }
 
-}  // namespace
+}   // namespace
 
 bool AskAnswer(std::string_view question, bool masked) {
     ReadAnswer(question, masked);

@@ -232,14 +232,24 @@ StepOutcome AwaitStepKey() {
 }
 
 StepOutcome ChooseAccounts() {
-    ShowPrompt({{"Point to fund to transfer ", Normal}, {"FROM", Prompt}, {" then press ", Normal},
-                {"F2", Prompt}, {" (or ", Normal}, {"F5", Prompt}, {" for BANK-TRANSFER).", Normal}});
+    ShowPrompt({{"Point to fund to transfer ", Normal},
+                {"FROM", Prompt},
+                {" then press ", Normal},
+                {"F2", Prompt},
+                {" (or ", Normal},
+                {"F5", Prompt},
+                {" for BANK-TRANSFER).", Normal}});
     if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
     Transfer.Step = ToStep;
     Transfer.ToAccountText.clear();
     Transfer.ToFundText.clear();
-    ShowPrompt({{"Point to fund to transfer ", Normal}, {"TO", Prompt}, {" and press ", Normal},
-                {"F2", Prompt}, {", or press ", Normal}, {"F4", Prompt}, {" for NEW account", Normal}});
+    ShowPrompt({{"Point to fund to transfer ", Normal},
+                {"TO", Prompt},
+                {" and press ", Normal},
+                {"F2", Prompt},
+                {", or press ", Normal},
+                {"F4", Prompt},
+                {" for NEW account", Normal}});
     return AwaitStepKey();
 }
 
@@ -280,7 +290,7 @@ StepOutcome RunOneTransfer() {
     return RunCall();
 }
 
-}  // namespace
+}   // namespace
 
 void PaintTransferLegend() {
     UseScheme(Normal);
@@ -290,10 +300,22 @@ void PaintTransferLegend() {
     ClearToEndOfLine();
     const char arrows[] = {0x18, 0x19, 0};
     const std::string pointKeys = std::string(arrows) + "PgUp,PgDn:";
-    WriteParts({{"F1:", Heading}, {"Call ", Normal}, {"F2:", Heading}, {"Select ", Normal},
-                {"F3:", Heading}, {"Conf ", Normal}, {"F4:", Heading}, {"New ", Normal},
-                {"F5:", Heading}, {"Frm Bank ", Normal}, {pointKeys, Heading}, {"Point ", Normal},
-                {"F9:", Heading}, {"Canc ", Normal}, {"F10:", Heading}, {"Quit", Normal}});
+    WriteParts({{"F1:", Heading},
+                {"Call ", Normal},
+                {"F2:", Heading},
+                {"Select ", Normal},
+                {"F3:", Heading},
+                {"Conf ", Normal},
+                {"F4:", Heading},
+                {"New ", Normal},
+                {"F5:", Heading},
+                {"Frm Bank ", Normal},
+                {pointKeys, Heading},
+                {"Point ", Normal},
+                {"F9:", Heading},
+                {"Canc ", Normal},
+                {"F10:", Heading},
+                {"Quit", Normal}});
 }
 
 void RunTransferScreen() {

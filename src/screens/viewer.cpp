@@ -17,9 +17,8 @@ struct LegendPart {
 };
 
 constexpr LegendPart Legend[] = {
-    {Heading, "\x18"}, {Normal, ":Up  "},      {Heading, "\x19"}, {Normal, ":Down  "},
-    {Heading, "PgUp"}, {Normal, ":Page Up  "}, {Heading, "PgDn"}, {Normal, ":Page Down  "},
-    {Heading, "F10"},  {Normal, ":Quit"},
+    {Heading, "\x18"},      {Normal, ":Up  "}, {Heading, "\x19"},        {Normal, ":Down  "}, {Heading, "PgUp"},
+    {Normal, ":Page Up  "}, {Heading, "PgDn"}, {Normal, ":Page Down  "}, {Heading, "F10"},    {Normal, ":Quit"},
 };
 
 // The lines from TopLine to BottomLine are the lines in the window, in order.
@@ -120,7 +119,7 @@ bool ViewerKey(int key) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void PaintViewerLegend() {
     MoveCursor(LegendColumn, LegendRow);

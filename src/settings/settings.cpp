@@ -19,7 +19,7 @@ constexpr int SettingsRecordSize = sizeof(SettingsRecord);
 constexpr char DefaultPhoneNumber[] = "1-800-555-0142";
 constexpr char DefaultQuoteAccountNumber[] = "123456789";
 
-}  // namespace
+}   // namespace
 
 void SetDefaultSettings() {
     std::memset(&Settings, 0, sizeof Settings);

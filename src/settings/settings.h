@@ -5,18 +5,18 @@
 
 #pragma pack(push, 1)
 struct SettingsRecord {
-    uint8_t MonitorType;        // 0 monochrome, 1 colour
-    uint8_t BaudRate;           // 0 300 baud, 1 1200 baud
+    uint8_t MonitorType;   // 0 monochrome, 1 colour
+    uint8_t BaudRate;      // 0 300 baud, 1 1200 baud
     PString<16> InitString;
-    uint8_t DialSpeed;          // 50 to 255 ms, register S11
+    uint8_t DialSpeed;   // 50 to 255 ms, register S11
     PString<23> PhoneNumber;
-    uint8_t CommPort;           // 1 to 4
+    uint8_t CommPort;   // 1 to 4
     PString<8> AccountFileName;
     PString<8> StockFileName;
-    uint8_t PhoneType;          // 0 tone, 1 pulse
+    uint8_t PhoneType;   // 0 tone, 1 pulse
     PString<10> QuoteAccountNumber;
     PString<4> QuoteSecurityCode;
-    uint8_t EliminateSnow;      // 0 no, 1 yes
+    uint8_t EliminateSnow;   // 0 no, 1 yes
 };
 #pragma pack(pop)
 static_assert(sizeof(SettingsRecord) == 81);

@@ -29,7 +29,7 @@ void AskToRestore(KeptList list) {
     RemoveKeptEdits(list);
 }
 
-}  // namespace
+}   // namespace
 
 void KeepEditsIfHungUp() { AddExitHandler(KeepUnsavedEdits); }
 

@@ -31,11 +31,9 @@ void AskForOtherStockFile() {
     Assign(Settings.StockFileName, name.empty() ? "STOCKS" : name);
 }
 
-}  // namespace
+}   // namespace
 
-bool AnswerIsYes(std::string_view line) {
-    return !line.empty() && (line[0] == 'y' || line[0] == 'Y');
-}
+bool AnswerIsYes(std::string_view line) { return !line.empty() && (line[0] == 'y' || line[0] == 'Y'); }
 
 void AskToCreateSettingsFile() {
     ShowMessage("Can't find configuration file - shall I create it ? (Y/N) ");

@@ -46,7 +46,7 @@ void PutAt(int column, int row, uint8_t c) {
     WriteChar(static_cast<char>(c));
 }
 
-}  // namespace
+}   // namespace
 
 void UseScheme(ColourScheme scheme) {
     const SchemeColours& s = SchemeTable[scheme];

@@ -12,10 +12,26 @@ enum BoxStyle { SingleBox = 0, DoubleBox = 1, ShadeBox = 2 };
 // Scan codes of the extended keys the program uses (the byte after the 0).
 enum KeyCode : int {
     KeyAltP = 0x19,
-    KeyF1 = 0x3B, KeyF2 = 0x3C, KeyF3 = 0x3D, KeyF4 = 0x3E, KeyF5 = 0x3F,
-    KeyF6 = 0x40, KeyF7 = 0x41, KeyF8 = 0x42, KeyF9 = 0x43, KeyF10 = 0x44,
-    KeyHome = 0x47, KeyUp = 0x48, KeyPgUp = 0x49, KeyLeft = 0x4B, KeyRight = 0x4D,
-    KeyEnd = 0x4F, KeyDown = 0x50, KeyPgDn = 0x51, KeyIns = 0x52, KeyDel = 0x53,
+    KeyF1 = 0x3B,
+    KeyF2 = 0x3C,
+    KeyF3 = 0x3D,
+    KeyF4 = 0x3E,
+    KeyF5 = 0x3F,
+    KeyF6 = 0x40,
+    KeyF7 = 0x41,
+    KeyF8 = 0x42,
+    KeyF9 = 0x43,
+    KeyF10 = 0x44,
+    KeyHome = 0x47,
+    KeyUp = 0x48,
+    KeyPgUp = 0x49,
+    KeyLeft = 0x4B,
+    KeyRight = 0x4D,
+    KeyEnd = 0x4F,
+    KeyDown = 0x50,
+    KeyPgDn = 0x51,
+    KeyIns = 0x52,
+    KeyDel = 0x53,
 };
 constexpr int KeyBackspace = 0x08;
 constexpr int KeyEnter = 0x0D;

@@ -126,4 +126,4 @@ TEST(RegressionCases, EveryCaseFileGivesWhatItExpects) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -14,7 +14,7 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-}  // namespace
+}   // namespace
 
 ToolRun RunIn(const TempFolder& folder, const std::string& program, const std::vector<std::string>& arguments) {
     std::string command = "cd " + ShellQuoted(folder.Path) + " && " + ShellQuoted(program);
@@ -34,8 +34,6 @@ ToolRun RunData(const TempFolder& folder, const std::vector<std::string>& argume
     return RunIn(folder, KALVANO_DATA_BINARY, arguments);
 }
 
-void WriteAccountFile(const TempFolder& folder, const std::string& name) {
-    folder.Write({name, TableBytes(Accounts)});
-}
+void WriteAccountFile(const TempFolder& folder, const std::string& name) { folder.Write({name, TableBytes(Accounts)}); }
 
 void WriteStockFile(const TempFolder& folder, const std::string& name) { folder.Write({name, TableBytes(Stocks)}); }

@@ -37,10 +37,10 @@ TEST(ReadCsv, SplitsRecordsAndCountsLines) {
     };
     const Case cases[] = {
         {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}, {1, 2}},
-        {"a,b\nc,d", {{"a", "b"}, {"c", "d"}}, {1, 2}},                 // LF, no end at the end
-        {"a\rb\r", {{"a"}, {"b"}}, {1, 2}},                             // bare CR
-        {"\xEF\xBB\xBFx,y\r\n", {{"x", "y"}}, {1}},                      // byte order mark
-        {"h\r\n\r\nr\r\n\r\n", {{"h"}, {"r"}}, {1, 3}},                   // empty lines are no records
+        {"a,b\nc,d", {{"a", "b"}, {"c", "d"}}, {1, 2}},   // LF, no end at the end
+        {"a\rb\r", {{"a"}, {"b"}}, {1, 2}},               // bare CR
+        {"\xEF\xBB\xBFx,y\r\n", {{"x", "y"}}, {1}},       // byte order mark
+        {"h\r\n\r\nr\r\n\r\n", {{"h"}, {"r"}}, {1, 3}},   // empty lines are no records
         {"\"a,\"\"b\"\"\",c\r\n", {{"a,\"b\"", "c"}}, {1}},
         {"\"two\r\nlines\",x\r\nnext\r\n", {{"two\r\nlines", "x"}, {"next"}}, {1, 3}},
         {"a,,\r\n", {{"a", "", ""}}, {1}},
@@ -106,9 +106,9 @@ TEST(Cp437Text, RefusesWhatIsNotUtf8OrNotInTheCodePage) {
     };
     const Case cases[] = {
         {"\xFF", "not valid UTF-8"},
-        {"\xC3", "not valid UTF-8"},                 // cut short
-        {"\xC0\xAF", "not valid UTF-8"},             // overlong slash
-        {"\xED\xA0\x80", "not valid UTF-8"},         // a surrogate
+        {"\xC3", "not valid UTF-8"},                          // cut short
+        {"\xC0\xAF", "not valid UTF-8"},                      // overlong slash
+        {"\xED\xA0\x80", "not valid UTF-8"},                  // a surrogate
         {"\xE2\x82\xAC", "U+20AC is not in code page 437"},   // the euro sign
         {"\n", "U+000A is not in code page 437"},
     };
@@ -132,8 +132,15 @@ TEST(ExactDecimal, WritesTheShortestPlainForm) {
         const char* Text;
     };
     const Case cases[] = {
-        {0, "0"},          {1, "1"},           {-1, "-1"},         {0.1, "0.1"},        {12.125, "12.125"},
-        {18.37, "18.37"},  {1e12, "1000000000000"}, {-0.005, "-0.005"}, {1234567.891, "1234567.891"},
+        {0, "0"},
+        {1, "1"},
+        {-1, "-1"},
+        {0.1, "0.1"},
+        {12.125, "12.125"},
+        {18.37, "18.37"},
+        {1e12, "1000000000000"},
+        {-0.005, "-0.005"},
+        {1234567.891, "1234567.891"},
     };
     for (const Case& c : cases) EXPECT_EQ(ExactDecimal(Real48FromDouble(c.Value)), c.Text) << c.Value;
     // The largest magnitude and the smallest: no exponent, every digit needed.
@@ -162,9 +169,9 @@ TEST(CommodityNames, BeancountNamesKeepItsRules) {
         const char* Name;
     };
     const Case cases[] = {
-        {"F315", "F315"},  {"IBM", "IBM"},    {"IBMEJ", "IBMEJ"}, {"ibm", "IBM"},      {"F", "FX"},
-        {"3M", "X3M"},     {"BRK/B", "BRK-B"}, {"F12-", "F12-X"}, {"F\xC3\xA9", "F-X"}, {"", "XX"},
-        {"F0'1", "F0'1"},  {"A.B_C", "A.B_C"},
+        {"F315", "F315"},     {"IBM", "IBM"}, {"IBMEJ", "IBMEJ"}, {"ibm", "IBM"},
+        {"F", "FX"},          {"3M", "X3M"},  {"BRK/B", "BRK-B"}, {"F12-", "F12-X"},
+        {"F\xC3\xA9", "F-X"}, {"", "XX"},     {"F0'1", "F0'1"},   {"A.B_C", "A.B_C"},
     };
     for (const Case& c : cases) EXPECT_EQ(BeancountCommodityName(c.Source), c.Name) << c.Source;
 }
@@ -180,4 +187,4 @@ TEST(CommodityNames, LedgerNamesLoseOnlyWhatAQuotedSymbolCannotHold) {
     for (const Case& c : cases) EXPECT_EQ(LedgerCommodityName(c.Source), c.Name) << c.Source;
 }
 
-}  // namespace
+}   // namespace

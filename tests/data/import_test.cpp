@@ -146,10 +146,12 @@ struct BadRow {
 const BadRow BadRows[] = {
     {"A.ACT", "3150,Growth Fund,0001234567,1234,1,1,1,1", "FundNumber \"3150\": longer than 3 characters"},
     {"A.ACT", "END,Growth Fund,0001234567,1234,1,1,1,1", "FundNumber \"END\": END marks the end of a list"},
-    {"A.ACT", "315,A description of 24 chars,0001234567,1234,1,1,1,1", "Description \"A description of 24 chars\": longer than 23"},
+    {"A.ACT", "315,A description of 24 chars,0001234567,1234,1,1,1,1",
+     "Description \"A description of 24 chars\": longer than 23"},
     {"A.ACT", "315,Growth Fund,00012345678,1234,1,1,1,1", "AccountNumber \"00012345678\": longer than 10"},
     {"A.ACT", "315,Growth Fund,0001234567,12345,1,1,1,1", "SecurityCode \"12345\": longer than 4"},
-    {"A.ACT", "315,Euro \xE2\x82\xAC fund,0001234567,1234,1,1,1,1", "Description \"Euro \xE2\x82\xAC fund\": the character U+20AC is not in code page 437"},
+    {"A.ACT", "315,Euro \xE2\x82\xAC fund,0001234567,1234,1,1,1,1",
+     "Description \"Euro \xE2\x82\xAC fund\": the character U+20AC is not in code page 437"},
     {"A.ACT", "315,Bad \xFF byte,0001234567,1234,1,1,1,1", "Description \"Bad \xFF byte\": not valid UTF-8"},
     {"A.ACT", "315,Growth Fund,0001234567,1234,.5,1,1,1", "Shares \".5\": not a number"},
     {"A.ACT", "315,Growth Fund,0001234567,1234,5.,1,1,1", "Shares \"5.\": not a number"},
@@ -197,8 +199,10 @@ TEST(Import, TheHeaderMustNameTheColumnsOfTheOutputsList) {
     };
     const Case cases[] = {
         {"A.ACT", "FundNumber,Description,AccountNumber,Shares,Price,Yield", "in.csv:1: the column Value is missing"},
-        {"A.ACT", "FundNumber,Description,AccountNumber,Shares,Price,Yield,Value,Value", "the column Value comes twice"},
-        {"A.ACT", "FundNumber,Description,AccountNumber,Shares,Price,Yield,Worth", "the column \"Worth\" is not one of"},
+        {"A.ACT", "FundNumber,Description,AccountNumber,Shares,Price,Yield,Value,Value",
+         "the column Value comes twice"},
+        {"A.ACT", "FundNumber,Description,AccountNumber,Shares,Price,Yield,Worth",
+         "the column \"Worth\" is not one of"},
         {"A.ACT", StockHeader, "the column Kind belongs to a stock list, but the output file is an account file"},
         {"S.STK", AccountHeader, "the column FundNumber belongs to an account list"},
         {"S.STK", "", "in.csv:1: no header row"},
@@ -216,8 +220,9 @@ TEST(Import, TheHeaderMustNameTheColumnsOfTheOutputsList) {
 
 TEST(Import, ColumnsInAnyOrderAndNoCodesGiveTheNewAccountsCode) {
     TempFolder folder;
-    folder.Write({"in.csv", "Value,Yield,Price,Shares,AccountNumber,Description,FundNumber\n"
-                            "7577.625,0.85,18.37,412.5,0001234567,Growth Fund,315\n"});
+    folder.Write({"in.csv",
+                  "Value,Yield,Price,Shares,AccountNumber,Description,FundNumber\n"
+                  "7577.625,0.85,18.37,412.5,0001234567,Growth Fund,315\n"});
     ToolRun run = RunData(folder, {"import", "in.csv", "MAIN.ACT"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Err, "kalvano-data: there is no SecurityCode column: every account gets the code of a new account\n");
@@ -277,7 +282,8 @@ TEST(Export, OnlyAnAccountOrAStockFileIsTaken) {
         const char* Reason;
     };
     const Case cases[] = {
-        {std::string(5441, '\0'), "5441 bytes, where an account file is 5440 bytes (80 records of 68), a stock file 4800"},
+        {std::string(5441, '\0'),
+         "5441 bytes, where an account file is 5440 bytes (80 records of 68), a stock file 4800"},
         {std::string(68 * 79, '\0'), "5372 bytes"},
         {"", "0 bytes"},
     };
@@ -305,8 +311,9 @@ TEST(Export, TheListEndsAtTheFirstEndMarker) {
     WriteAccountFile(folder, "MAIN.ACT");
     ToolRun run = RunData(folder, {"export", "MAIN.ACT"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_EQ(run.Out, "FundNumber,Description,AccountNumber,Shares,Price,Yield,Value\r\n"
-                       "315,First,1,0,0,0,0\r\n");
+    EXPECT_EQ(run.Out,
+              "FundNumber,Description,AccountNumber,Shares,Price,Yield,Value\r\n"
+              "315,First,1,0,0,0,0\r\n");
 }
 
 TEST(CommandLine, UsageErrorsChangeNothingAndExitWithTwo) {
@@ -338,4 +345,4 @@ TEST(CommandLine, UsageErrorsChangeNothingAndExitWithTwo) {
     EXPECT_EQ(help.Out.rfind("Usage: kalvano-data export", 0), 0u) << help.Out;
 }
 
-}  // namespace
+}   // namespace

@@ -22,7 +22,7 @@ const char* const Date = "2026-12-22";
 // A list as a test builds it: fills Accounts or Stocks and writes the file.
 struct ListCase {
     const char* Name;
-    const char* File;                       // MAIN.ACT or STOCKS.STK
+    const char* File;   // MAIN.ACT or STOCKS.STK
     std::function<void(const TempFolder&)> Make;
 };
 
@@ -52,8 +52,16 @@ void ImportSample(const TempFolder& folder, const char* sample, const char* file
 const ListCase ListCases[] = {
     {"the sample accounts", "MAIN.ACT", [](const TempFolder& f) { ImportSample(f, "accounts.csv", "MAIN.ACT"); }},
     {"the sample stocks", "STOCKS.STK", [](const TempFolder& f) { ImportSample(f, "stocks.csv", "STOCKS.STK"); }},
-    {"an empty account list", "MAIN.ACT", [](const TempFolder& f) { ClearAccounts(); WriteAccountFile(f, "MAIN.ACT"); }},
-    {"an empty stock list", "STOCKS.STK", [](const TempFolder& f) { ClearStocks(); WriteStockFile(f, "STOCKS.STK"); }},
+    {"an empty account list", "MAIN.ACT",
+     [](const TempFolder& f) {
+         ClearAccounts();
+         WriteAccountFile(f, "MAIN.ACT");
+     }},
+    {"an empty stock list", "STOCKS.STK",
+     [](const TempFolder& f) {
+         ClearStocks();
+         WriteStockFile(f, "STOCKS.STK");
+     }},
     {"one fund at two prices, half cents, odd names", "MAIN.ACT",
      [](const TempFolder& f) {
          ClearAccounts();
@@ -161,12 +169,14 @@ TEST(Beancount, BeanCheckTakesEveryListAndItsAssetsAreTheScreenTotal) {
         EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << exported.Out;
         EXPECT_EQ(check.Out + check.Err, "") << exported.Out;
         if (ListLength(std::strstr(c.File, ".STK") ? StockList : AccountList) == 0) continue;
-        ToolRun query = RunIn(folder, "bean-query",
-                              {"list.beancount", "SELECT str(sum(number(convert(position, 'USD')))) WHERE account ~ '^Assets'"});
+        ToolRun query =
+            RunIn(folder, "bean-query",
+                  {"list.beancount", "SELECT str(sum(number(convert(position, 'USD')))) WHERE account ~ '^Assets'"});
         ASSERT_EQ(query.Exit, 0) << query.Err;
-        EXPECT_LE(std::fabs(LastAmount(query.Out) - Real48ToDouble(total)), 1e-6 * (1 + std::fabs(Real48ToDouble(total))))
+        EXPECT_LE(std::fabs(LastAmount(query.Out) - Real48ToDouble(total)),
+                  1e-6 * (1 + std::fabs(Real48ToDouble(total))))
             << query.Out;
     }
 }
 
-}  // namespace
+}   // namespace

@@ -63,22 +63,25 @@ std::string AsPrinted(const std::string& document) {
 
 TEST(DataFilesE2e, AFundListWrittenOnLinuxShowsItsLettersAsDoesOneFromDos) {
     const std::string names =
-        "012  Marendo Caf\xC3\xA9 & Cr\xC3\xA8me Fund\n"          // UTF-8, Linux line ends
-        "014  M\xC3\xBCnchen \xC2\xBD-Year Bond \xE2\x82\xAC Fund\n"  // the euro sign is not in code page 437
-        "017  Stra\xC3\x9F" "e Fund \xE2\x95\x90\xE2\x95\x90\n"
-        "021  Caf\x82 DOS Fund\r\n";                                  // code page 437, DOS line end
+        "012  Marendo Caf\xC3\xA9 & Cr\xC3\xA8me Fund\n"               // UTF-8, Linux line ends
+        "014  M\xC3\xBCnchen \xC2\xBD-Year Bond \xE2\x82\xAC Fund\n"   // the euro sign is not in code page 437
+        "017  Stra\xC3\x9F"
+        "e Fund \xE2\x95\x90\xE2\x95\x90\n"
+        "021  Caf\x82 DOS Fund\r\n";   // code page 437, DOS line end
     E2eSession s({.Files = FilesWithNames(&names)});
     ASSERT_TRUE(OpenFundList(s));
     ASSERT_TRUE(s.WaitForText("012  Marendo Caf\xC3\xA9 & Cr\xC3\xA8me Fund"));
     const std::vector<std::string> shown = {
         "012  Marendo Caf\x82 & Cr\x8Ame Fund",
         "014  M\x81nchen \xAB-Year Bond ? Fund",
-        "017  Stra\xE1" "e Fund \xCD\xCD",
+        "017  Stra\xE1"
+        "e Fund \xCD\xCD",
         "021  Caf\x82 DOS Fund",
     };
     std::string screen;
     for (int row = 1; row <= 25; ++row) screen += s.RowCp437(row) + "\n";
-    for (const std::string& line : shown) EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << s.ScreenText();
+    for (const std::string& line : shown)
+        EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << s.ScreenText();
     s.Press("F10");
     ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
     s.Press("F10");
@@ -114,8 +117,8 @@ int Install(const std::string& prefix) {
 TEST(DataFilesE2e, AnInstalledCopyStartedInAnEmptyFolderFindsItsFundListAndDocumentation) {
     TempFolder prefix;
     ASSERT_EQ(Install(prefix.Path), 0);
-    for (const char* installed : {"bin/kalvano", "share/kalvano/kv53.nms", "share/kalvano/kv53.doc",
-                                  "share/man/man1/kalvano.1"})
+    for (const char* installed :
+         {"bin/kalvano", "share/kalvano/kv53.nms", "share/kalvano/kv53.doc", "share/man/man1/kalvano.1"})
         EXPECT_TRUE(prefix.Exists(installed)) << installed;
     const std::string names = ReadSourceFile("data/kv53.nms");
     const std::string document = ReadSourceFile("data/kv53.doc");
@@ -136,7 +139,8 @@ TEST(DataFilesE2e, AnInstalledCopyStartedInAnEmptyFolderFindsItsFundListAndDocum
     ASSERT_TRUE(s.WaitForText("press ENTER to begin printing", 22));
     s.Type("\r");
     ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
-    ASSERT_TRUE(s.WaitUntil([&] { return ReadWhole(s.PrinterPath()).size() >= document.size(); }, "the printed document"));
+    ASSERT_TRUE(
+        s.WaitUntil([&] { return ReadWhole(s.PrinterPath()).size() >= document.size(); }, "the printed document"));
     EXPECT_EQ(ReadWhole(s.PrinterPath()), AsPrinted(document));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
@@ -144,4 +148,4 @@ TEST(DataFilesE2e, AnInstalledCopyStartedInAnEmptyFolderFindsItsFundListAndDocum
         << "the data files are read where they are installed, never copied";
 }
 
-}  // namespace
+}   // namespace

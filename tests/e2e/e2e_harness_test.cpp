@@ -27,8 +27,9 @@ int FailuresOf(Statement statement) {
 }
 
 TEST(E2eHarness, ProgramRunsInAnXtermOf80By25InItsOwnFolderWithTheGivenFiles) {
-    E2eOptions options = Shell("printf '%s|' \"$TERM\" \"$(stty size)\" \"$LC_ALL\" \"$EXTRA\" \"${HOME:-none}\";"
-                               " cat given.txt; printf made > made.txt");
+    E2eOptions options = Shell(
+        "printf '%s|' \"$TERM\" \"$(stty size)\" \"$LC_ALL\" \"$EXTRA\" \"${HOME:-none}\";"
+        " cat given.txt; printf made > made.txt");
     options.Files = {{"given.txt", "from the test"}};
     options.Environment = {{"EXTRA", "yes"}, {"HOME", ""}};
     E2eSession s(options);
@@ -56,9 +57,9 @@ TEST(E2eHarness, ColoursReadBackAsDosNumbers) {
     };
     // The 16 ANSI colours in the two orders, bright backgrounds included.
     const Case cases[] = {
-        {"0", 7, 0},       {"34;41", 1, 4},   {"31;44", 4, 1},    {"36;43", 3, 6},   {"33;46", 6, 3},
-        {"32;45", 2, 5},   {"30;47", 0, 7},   {"93;44", 14, 1},   {"92;44", 10, 1},  {"96;44", 11, 1},
-        {"97;44", 15, 1},  {"94;101", 9, 12}, {"91;104", 12, 9},  {"90;107", 8, 15}, {"7;93;44", 1, 14},
+        {"0", 7, 0},      {"34;41", 1, 4},   {"31;44", 4, 1},   {"36;43", 3, 6},   {"33;46", 6, 3},
+        {"32;45", 2, 5},  {"30;47", 0, 7},   {"93;44", 14, 1},  {"92;44", 10, 1},  {"96;44", 11, 1},
+        {"97;44", 15, 1}, {"94;101", 9, 12}, {"91;104", 12, 9}, {"90;107", 8, 15}, {"7;93;44", 1, 14},
     };
     std::string script = "printf '";
     for (const auto& c : cases) script += std::string("\\033[") + c.Sgr + "mX\\033[0m";
@@ -74,8 +75,9 @@ TEST(E2eHarness, ColoursReadBackAsDosNumbers) {
 }
 
 TEST(E2eHarness, BoxCharactersReadBackAsCodePage437) {
-    E2eSession s(Shell("printf '\\342\\225\\224\\342\\225\\220\\342\\225\\227\\342\\226\\223"
-                       " \\303\\251\\302\\275\\342\\224\\202'; sleep 5"));
+    E2eSession s(
+        Shell("printf '\\342\\225\\224\\342\\225\\220\\342\\225\\227\\342\\226\\223"
+              " \\303\\251\\302\\275\\342\\224\\202'; sleep 5"));
     ASSERT_TRUE(s.WaitForText("╔═╗▓", 1));
     EXPECT_EQ(s.Row(1).substr(0, 22), "╔═╗▓ é½│  ");
     EXPECT_EQ(s.RowCp437(1).substr(0, 9), "\xC9\xCD\xBB\xB2 \x82\xAB\xB3 ");
@@ -86,17 +88,26 @@ TEST(E2eHarness, BoxCharactersReadBackAsCodePage437) {
 
 TEST(E2eHarness, KeysArriveAsXtermSequences) {
     // The program echoes every byte it reads in hexadecimal, one key per line.
-    E2eSession s(Shell("stty raw -echo; while :; do k=$(dd bs=16 count=1 2>/dev/null | od -An -tx1);"
-                       " printf '\\033[H\\033[2J%s' \"$k\"; done"));
+    E2eSession s(
+        Shell("stty raw -echo; while :; do k=$(dd bs=16 count=1 2>/dev/null | od -An -tx1);"
+              " printf '\\033[H\\033[2J%s' \"$k\"; done"));
     struct Case {
         const char* Key;
         const char* Bytes;
     };
     const Case cases[] = {
-        {"F1", " 1b 4f 50"},        {"F4", " 1b 4f 53"},          {"F5", " 1b 5b 31 35 7e"},
-        {"F10", " 1b 5b 32 31 7e"}, {"Shift-F1", " 1b 5b 31 3b 32 50"}, {"Up", " 1b 4f 41"},
-        {"Left", " 1b 4f 44"},      {"PgDn", " 1b 5b 36 7e"},     {"Del", " 1b 5b 33 7e"},
-        {"Alt-P", " 1b 70"},        {"Enter", " 0d"},             {"Backspace", " 7f"},
+        {"F1", " 1b 4f 50"},
+        {"F4", " 1b 4f 53"},
+        {"F5", " 1b 5b 31 35 7e"},
+        {"F10", " 1b 5b 32 31 7e"},
+        {"Shift-F1", " 1b 5b 31 3b 32 50"},
+        {"Up", " 1b 4f 41"},
+        {"Left", " 1b 4f 44"},
+        {"PgDn", " 1b 5b 36 7e"},
+        {"Del", " 1b 5b 33 7e"},
+        {"Alt-P", " 1b 70"},
+        {"Enter", " 0d"},
+        {"Backspace", " 7f"},
         {"Esc", " 1b"},
     };
     for (const auto& c : cases) {
@@ -160,11 +171,11 @@ TEST(E2eHarness, ModemStandInReceivesWhatTheProgramSendsToCom1) {
 
 TEST(E2eHarness, PipedRunHasNoTerminal) {
     TempFolder folder;
-    PipedRun run = RunPiped(folder, {"-c", "read x; echo \"got $x\"; echo oops >&2; [ -t 0 ] || exit 1"}, "hi\n",
-                            "/bin/sh");
+    PipedRun run =
+        RunPiped(folder, {"-c", "read x; echo \"got $x\"; echo oops >&2; [ -t 0 ] || exit 1"}, "hi\n", "/bin/sh");
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Stdout, "got hi\n");
     EXPECT_EQ(run.Stderr, "oops\n");
 }
 
-}  // namespace
+}   // namespace

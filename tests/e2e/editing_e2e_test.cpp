@@ -94,10 +94,24 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
         ASSERT_TRUE(s.WaitForText("   1420.50", 1));
         s.Press("F7");
         ASSERT_TRUE(s.WaitForText(" 1 315 Growth IRA", 4));
-        EXPECT_EQ(s.RowCp437(4), Laid({{1, " 1"}, {4, "315"}, {8, "Growth IRA"}, {32, "551-2"}, {43, "****"},
-                                       {48, "    10.0"}, {57, " 1.50"}, {63, " 30.00"}, {70, "    300.00"}}));
-        EXPECT_EQ(s.RowCp437(5), Laid({{1, " 2"}, {4, "315"}, {8, "Growth Fund"}, {32, "X57-680"}, {43, "**"},
-                                       {48, "    41.5"}, {57, " 1.50"}, {63, " 27.00"}, {70, "   1120.50"}}));
+        EXPECT_EQ(s.RowCp437(4), Laid({{1, " 1"},
+                                       {4, "315"},
+                                       {8, "Growth IRA"},
+                                       {32, "551-2"},
+                                       {43, "****"},
+                                       {48, "    10.0"},
+                                       {57, " 1.50"},
+                                       {63, " 30.00"},
+                                       {70, "    300.00"}}));
+        EXPECT_EQ(s.RowCp437(5), Laid({{1, " 2"},
+                                       {4, "315"},
+                                       {8, "Growth Fund"},
+                                       {32, "X57-680"},
+                                       {43, "**"},
+                                       {48, "    41.5"},
+                                       {57, " 1.50"},
+                                       {63, " 27.00"},
+                                       {70, "   1120.50"}}));
         EXPECT_EQ(s.RowCp437(6), std::string(80, ' '));
         EXPECT_EQ(s.Attribute(1, 4), s.Attribute(70, 1)) << "the moved item keeps the marker";
         EXPECT_FALSE(s.ScreenHas("9911")) << "security codes only as asterisks";
@@ -163,10 +177,24 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
         // The longest date, 12/31/yy, fills the column's 8 cells to the screen's edge.
         const std::string dateCells = (date + "        ").substr(0, 8);
         ASSERT_LE(date.size(), 8u);
-        EXPECT_EQ(s.RowCp437(4), Laid({{1, " 1"}, {4, "Stk"}, {8, "IBM"}, {16, "Intl Machines"}, {37, "   100"},
-                                       {44, " 118.000"}, {53, " 120.250"}, {62, "  12025.00"}, {73, dateCells}}));
-        EXPECT_EQ(s.RowCp437(5), Laid({{1, " 2"}, {4, "Opt"}, {8, "IBMEJ"}, {16, "IBM May 150 Call"}, {37, "    10"},
-                                       {44, "   3.500"}, {53, "   4.125"}, {62, "     41.25"}, {73, dateCells}}));
+        EXPECT_EQ(s.RowCp437(4), Laid({{1, " 1"},
+                                       {4, "Stk"},
+                                       {8, "IBM"},
+                                       {16, "Intl Machines"},
+                                       {37, "   100"},
+                                       {44, " 118.000"},
+                                       {53, " 120.250"},
+                                       {62, "  12025.00"},
+                                       {73, dateCells}}));
+        EXPECT_EQ(s.RowCp437(5), Laid({{1, " 2"},
+                                       {4, "Opt"},
+                                       {8, "IBMEJ"},
+                                       {16, "IBM May 150 Call"},
+                                       {37, "    10"},
+                                       {44, "   3.500"},
+                                       {53, "   4.125"},
+                                       {62, "     41.25"},
+                                       {73, dateCells}}));
         EXPECT_EQ(s.RowCp437(1).substr(61, 10), "  12066.25");
         EXPECT_EQ(s.Bells(), 0);
         shown = s.ScreenText();
@@ -220,8 +248,7 @@ TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
     ASSERT_TRUE(s.WaitForText(" 1 315 Fund 1", 4));
     const std::string legend = s.RowCp437(24);
     s.Press("Ins");
-    const std::string message =
-        "               YOU HAVE 80 ITEMS.  CAN'T ADD ANY MORE.                 ";
+    const std::string message = "               YOU HAVE 80 ITEMS.  CAN'T ADD ANY MORE.                 ";
     ASSERT_EQ(message.size(), 71u);
     ASSERT_TRUE(s.WaitForText("YOU HAVE 80 ITEMS.", 24));
     EXPECT_EQ(s.RowCp437(24).substr(0, 71), message);
@@ -238,4 +265,4 @@ TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
     EXPECT_EQ(s.Folder().Read("MAIN.ACT"), accounts);
 }
 
-}  // namespace
+}   // namespace

@@ -64,9 +64,13 @@ TEST(KeysE2e, ExtendedKeysEscapeDigitsSplitSequencesAndCtrlZActAsOnThePc) {
     }
 
     // Esc then 0 is F10: the list is saved and the menu comes back; again, the program ends.
-    s.Type("\x1b" "0");
+    s.Type(
+        "\x1b"
+        "0");
     ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-    s.Type("\x1b" "0");
+    s.Type(
+        "\x1b"
+        "0");
     EXPECT_EQ(s.WaitForExit(), 0);
 }
 
@@ -100,4 +104,4 @@ TEST(KeysE2e, APortThatCannotBeOpenedIsSaidOnTheMessageLineUntilTheNextKey) {
     EXPECT_EQ(s.WaitForExit(), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -78,7 +78,12 @@ TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTh
     s.Press("Down");
     s.Press("F3");
     ASSERT_TRUE(s.WaitForModem(Dialled("*2*315*X57-680*88#")));
-    EXPECT_TRUE(s.WaitForText("ATDT*2*315*X57-680*" "**" "#;", 2)) << "the request echoed on row 2, its code masked";
+    EXPECT_TRUE(
+        s.WaitForText("ATDT*2*315*X57-680*"
+                      "**"
+                      "#;",
+                      2))
+        << "the request echoed on row 2, its code masked";
     s.Press("F4");
     ASSERT_TRUE(s.WaitForModem(Dialled("*22#")));
 
@@ -152,4 +157,4 @@ TEST(ListScreensE2e, StockCallLogsInQuotesAStockAndAnOptionAndShowsTheOptionCode
     EXPECT_EQ(s.Folder().Read("MAIN.ACT"), files[1].Bytes);
 }
 
-}  // namespace
+}   // namespace

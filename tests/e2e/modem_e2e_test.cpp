@@ -46,4 +46,4 @@ TEST(ModemE2e, ProgramEndedBySignalWhileThePortIsOpenLetsGoOfTheLine) {
     EXPECT_NE(access(lock.c_str(), F_OK), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -57,8 +57,8 @@ std::string TodaysDateLine() {
     localtime_r(&now, &local);
     char year[8];
     std::strftime(year, sizeof year, "%y", &local);   // two digits, a leading zero
-    return std::string(15, ' ') + std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" +
-           year + std::string(10, ' ');
+    return std::string(15, ' ') + std::to_string(local.tm_mon + 1) + "/" + std::to_string(local.tm_mday) + "/" + year +
+           std::string(10, ' ');
 }
 
 void ExpectAccountReport(const std::string& report) {
@@ -218,17 +218,16 @@ struct PrivateSpooler {
         std::filesystem::copy_file(cupsExec, Root.PathOf("bin/daemon/cups-exec"));
         Root.Write({"bin/backend/kvtest", "#!/bin/sh\ncat \"${6:--}\" >> " + Root.PathOf("jobs.out") + "\n"});
         chmod(Root.PathOf("bin/backend/kvtest").c_str(), 0700);   // run as root, not as the lp user
-        Root.Write({"conf/cupsd.conf",
-                    "Listen " + Socket + "\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
-                    "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                    "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n"});
+        Root.Write({"conf/cupsd.conf", "Listen " + Socket +
+                                           "\nBrowsing Off\nWebInterface No\nDefaultAuthType None\n"
+                                           "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                                           "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n"});
         Root.Write({"conf/cups-files.conf",
-                    "ServerRoot " + Root.PathOf("conf") + "\nServerBin " + Root.PathOf("bin") +
-                        "\nRequestRoot " + Root.PathOf("spool") + "\nCacheDir " + Root.PathOf("cache") +
-                        "\nStateDir " + Root.PathOf("state") + "\nTempDir " + Root.PathOf("tmp") +
-                        "\nAccessLog " + Root.PathOf("log/access_log") + "\nErrorLog " +
-                        Root.PathOf("log/error_log") + "\nPageLog " + Root.PathOf("log/page_log") +
-                        "\nPrintcap " + Root.PathOf("printcap") + "\n"});
+                    "ServerRoot " + Root.PathOf("conf") + "\nServerBin " + Root.PathOf("bin") + "\nRequestRoot " +
+                        Root.PathOf("spool") + "\nCacheDir " + Root.PathOf("cache") + "\nStateDir " +
+                        Root.PathOf("state") + "\nTempDir " + Root.PathOf("tmp") + "\nAccessLog " +
+                        Root.PathOf("log/access_log") + "\nErrorLog " + Root.PathOf("log/error_log") + "\nPageLog " +
+                        Root.PathOf("log/page_log") + "\nPrintcap " + Root.PathOf("printcap") + "\n"});
         Pid = fork();
         if (Pid == 0) {
             int quiet = open("/dev/null", O_RDWR);
@@ -308,4 +307,4 @@ TEST(PrintingEndToEnd, ThroughTheSpoolerReportAndDocumentationArriveByteForByte)
     EXPECT_FALSE(std::filesystem::exists(s.PrinterPath()));
 }
 
-}  // namespace
+}   // namespace

@@ -43,13 +43,13 @@ TEST(SetupEndToEnd, NewAccountFileNameAndColourMonitorTakeEffectAtOnceAndAreSave
     ASSERT_TRUE(s.WaitForText("Do you want to change them? (Y/N): ", 18));
     s.Type("y");
     ASSERT_TRUE(s.WaitForText("Monochrome or Color Monitor (M/C): "));
-    s.Type("c");                  // monitor
-    s.Press("Enter");             // snow
-    s.Type("\r\r\r\r\r");         // baud, tone, init, dial speed, phone number
-    s.Press("Enter");             // port
+    s.Type("c");            // monitor
+    s.Press("Enter");       // snow
+    s.Type("\r\r\r\r\r");   // baud, tone, init, dial speed, phone number
+    s.Press("Enter");       // port
     ASSERT_TRUE(s.WaitForText("Name of Fund Account File (8 letter max): "));
     s.Type("family\r");
-    s.Type("\r\r\r");             // stock file, quote account, code
+    s.Type("\r\r\r");   // stock file, quote account, code
     ASSERT_TRUE(s.WaitForText("Are these OK? (Y/N): ", 18));
     EXPECT_TRUE(s.WaitForText("Color", 4));
     EXPECT_TRUE(s.WaitForText("FAMILY", 12));
@@ -92,15 +92,17 @@ TEST(SetupEndToEnd, NoColourKeepsTheMonochromePairsOverAColourSettingAlsoAfterSe
         {"NO_COLOR not set", "unset NO_COLOR; exec \"$0\"", true},
     };
     std::string settings = DefaultSettingsBytes();
-    settings[0] = 1;  // a colour monitor
+    settings[0] = 1;   // a colour monitor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Story);
-        E2eSession s({.Files = {NamesFile(), {"kv53.cnf", settings}, {"MAIN.ACT", AccountFileWith("Main Growth Fund")},
+        E2eSession s({.Files = {NamesFile(),
+                                {"kv53.cnf", settings},
+                                {"MAIN.ACT", AccountFileWith("Main Growth Fund")},
                                 {"STOCKS.STK", BlankStockFileBytes()}},
                       .Arguments = {"-c", c.Command, KALVANO_BINARY},
                       .Program = "/bin/sh"});
-        int title = c.Colours ? 15 + 16 * 1 : 7;     // Title: white on blue, or grey on black
-        int normal = c.Colours ? 14 + 16 * 1 : 7;    // Normal: yellow on blue, or grey on black
+        int title = c.Colours ? 15 + 16 * 1 : 7;    // Title: white on blue, or grey on black
+        int normal = c.Colours ? 14 + 16 * 1 : 7;   // Normal: yellow on blue, or grey on black
         ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
         EXPECT_EQ(s.Attribute(40, 4), title);
         s.Type(" ");
@@ -124,4 +126,4 @@ TEST(SetupEndToEnd, NoColourKeepsTheMonochromePairsOverAColourSettingAlsoAfterSe
     }
 }
 
-}  // namespace
+}   // namespace

@@ -57,9 +57,12 @@ void ExpectMenuTexts(const E2eSession& s) {
         const char* Label;
         const char* Text;
     } entries[] = {
-        {"F1:  ", "Get Fund Information"},        {"F2:  ", "Fund Transfers"},
-        {"F3:  ", "Get Stock and Option Prices"}, {"F4:  ", "Full List of Marendo Funds"},
-        {"F5:  ", "Change Setup"},                {"F6:  ", "Print Documentation File"},
+        {"F1:  ", "Get Fund Information"},
+        {"F2:  ", "Fund Transfers"},
+        {"F3:  ", "Get Stock and Option Prices"},
+        {"F4:  ", "Full List of Marendo Funds"},
+        {"F5:  ", "Change Setup"},
+        {"F6:  ", "Print Documentation File"},
         {"F10: ", "Quit to DOS"},
     };
     for (int i = 0; i < 7; ++i) {
@@ -68,7 +71,7 @@ void ExpectMenuTexts(const E2eSession& s) {
         std::string cells = s.RowCp437(row);
         EXPECT_EQ(cells.substr(24, 5), entries[i].Label);
         EXPECT_EQ(cells.substr(29, std::string(entries[i].Text).size()), entries[i].Text);
-        EXPECT_EQ(cells[22], '\xBA');  // the frame's sides
+        EXPECT_EQ(cells[22], '\xBA');   // the frame's sides
         EXPECT_EQ(cells[57], '\xBA');
     }
     EXPECT_EQ(ColumnOf(s, 6, "MAIN  MENU"), 35);
@@ -125,8 +128,8 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesTheFilesShowsTheTitleAndRunsTheMen
     EXPECT_EQ(s.RowCp437(3).substr(19, 41), "\xC9" + std::string(39, '\xCD') + "\xBB");
     EXPECT_EQ(s.RowCp437(6).substr(19, 41), "\xC8" + std::string(39, '\xCD') + "\xBC");
     EXPECT_TRUE(s.WaitForText("Strike any key to continue...", 25));
-    EXPECT_EQ(s.Attribute(40, 4), 7);    // Title, monochrome: the default settings
-    EXPECT_EQ(s.Attribute(1, 1), 15);    // Heading: the frames and the prompt
+    EXPECT_EQ(s.Attribute(40, 4), 7);   // Title, monochrome: the default settings
+    EXPECT_EQ(s.Attribute(1, 1), 15);   // Heading: the frames and the prompt
     EXPECT_EQ(s.Attribute(20, 3), 15);
     EXPECT_EQ(s.Attribute(ColumnOf(s, 25, "Strike"), 25), 15);
 
@@ -192,7 +195,9 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesTheFilesShowsTheTitleAndRunsTheMen
     for (int slot = 0; slot < 80; ++slot) {
         SCOPED_TRACE(slot + 1);
         std::string record = accounts.substr(size_t(slot) * 68, 68);
-        EXPECT_EQ(record.substr(0, 4), "\x03" "END");
+        EXPECT_EQ(record.substr(0, 4),
+                  "\x03"
+                  "END");
         EXPECT_EQ(FieldText(record, 4, 23), "New Account            ");
         EXPECT_EQ(FieldText(record, 28, 10), "0000000000");
         EXPECT_EQ(FieldText(record, 39, 4), "4952");
@@ -212,8 +217,8 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesTheFilesShowsTheTitleAndRunsTheMen
         EXPECT_TRUE(AllZero(record, 30, 12)) << "price, reference price";
         Date dated{Word(record, 42), Word(record, 44), Word(record, 46)};
         EXPECT_TRUE(dated == before || dated == after)
-            << dated.Year << "-" << dated.Month << "-" << dated.Day << ", today " << after.Year << "-"
-            << after.Month << "-" << after.Day;
+            << dated.Year << "-" << dated.Month << "-" << dated.Day << ", today " << after.Year << "-" << after.Month
+            << "-" << after.Day;
         EXPECT_TRUE(AllZero(record, 48, 12)) << "shares, value";
         if (HasFailure()) break;
     }
@@ -235,7 +240,7 @@ TEST(Startup, ReturningUserWithColourSettingsIsAskedNothingAndSeesColours) {
     std::string stocks = folder.Read("STOCKS.STK");
     std::string settings = folder.Read("kv53.cnf");
     ASSERT_EQ(settings.size(), 81u);
-    settings[0] = 1;  // a colour monitor, as the setup screen would store it
+    settings[0] = 1;   // a colour monitor, as the setup screen would store it
     folder.Write({"kv53.cnf", settings});
 
     E2eSession s({.Folder = &folder});
@@ -249,11 +254,11 @@ TEST(Startup, ReturningUserWithColourSettingsIsAskedNothingAndSeesColours) {
     s.Press("Esc");
     ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
     ExpectMenuTexts(s);
-    EXPECT_EQ(s.Attribute(35, 6), 15 + 16 * 1);   // Title
-    EXPECT_EQ(s.Attribute(25, 8), 10 + 16 * 1);   // Heading: the labels
-    EXPECT_EQ(s.Attribute(30, 14), 14 + 16 * 1);  // Normal: the texts
-    EXPECT_EQ(s.Attribute(23, 5), 14 + 16 * 1);   // the frame in Normal
-    EXPECT_EQ(s.Attribute(80, 20), 14 + 16 * 1);  // the cleared screen in Normal
+    EXPECT_EQ(s.Attribute(35, 6), 15 + 16 * 1);    // Title
+    EXPECT_EQ(s.Attribute(25, 8), 10 + 16 * 1);    // Heading: the labels
+    EXPECT_EQ(s.Attribute(30, 14), 14 + 16 * 1);   // Normal: the texts
+    EXPECT_EQ(s.Attribute(23, 5), 14 + 16 * 1);    // the frame in Normal
+    EXPECT_EQ(s.Attribute(80, 20), 14 + 16 * 1);   // the cleared screen in Normal
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(folder.Read("MAIN.ACT"), accounts) << "the account file is only written by the account screen";
@@ -265,7 +270,7 @@ TEST(Startup, StartsThatEndAtOnceLeaveTheirMessageReadableAfterTheEnd) {
         const char* Story;
         std::vector<E2eFile> Files;
         std::vector<std::pair<std::string, std::string>> Questions;   // asked in this order, and the answer
-        std::string Message;                // on the normal screen after the end
+        std::string Message;                                          // on the normal screen after the end
         int ExitCode;
         std::vector<std::string> FilesAfter;
     };
@@ -328,7 +333,7 @@ TEST(Startup, WithoutATerminalItEndsWithCode1BeforeTouchingAnyFile) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"kv53.nms"});
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -387,4 +392,4 @@ TEST(Startup, HelpAndVersionAnswerOnStandardOutputAndEndWith0WithoutATerminal) {
     EXPECT_NE(RunPiped(folder, {"-h"}).Stdout.find("-V, --version"), std::string::npos);
 }
 
-}  // namespace
+}   // namespace

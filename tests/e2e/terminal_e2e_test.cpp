@@ -18,7 +18,8 @@
 namespace {
 
 constexpr char Question[] = "Can't find configuration file - shall I create it ? (Y/N) ";
-constexpr char QuestionTrimmed[] = "Can't find configuration file - shall I create it ? (Y/N)";  // as printed at the end
+constexpr char QuestionTrimmed[] =
+    "Can't find configuration file - shall I create it ? (Y/N)";   // as printed at the end
 constexpr char LeaveAlternateScreen[] = "\x1b[?1049l";
 constexpr char GrowRequest[] = "\x1b[8;25;80t";
 constexpr char Notice80x24[] = "Please enlarge the window to 80 x 25 (now 80 x 24) or press Ctrl-C to quit";
@@ -78,7 +79,7 @@ TEST(TerminalE2eTest, ASmallWindowShowsOnlyTheNoticeUntilItIsGrownThenTheQuestio
     ASSERT_TRUE(session.WaitForText(Question, 24));
     ASSERT_TRUE(session.WaitForTextGone("Please enlarge"));
     EXPECT_TRUE(RowBlank(session, 1));
-    EXPECT_EQ(session.Attribute(1, 24), 15);  // Heading on a monochrome start: white on black
+    EXPECT_EQ(session.Attribute(1, 24), 15);   // Heading on a monochrome start: white on black
     EXPECT_EQ(session.CursorRow(), 24);
     EXPECT_EQ(session.CursorColumn(), 59);
 
@@ -240,4 +241,4 @@ TEST(TerminalE2eTest, WithoutASecondScreenTheEndLeavesNoStaleMenuAndAMessageOnly
     }
 }
 
-}  // namespace
+}   // namespace

@@ -24,7 +24,7 @@ TEST(TransferEndToEnd, AnExchangeAndABankPurchaseSendTheirCallsAndChangeNoAccoun
     s.Press("F2");
     ASSERT_TRUE(s.WaitForText("TRANSFER SCREEN:", 1));
     ASSERT_TRUE(s.WaitForText("Point to fund to transfer FROM", 24));
-    EXPECT_EQ(s.Foreground(27, 24), 15);  // FROM in the Prompt scheme (monochrome)
+    EXPECT_EQ(s.Foreground(27, 24), 15);   // FROM in the Prompt scheme (monochrome)
     s.Press("F2");
     ASSERT_TRUE(s.WaitForText("Point to fund to transfer TO", 24));
     s.Press("Down");
@@ -70,11 +70,11 @@ TEST(TransferEndToEnd, AnExchangeAndABankPurchaseSendTheirCallsAndChangeNoAccoun
     const std::string init = Line("M1 S11=70");
     const std::string dial = Line("DT1-800-555-0142");
     const std::string hang = Line("H0");
-    EXPECT_EQ(s.ModemBytes(), init + dial + Line("DT*4*012*7305516*25*1234#") + Line("DT*315*X57-680#") +
-                                  Line("DT1#") + hang +                      //
-                                  init + dial + Line("DT*5*042*1112223*500*5555#") + Line("DT1#") + hang +  //
+    EXPECT_EQ(s.ModemBytes(), init + dial + Line("DT*4*012*7305516*25*1234#") + Line("DT*315*X57-680#") + Line("DT1#") +
+                                  hang +                                                                     //
+                                  init + dial + Line("DT*5*042*1112223*500*5555#") + Line("DT1#") + hang +   //
                                   init + hang);
     EXPECT_EQ(s.Folder().Read("MAIN.ACT"), accounts);
 }
 
-}  // namespace
+}   // namespace

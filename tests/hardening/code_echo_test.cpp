@@ -53,4 +53,4 @@ TEST(CodeEcho, ACodeTooLongForTheLineIsMaskedAsFarAsItIsSent) {
     EXPECT_EQ(Row(2), "ATDT" + std::string(30, '1') + "**");
 }
 
-}  // namespace
+}   // namespace

@@ -376,11 +376,11 @@ TEST_P(EarlyEndE2e, AnEndBeforeTheMenuGivesBackTheTerminalWithItsCodeAndWritesNo
 
 INSTANTIATE_TEST_SUITE_P(
     EachEarlyEnd, EarlyEndE2e,
-    ::testing::Values(
-        EarlyEndCase{"DeclinedQuestion", "", "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
-                     "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)", 0},
-        EarlyEndCase{"RunTimeError", std::string(100, 'x'), nullptr, "Runtime error 100", 100,
-                     "kalvano: Runtime error 100: MAIN.ACT: read past the end of the file"}),
+    ::testing::Values(EarlyEndCase{"DeclinedQuestion", "",
+                                   "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
+                                   "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)", 0},
+                      EarlyEndCase{"RunTimeError", std::string(100, 'x'), nullptr, "Runtime error 100", 100,
+                                   "kalvano: Runtime error 100: MAIN.ACT: read past the end of the file"}),
     [](const ::testing::TestParamInfo<EarlyEndCase>& info) { return info.param.Name; });
 
-}  // namespace
+}   // namespace

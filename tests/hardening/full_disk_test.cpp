@@ -121,10 +121,8 @@ TEST(FullDiskE2e, F10OnTheAccountScreenWithTheDiskFullEndsWithError101AndTheOldF
     Assign(Accounts[1].Description, "Growth Fund");
     std::string accounts = TableBytes(Accounts);
     TempFolder folder;
-    for (const E2eFile& file : std::vector<E2eFile>{{"kv53.cnf", BytesOf(Settings)},
-                                                    {"MAIN.ACT", accounts},
-                                                    {"STOCKS.STK", TableBytes(Stocks)},
-                                                    NamesFile()})
+    for (const E2eFile& file : std::vector<E2eFile>{
+             {"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", TableBytes(Stocks)}, NamesFile()})
         folder.Write(file);
 
     // The program inherits the limit; the test lifts it again at once.
@@ -150,4 +148,4 @@ TEST(FullDiskE2e, F10OnTheAccountScreenWithTheDiskFullEndsWithError101AndTheOldF
     EXPECT_NE(access(lock.c_str(), F_OK), 0) << "the port was let go";
 }
 
-}  // namespace
+}   // namespace

@@ -145,9 +145,9 @@ std::vector<std::string> Entries() {
 }
 
 struct KillRound {
-    bool Killed;          // ended by our SIGKILL, not on its own
-    long Saving;          // the generation it was saving when killed
-    long Saved;           // the one before
+    bool Killed;   // ended by our SIGKILL, not on its own
+    long Saving;   // the generation it was saving when killed
+    long Saved;    // the one before
 };
 
 KillRound KillOneChild(const SavedFile& file, long saved, long delayMicroseconds) {
@@ -215,8 +215,7 @@ TEST_P(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWholeAndNoLitter) {
         std::vector<std::string> expected = {file.Name, FolderLockName};
         std::sort(expected.begin(), expected.end());
         ASSERT_TRUE(temporaries <= 1 && (names == expected || names == std::vector<std::string>{file.Name}))
-            << "round " << round << ": litter beside " << file.Name << " (" << temporaries
-            << " temporary files)";
+            << "round " << round << ": litter beside " << file.Name << " (" << temporaries << " temporary files)";
         leftovers += temporaries;
     }
     // The next start removes the leftover, a save that runs to its end leaves
@@ -228,13 +227,14 @@ TEST_P(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWholeAndNoLitter) {
     ReleaseFolder();
     EXPECT_EQ(ReadFileBytes(file.Name), ContentsOf(file, saved + 1));
     EXPECT_EQ(Entries(), std::vector<std::string>{file.Name});
-    std::printf("%s: %d kills, %d while a save was under way (old file kept), %d leftover temporary files, "
-                "one save %ld us\n",
-                file.Name, kills, inTheMiddle, leftovers, oneSave);
+    std::printf(
+        "%s: %d kills, %d while a save was under way (old file kept), %d leftover temporary files, "
+        "one save %ld us\n",
+        file.Name, kills, inTheMiddle, leftovers, oneSave);
     EXPECT_EQ(kills, wanted);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, SaveKillTest, ::testing::ValuesIn(SavedFiles),
                          [](const ::testing::TestParamInfo<SavedFile>& info) { return info.param.Label; });
 
-}  // namespace
+}   // namespace

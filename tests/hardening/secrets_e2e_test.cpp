@@ -49,11 +49,11 @@ void SetQuoteCodeAtSetup(E2eSession& s) {
     s.Type("y");
     ASSERT_TRUE(s.WaitForText("Monochrome or Color Monitor (M/C): "));
     s.Type("m");
-    s.Press("Enter");            // snow
-    s.Type("\r\r\r\r\r");        // baud, tone, init, dial speed, phone number
-    s.Press("Enter");            // port
+    s.Press("Enter");       // snow
+    s.Type("\r\r\r\r\r");   // baud, tone, init, dial speed, phone number
+    s.Press("Enter");       // port
     ASSERT_TRUE(s.WaitForText("Name of Fund Account File (8 letter max): "));
-    s.Type("\r\r\r");            // account file, stock file, quote account
+    s.Type("\r\r\r");   // account file, stock file, quote account
     ASSERT_TRUE(s.WaitForText("Security Code for Stock Quotes: "));
     s.Type(std::string(QuoteCode) + "\r");
     ASSERT_TRUE(s.WaitForText("Are these OK? (Y/N): ", 18));
@@ -115,7 +115,12 @@ TEST(SecretsE2e, SecurityCodesReachOnlyTheModemAndTheirOwnPrivateFiles) {
     s.Press("Up");
     s.Press("F3");
     ASSERT_TRUE(s.WaitForModem(Dialled(std::string("*2*315*X57-680*") + StoredCode + "#")));
-    ASSERT_TRUE(s.WaitForText("ATDT*2*315*X57-680*" "****" "#;", 2)) << "the request's echo masks the code";
+    ASSERT_TRUE(
+        s.WaitForText("ATDT*2*315*X57-680*"
+                      "****"
+                      "#;",
+                      2))
+        << "the request's echo masks the code";
     s.Press("F9");
     PrintReports(s);
     s.Press("F10");
@@ -152,11 +157,12 @@ TEST(SecretsE2e, SecurityCodesReachOnlyTheModemAndTheirOwnPrivateFiles) {
             EXPECT_NE(bytes.find(QuoteCode), std::string::npos);
             EXPECT_EQ(folder.Mode(name), 0600);
         } else {
-            for (const std::string& code : Codes) EXPECT_EQ(bytes.find(code), std::string::npos) << code << " in " << name;
+            for (const std::string& code : Codes)
+                EXPECT_EQ(bytes.find(code), std::string::npos) << code << " in " << name;
         }
     }
     EXPECT_EQ(folder.Names(),
               (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "codes.prn", "kv53.cnf", "kv53.nms"}));
 }
 
-}  // namespace
+}   // namespace

@@ -73,8 +73,8 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
 
     E2eSession second({.Folder = &folder, .Environment = {{"KALVANO_COM1", first.ModemPath()}}});
     EXPECT_EQ(second.WaitForExit(), 1);
-    const std::string refusal =
-        "kalvano: " + std::filesystem::canonical(folder.Path).string() + " is in use by another copy of kalvano (process " + std::to_string(first.Pid) + ")";
+    const std::string refusal = "kalvano: " + std::filesystem::canonical(folder.Path).string() +
+                                " is in use by another copy of kalvano (process " + std::to_string(first.Pid) + ")";
     EXPECT_EQ(second.Output(), refusal + "\r\n") << "one line, and nothing of the screens";
     EXPECT_EQ(Contents(folder), before) << "the second copy touched a file";
     first.Settle(100);
@@ -98,4 +98,4 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     EXPECT_EQ(third.WaitForExit(), 0);
 }
 
-}  // namespace
+}   // namespace

@@ -23,8 +23,7 @@ std::string PackageFile() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(KALVANO_PACKAGE_FOLDER, error)) {
         std::string name = entry.path().filename();
-        if (name.rfind("kalvano_", 0) == 0 && entry.path().extension() == ".deb")
-            found.push_back(entry.path());
+        if (name.rfind("kalvano_", 0) == 0 && entry.path().extension() == ".deb") found.push_back(entry.path());
     }
     EXPECT_EQ(found.size(), 1u) << "packages in " << KALVANO_PACKAGE_FOLDER;
     return found.empty() ? "" : found.front();
@@ -205,4 +204,4 @@ TEST(Package, InstalledProgramStartsFromAnEmptyFolderAndRunsWithTheSampleFiles) 
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf"}));
 }
 
-}  // namespace
+}   // namespace

@@ -17,9 +17,7 @@ namespace {
 
 using ModemTest = PhoneTest;
 
-void OpenModemPort() {
-    ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
-}
+void OpenModemPort() { ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1)); }
 
 const std::string Text34 = "*2*123*4567890123*4567*89*01234567";   // 34 characters
 const std::string Text31 = Text34.substr(0, 31);
@@ -33,33 +31,77 @@ TEST_F(ModemTest, CommandLinesGoOutByteForByte) {
     } cases[] = {
         {"defaults", [] {}, [] { StartModem(); }, "ATM1 S11=70;\r"},
         {"empty init string",
-         [] { Assign(Settings.InitString, ""); Settings.DialSpeed = 95; },
+         [] {
+             Assign(Settings.InitString, "");
+             Settings.DialSpeed = 95;
+         },
          [] { StartModem(); }, "AT S11=95;\r"},
         {"longest init string",
-         [] { Assign(Settings.InitString, "E0Q0V1X4&C1&D2M1"); Settings.DialSpeed = 255; },
+         [] {
+             Assign(Settings.InitString, "E0Q0V1X4&C1&D2M1");
+             Settings.DialSpeed = 255;
+         },
          [] { StartModem(); }, "ATE0Q0V1X4&C1&D2M1 S11=255;\r"},
-        {"tone dial, number as stored",
-         [] { Assign(Settings.PhoneNumber, "1 (800) 555-0134"); },
-         [] { OpenModemPort(); DialService(); }, "ATDT1 (800) 555-0134;\r"},
+        {"tone dial, number as stored", [] { Assign(Settings.PhoneNumber, "1 (800) 555-0134"); },
+         [] {
+             OpenModemPort();
+             DialService();
+         },
+         "ATDT1 (800) 555-0134;\r"},
         {"pulse dial, then tones",
-         [] { Settings.PhoneType = 1; SetDialPrefixFromSettings(); Assign(Settings.PhoneNumber, "9,5550134"); },
-         [] { OpenModemPort(); DialService(); PurchaseInfoRequest(); },
+         [] {
+             Settings.PhoneType = 1;
+             SetDialPrefixFromSettings();
+             Assign(Settings.PhoneNumber, "9,5550134");
+         },
+         [] {
+             OpenModemPort();
+             DialService();
+             PurchaseInfoRequest();
+         },
          "ATDP9,5550134;\rATDT*22#;\r"},
         {"pulse, tones before any dial",
-         [] { Settings.PhoneType = 1; SetDialPrefixFromSettings(); },
-         [] { OpenModemPort(); DividendInfoRequest(); DividendInfoRequest(); },
+         [] {
+             Settings.PhoneType = 1;
+             SetDialPrefixFromSettings();
+         },
+         [] {
+             OpenModemPort();
+             DividendInfoRequest();
+             DividendInfoRequest();
+         },
          "ATDP*23#;\rATDT*23#;\r"},
-        {"tone setting never dials pulse",
-         [] { Assign(Settings.PhoneNumber, "5550134"); },
-         [] { OpenModemPort(); DialService(); DialService(); }, "ATDT5550134;\rATDT5550134;\r"},
+        {"tone setting never dials pulse", [] { Assign(Settings.PhoneNumber, "5550134"); },
+         [] {
+             OpenModemPort();
+             DialService();
+             DialService();
+         },
+         "ATDT5550134;\rATDT5550134;\r"},
         {"dial text of 34 cut to 36", [] {},
-         [] { OpenModemPort(); SendDialCommand(Text34); }, "ATDT" + Text34.substr(0, 32)},
+         [] {
+             OpenModemPort();
+             SendDialCommand(Text34);
+         },
+         "ATDT" + Text34.substr(0, 32)},
         {"dial text of 31 loses the CR", [] {},
-         [] { OpenModemPort(); SendDialCommand(Text31); }, "ATDT" + Text31 + ";"},
-        {"hang-up without a call", [] {}, [] { OpenModemPort(); HangUp(); }, "ATH0;\r"},
-        {"hang-up after a call",
-         [] { Assign(Settings.PhoneNumber, "5550134"); },
-         [] { StartModem(); DialService(); HangUp(); },
+         [] {
+             OpenModemPort();
+             SendDialCommand(Text31);
+         },
+         "ATDT" + Text31 + ";"},
+        {"hang-up without a call", [] {},
+         [] {
+             OpenModemPort();
+             HangUp();
+         },
+         "ATH0;\r"},
+        {"hang-up after a call", [] { Assign(Settings.PhoneNumber, "5550134"); },
+         [] {
+             StartModem();
+             DialService();
+             HangUp();
+         },
          "ATM1 S11=70;\rATDT5550134;\rATH0;\r"},
     };
     for (const Case& c : cases) {
@@ -134,4 +176,4 @@ TEST_F(ModemTest, PortThatCannotBeOpenedIsReportedAndTheCommandStillEchoed) {
     EXPECT_EQ(CursorRow(), 10);
 }
 
-}  // namespace
+}   // namespace

@@ -43,9 +43,7 @@ StockItem Item(uint8_t kind, const char* symbol) {
     return s;
 }
 
-std::string Dialled(const std::string& text) {
-    return "ATDT" + text + ";\r";
-}
+std::string Dialled(const std::string& text) { return "ATDT" + text + ";\r"; }
 
 class RequestTest : public PhoneTest {
 protected:
@@ -53,9 +51,7 @@ protected:
         PhoneTest::SetUp();
         ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
     }
-    void ExpectDialled(const std::string& text) {
-        EXPECT_EQ(Modem.Read(Dialled(text).size()), Dialled(text));
-    }
+    void ExpectDialled(const std::string& text) { EXPECT_EQ(Modem.Read(Dialled(text).size()), Dialled(text)); }
 };
 
 TEST_F(RequestTest, EachRequestSendsExactlyItsText) {
@@ -77,7 +73,11 @@ TEST_F(RequestTest, EachRequestSendsExactlyItsText) {
         {"dividend info", [] { DividendInfoRequest(); }, "*23#"},
         {"redemption info", [] { RedemptionInfoRequest(); }, "*28#"},
         {"quote login",
-         [] { Assign(Settings.QuoteAccountNumber, "AB-12q"); Assign(Settings.QuoteSecurityCode, "7316"); QuoteLogin(); },
+         [] {
+             Assign(Settings.QuoteAccountNumber, "AB-12q");
+             Assign(Settings.QuoteSecurityCode, "7316");
+             QuoteLogin();
+         },
          "*40*2212*7316#"},
         {"stock quote", [] { QuoteRequest(Item(0, "IBM")); }, "432261#"},
         {"lower-case symbol", [] { QuoteRequest(Item(0, "ibm")); }, "432261#"},
@@ -120,4 +120,4 @@ TEST_F(RequestTest, QuoteModeCodeGoesOutOnlyWhenTheKindChanges) {
     }
 }
 
-}  // namespace
+}   // namespace

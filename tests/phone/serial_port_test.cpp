@@ -30,16 +30,10 @@ struct LineCodeCase {
 
 TEST(LineCode, FollowsTheBiosRulesForEveryParameter) {
     const LineCodeCase cases[] = {
-        {1200, 'N', 8, 1, 0x83},
-        {300, 'N', 8, 1, 0x43},
-        {19200, 'N', 8, 1, 0xE3},   // unknown rate: 9600
-        {0, 'N', 8, 1, 0xE3},
-        {110, 'E', 7, 2, 0x1E},
-        {2400, 'e', 8, 1, 0xBB},
-        {4800, 'O', 8, 1, 0xCB},
-        {600, 'o', 7, 1, 0x6A},
-        {150, 'X', 5, 0, 0x23},     // unknown parity: none; 5 data bits: 8
-        {9600, 'n', 6, 3, 0xE3},    // 3 stop bits: 1
+        {1200, 'N', 8, 1, 0x83}, {300, 'N', 8, 1, 0x43}, {19200, 'N', 8, 1, 0xE3},   // unknown rate: 9600
+        {0, 'N', 8, 1, 0xE3},    {110, 'E', 7, 2, 0x1E}, {2400, 'e', 8, 1, 0xBB},  {4800, 'O', 8, 1, 0xCB},
+        {600, 'o', 7, 1, 0x6A},  {150, 'X', 5, 0, 0x23},   // unknown parity: none; 5 data bits: 8
+        {9600, 'n', 6, 3, 0xE3},                           // 3 stop bits: 1
     };
     for (const LineCodeCase& c : cases)
         EXPECT_EQ(LineCode(c.Baud, c.Parity, c.DataBits, c.StopBits), c.Code)
@@ -114,11 +108,13 @@ TEST(LineFormatOf, DecodesEveryFieldOfTheLineCode) {
     struct Case {
         uint8_t Code;
         LineFormat Format;
-    } cases[] = {
-        {0x83, {1200, 8, 'N', 1}}, {0x43, {300, 8, 'N', 1}}, {0xE3, {9600, 8, 'N', 1}},
-        {0x1E, {110, 7, 'E', 2}},  {0xCB, {4800, 8, 'O', 1}}, {0x30, {150, 5, 'N', 1}},
-        {0x51, {300, 6, 'N', 1}},  // parity bits 10: none, as the BIOS has it
-    };
+    } cases
+        [] =
+            {
+                {0x83, {1200, 8, 'N', 1}}, {0x43, {300, 8, 'N', 1}},  {0xE3, {9600, 8, 'N', 1}},
+                {0x1E, {110, 7, 'E', 2}},  {0xCB, {4800, 8, 'O', 1}}, {0x30, {150, 5, 'N', 1}},
+                {0x51, {300, 6, 'N', 1}},   // parity bits 10: none, as the BIOS has it
+            };
     for (const Case& c : cases) {
         LineFormat f = LineFormatOf(c.Code);
         EXPECT_EQ(f.Baud, c.Format.Baud) << int(c.Code);
@@ -388,7 +384,14 @@ TEST_F(SerialPortTest, EveryWayOutClosesThePort) {
         {"program end", [] { EndProgram(0); }, 0},
         {"run-time error", [] { EndProgram(101); }, 101},
         // The handler only notes the signal; the next wait ends the program.
-        {"terminate signal", [] { InstallSignalHandlers(); raise(SIGTERM); EndIfSignalled(); _exit(99); }, 128 + SIGTERM},
+        {"terminate signal",
+         [] {
+             InstallSignalHandlers();
+             raise(SIGTERM);
+             EndIfSignalled();
+             _exit(99);
+         },
+         128 + SIGTERM},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -426,4 +429,4 @@ TEST_F(SerialPortTest, ACrashSignalLetsGoOfTheLineThenTakesItsDefaultAction) {
     }
 }
 
-}  // namespace
+}   // namespace

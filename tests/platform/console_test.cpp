@@ -92,7 +92,7 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursor) {
     EXPECT_EQ(Row(1), "Xbc");
     WriteText("\b\bY");
     EXPECT_EQ(Row(1), "Ybc");
-    WriteText("\b\b\b\bZ");  // never back past column 1
+    WriteText("\b\b\b\bZ");   // never back past column 1
     EXPECT_EQ(Row(1), "Zbc");
 }
 
@@ -101,9 +101,9 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursor) {
 TEST_F(ConsoleTest, ControlBytesActOnTheWindowNotTheScreen) {
     struct Case {
         const char* Name;
-        std::string Text;   // written from the window's top left
+        std::string Text;                // written from the window's top left
         std::vector<std::string> Rows;   // the window's 3 rows of 5 columns afterwards
-        int Column, Row;    // the cursor, relative to the window
+        int Column, Row;                 // the cursor, relative to the window
         int Bells;
     } const cases[] = {
         {"backspaces stop at the first column", "\b\b\bab\b\b\b\bX", {"Xb   ", "     ", "     "}, 2, 1, 0},
@@ -193,4 +193,4 @@ TEST_F(ConsoleTest, PositionsOutsideTheWindowAreIgnored) {
     EXPECT_EQ(CursorRow(), 2);
 }
 
-}  // namespace
+}   // namespace

@@ -23,16 +23,32 @@ TEST(Utf8ToCp437Test, Utf8LettersBecomeTheirCodePage437BytesAndOtherBytesStayAsT
         std::string Cp437;
     } cases[] = {
         {"ASCII", "Marendo Growth Fund", "Marendo Growth Fund"},
-        {"accented letters", "Caf\xC3\xA9 M\xC3\xBCnchen Stra\xC3\x9F" "e", "Caf\x82 M\x81nchen Stra\xE1" "e"},
+        {"accented letters",
+         "Caf\xC3\xA9 M\xC3\xBCnchen Stra\xC3\x9F"
+         "e",
+         "Caf\x82 M\x81nchen Stra\xE1"
+         "e"},
         {"signs and fractions", "\xC2\xA3 \xC2\xA5 \xC2\xBD \xC2\xBC \xC2\xB0", "\x9C \x9D \xAB \xAC \xF8"},
-        {"box drawing and shades", "\xE2\x95\x94\xE2\x95\x90\xE2\x94\x80\xE2\x96\x91\xE2\x96\x88", "\xC9\xCD\xC4\xB0\xDB"},
+        {"box drawing and shades", "\xE2\x95\x94\xE2\x95\x90\xE2\x94\x80\xE2\x96\x91\xE2\x96\x88",
+         "\xC9\xCD\xC4\xB0\xDB"},
         {"Greek and mathematics", "\xCE\xB1\xC3\x9F\xCF\x80 \xE2\x88\x9A\xE2\x89\xA4", "\xE0\xE1\xE3 \xFB\xF3"},
         {"a letter code page 437 lacks", "5 \xE2\x82\xAC, \xC5\x91, \xF0\x9F\x98\x80!", "5 ?, ?, ?!"},
-        {"a byte order mark is dropped", "\xEF\xBB\xBF" "Funds", "Funds"},
-        {"code page 437 text from DOS", "Caf\x82 \x81" "ber \x9C 5 \xAB \xFF", "Caf\x82 \x81" "ber \x9C 5 \xAB \xFF"},
+        {"a byte order mark is dropped",
+         "\xEF\xBB\xBF"
+         "Funds",
+         "Funds"},
+        {"code page 437 text from DOS",
+         "Caf\x82 \x81"
+         "ber \x9C 5 \xAB \xFF",
+         "Caf\x82 \x81"
+         "ber \x9C 5 \xAB \xFF"},
         {"a lead byte cut short at the end", "ab\xC3", "ab\xC3"},
         {"three-byte sequence cut short", "\xE2\x94", "\xE2\x94"},
-        {"a lead byte before ASCII", "\xC3" "A", "\xC3" "A"},
+        {"a lead byte before ASCII",
+         "\xC3"
+         "A",
+         "\xC3"
+         "A"},
         {"overlong forms", "\xC0\xAF\xE0\x80\xAF", "\xC0\xAF\xE0\x80\xAF"},
         {"a surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
         {"beyond Unicode", "\xF4\x90\x80\x80", "\xF4\x90\x80\x80"},
@@ -145,10 +161,10 @@ TEST_F(DataFilesTest, LinesAreCodePage437AndCutAfterTheirLetterNotTheirBytes) {
     }
     CloseFile(file, ReportFailure);
     std::vector<std::string> expected = {
-        "Caf\x82", std::string(46, '\x82'), std::string(46, '\xCD'), "Caf\x82 DOS", std::string(46, 'a'),
-        std::string(45, 'a') + "\x82",
+        "Caf\x82",     std::string(46, '\x82'), std::string(46, '\xCD'),
+        "Caf\x82 DOS", std::string(46, 'a'),    std::string(45, 'a') + "\x82",
     };
     EXPECT_EQ(lines, expected);
 }
 
-}  // namespace
+}   // namespace

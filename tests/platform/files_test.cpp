@@ -110,10 +110,8 @@ TEST_F(FilesTest, FailuresInReportingModeGiveTheDosErrorNumber) {
         int Expected;
     };
     const Case cases[] = {
-        {"MISSING", 2},
-        {"NODIR/FILE", 2},
-        {"PLAIN/FILE", 3},   // a file where a directory should be
-        {"FOLDER", 5},       // a directory is not a record file
+        {"MISSING", 2}, {"NODIR/FILE", 2}, {"PLAIN/FILE", 3},   // a file where a directory should be
+        {"FOLDER", 5},                                          // a directory is not a record file
         {"folder", 5},
     };
     for (const Case& c : cases) {
@@ -150,10 +148,9 @@ TEST_F(FilesTest, ErrnoValuesMapToDosErrorNumbers) {
         int Expected;
     };
     const Case cases[] = {
-        {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {ENFILE, false, 4},
-        {EACCES, false, 5}, {EPERM, true, 5},    {EROFS, true, 5},   {EISDIR, false, 5},
-        {ENOSPC, true, 101}, {EIO, true, 101},   {EFBIG, true, 101}, {EIO, false, 100},
-        {EBADF, true, 103},
+        {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {ENFILE, false, 4},  {EACCES, false, 5},
+        {EPERM, true, 5},   {EROFS, true, 5},    {EISDIR, false, 5}, {ENOSPC, true, 101}, {EIO, true, 101},
+        {EFBIG, true, 101}, {EIO, false, 100},   {EBADF, true, 103},
     };
     for (const Case& c : cases) EXPECT_EQ(DosErrorFromErrno(c.Errno, c.Writing), c.Expected) << c.Errno;
 }
@@ -282,8 +279,8 @@ TEST_F(FilesTest, NothingPlantedAtATemporaryNameIsWrittenThrough) {
     EXPECT_EQ(ReadFileBytes("MAIN.ACT"), "new");
     EXPECT_EQ(ReadFileBytes("STOCKS.STK"), "stk");
     EXPECT_EQ(ReadFileBytes("planted"), "the user's own");
-    EXPECT_EQ(Entries(), (std::vector<std::string>{".MAIN.ACT.tmp", ".STOCKS.STK.tmp", "MAIN.ACT", "STOCKS.STK",
-                                                   "planted"}));
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{".MAIN.ACT.tmp", ".STOCKS.STK.tmp", "MAIN.ACT", "STOCKS.STK", "planted"}));
 }
 
 TEST_F(FilesTest, TwoSavesOfOneFileAtOnceEachWriteTheirOwnTemporaryFile) {
@@ -354,8 +351,8 @@ TEST_F(FilesTest, TextLinesEndAtCrCrLfOrLfAndTheFileAtCtrlZ) {
         {"one\r\ntwo\r\n", {"one", "two"}},
         {"one\rtwo\r", {"one", "two"}},
         {"one\ntwo\n", {"one", "two"}},
-        {"one\r\ntwo", {"one", "two"}},             // last line without a line end
-        {"one\n\rtwo", {"one", "", "two"}},          // LF then CR: two line ends
+        {"one\r\ntwo", {"one", "two"}},       // last line without a line end
+        {"one\n\rtwo", {"one", "", "two"}},   // LF then CR: two line ends
         {"\r\n\r\n", {"", ""}},
         {"one\r\n\x1Atwo\r\n", {"one"}},
         {"one\x1Atwo", {"one"}},
@@ -375,11 +372,10 @@ TEST_F(FilesTest, ALongLineKeepsItsFirstCharactersAndTheRestIsSkipped) {
     // A line running across the read buffer, and a CR LF split by its edge.
     std::string huge(65535, 'h');
     EXPECT_EQ(ReadAllLines(huge + "\r\nnext", 300000), (std::vector<std::string>{huge, "next"}));
-    EXPECT_EQ(ReadAllLines(std::string(200000, 'x') + "\nend", 3),
-              (std::vector<std::string>{"xxx", "end"}));
+    EXPECT_EQ(ReadAllLines(std::string(200000, 'x') + "\nend", 3), (std::vector<std::string>{"xxx", "end"}));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -413,9 +409,12 @@ TEST(DosNameOnDisk, TheBytesBeforeANulMustBeADosName) {
         {"NEW\nLINE", ""},
         {"DEL\x7f", ""},
         // letters beyond ASCII, as code page 437 shows them: UTF-8 on disk
-        {"\x82T\x82", "\xC3\xA9T\xC3\xA9"},                 // éTé
-        {"M\x9Aller", "M\xC3\x9Cller"},                    // MÜller
-        {"\xE1" "ETA.\x9B", "\xC3\x9F" "ETA.\xC2\xA2"},    // ßETA.¢
+        {"\x82T\x82", "\xC3\xA9T\xC3\xA9"},   // éTé
+        {"M\x9Aller", "M\xC3\x9Cller"},       // MÜller
+        {"\xE1"
+         "ETA.\x9B",
+         "\xC3\x9F"
+         "ETA.\xC2\xA2"},   // ßETA.¢
     };
     for (const Case& c : cases) EXPECT_EQ(DosNameOnDisk(c.Name), c.OnDisk) << "name \"" << c.Name << "\"";
 }
@@ -450,7 +449,10 @@ TEST_F(DataFileReadsTest, AUtf8NameIsFoundAgainWhateverTheCaseOfItsAsciiLetters)
     ASSERT_EQ(WriteRecord(file, "acct", ReportFailure), 0);
     ASSERT_EQ(CloseFile(file, ReportFailure), 0);
     EXPECT_EQ(Entries(), std::vector<std::string>{"M\xC3\x9Cller.ACT"});
-    EXPECT_EQ(ResolveDosName(DosNameOnDisk("m\x9A" "LLER") + ".act"), "M\xC3\x9Cller.ACT");
+    EXPECT_EQ(ResolveDosName(DosNameOnDisk("m\x9A"
+                                           "LLER") +
+                             ".act"),
+              "M\xC3\x9Cller.ACT");
 }
 
-}  // namespace
+}   // namespace

@@ -77,4 +77,4 @@ TEST_F(FolderLockTest, ASecondCopyIsRefusedWithTheFolderAndTheOwnersProcessId) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"MAIN.ACT"});
 }
 
-}  // namespace
+}   // namespace

@@ -32,9 +32,9 @@ TEST_F(ReadLineTest, BackspaceErasesALineThatWrappedOntoTheNextRowOfTheWindow) {
         int Backspaces;
         const char* Kept;
     } cases[] = {
-        {42, "abcdefghijklmnopqrstuvw", 23, ""},      // 13 on the first row, 10 on the next
+        {42, "abcdefghijklmnopqrstuvw", 23, ""},   // 13 on the first row, 10 on the next
         {42, "abcdefghijklmnopqrstuvw", 12, "abcdefghijk"},
-        {50, "vwxyz", 1, "vwxy"},                      // the last column, cursor already on the next row
+        {50, "vwxyz", 1, "vwxy"},   // the last column, cursor already on the next row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Typed + std::string(" less ") + std::to_string(c.Backspaces));
@@ -50,9 +50,9 @@ TEST_F(ReadLineTest, BackspaceErasesALineThatWrappedOntoTheNextRowOfTheWindow) {
         std::string expected = prompt + c.Kept;
         expected.resize(2 * Width, ' ');
         EXPECT_EQ(shown, expected);
-        EXPECT_EQ(CursorRow(), 2);  // Enter goes on from where the line now ends
+        EXPECT_EQ(CursorRow(), 2);   // Enter goes on from where the line now ends
         EXPECT_EQ(CursorColumn(), 1);
     }
 }
 
-}  // namespace
+}   // namespace

@@ -77,4 +77,4 @@ TEST(ProcessTest, AnAllocationBeyondTheAddressSpaceIsRunTimeError203) {
 }
 #endif
 
-}  // namespace
+}   // namespace

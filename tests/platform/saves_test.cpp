@@ -123,7 +123,7 @@ TEST_F(SavesTest, ALinkStaysALinkAndItsTargetTakesTheSave) {
     std::filesystem::create_directory("real");
     WriteFileBytes("real/accounts.dat", "old!");
     ASSERT_EQ(symlink("real/accounts.dat", "MAIN.ACT"), 0);
-    ASSERT_EQ(symlink("MAIN.ACT", "SECOND.ACT"), 0);   // a link to a link
+    ASSERT_EQ(symlink("MAIN.ACT", "SECOND.ACT"), 0);        // a link to a link
     ASSERT_EQ(symlink("real/not-yet.dat", "NEW.STK"), 0);   // a link whose target is still missing
     ASSERT_EQ(SaveRecord("MAIN.ACT", "new1"), 0);
     EXPECT_EQ(ReadFileBytes("real/accounts.dat"), "new1");
@@ -193,4 +193,4 @@ TEST_F(SavesTest, AFolderThatTakesNoNewEntryHasTheFileWrittenInPlace) {
     EXPECT_EQ(EntriesOf("."), (std::vector<std::string>{"LOCKED.ACT", "MAIN.ACT"}));
 }
 
-}  // namespace
+}   // namespace

@@ -30,8 +30,8 @@ protected:
         Repaints = Suspends = Bells = 0;
         Blind = false;
         ClearTerminalKeySequences();
-        StartTerminalInput(Pipe[0], {[] { ++Repaints; }, [] { ++Suspends; }, [](int) { return !Blind; },
-                                     [] { ++Bells; }, nullptr});
+        StartTerminalInput(
+            Pipe[0], {[] { ++Repaints; }, [] { ++Suspends; }, [](int) { return !Blind; }, [] { ++Bells; }, nullptr});
     }
     void TearDown() override {
         StopTerminalInput();
@@ -39,7 +39,9 @@ protected:
         if (Pipe[1] >= 0) close(Pipe[1]);
     }
 
-    void Send(const std::string& bytes) { ASSERT_EQ(write(Pipe[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(write(Pipe[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     // Each piece after its delay, in order, from one writer.
     void SendLater(std::vector<std::pair<int, std::string>> pieces) {
         Writers.emplace_back([this, pieces] {
@@ -130,7 +132,9 @@ TEST_F(TerminalInputTest, AFloodOfThousandsOfKeysDuringAPauseCostsNoMoreThanTheP
 }
 
 TEST_F(TerminalInputTest, CtrlZSuspendsInsteadOfTypingAKey) {
-    Send("\x1a" "a\x1a");
+    Send(
+        "\x1a"
+        "a\x1a");
     EXPECT_EQ(Next(1), std::vector<int>{'a'});
     Send("b");
     EXPECT_EQ(Next(1), std::vector<int>{'b'});
@@ -193,4 +197,4 @@ TEST_F(TerminalInputTest, ATerminalThatHangsUpEndsTheWaitAsSighupWould) {
         ::testing::ExitedWithCode(128 + SIGHUP), "");
 }
 
-}  // namespace
+}   // namespace

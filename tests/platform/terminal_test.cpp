@@ -27,9 +27,21 @@ TEST(Cp437Test, TheControlRangeShowsItsSymbolsAndZeroShowsABlank) {
         int Byte;
         char32_t Glyph;
     };
-    for (Case c : {Case{0x00, U' '}, {0x01, U'☺'}, {0x03, U'♥'}, {0x10, U'►'}, {0x18, U'↑'}, {0x19, U'↓'},
-                   {0x1A, U'→'}, {0x1B, U'←'}, {0x1F, U'▼'}, {0x7F, U'⌂'}, {0xB2, U'▓'}, {0xC9, U'╔'},
-                   {0xDB, U'█'}, {0xE1, U'ß'}, {0xFF, U'\u00A0'}})
+    for (Case c : {Case{0x00, U' '},
+                   {0x01, U'☺'},
+                   {0x03, U'♥'},
+                   {0x10, U'►'},
+                   {0x18, U'↑'},
+                   {0x19, U'↓'},
+                   {0x1A, U'→'},
+                   {0x1B, U'←'},
+                   {0x1F, U'▼'},
+                   {0x7F, U'⌂'},
+                   {0xB2, U'▓'},
+                   {0xC9, U'╔'},
+                   {0xDB, U'█'},
+                   {0xE1, U'ß'},
+                   {0xFF, U'\u00A0'}})
         EXPECT_EQ(Cp437ToUnicode[c.Byte], c.Glyph) << "byte " << c.Byte;
     EXPECT_EQ(UnicodeToCp437(U' '), 0x20);
     EXPECT_EQ(UnicodeToCp437(U'€'), -1);
@@ -41,13 +53,18 @@ TEST(Cp437Test, Utf8EncodingOfEachLength) {
         std::string Utf8;
     };
     const Case cases[] = {
-        {U'A', "A"},         {0xE9, "\xC3\xA9"},           {0x2554, "\xE2\x95\x94"},
-        {0x1F600, "\xF0\x9F\x98\x80"}, {0xD800, "\xEF\xBF\xBD"}, {0x110000, "\xEF\xBF\xBD"},
+        {U'A', "A"},
+        {0xE9, "\xC3\xA9"},
+        {0x2554, "\xE2\x95\x94"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0xD800, "\xEF\xBF\xBD"},
+        {0x110000, "\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
         char out[4];
         int length = EncodeUtf8(c.CodePoint, out);
-        EXPECT_EQ(std::string(out, static_cast<size_t>(length)), c.Utf8) << std::hex << static_cast<uint32_t>(c.CodePoint);
+        EXPECT_EQ(std::string(out, static_cast<size_t>(length)), c.Utf8)
+            << std::hex << static_cast<uint32_t>(c.CodePoint);
     }
 }
 
@@ -91,7 +108,7 @@ TEST(TerminalColourTest, AttributesOnTerminalsOfEachColourDepth) {
 TEST(LastScreenTest, AnEmptyScreenPrintsNothing) {
     ResetConsole();
     EXPECT_EQ(LastScreenText(), "");
-    Console.Cells[10][5].Char = 0;  // a zero byte shows as a blank
+    Console.Cells[10][5].Char = 0;   // a zero byte shows as a blank
     EXPECT_EQ(LastScreenText(), "");
 }
 
@@ -101,14 +118,14 @@ TEST(LastScreenTest, RowsKeepTheirPlaceLoseTrailingBlanksAndShowTheirGlyphs) {
     WriteText("\xC9\xCD\xBB   ");
     MoveCursor(3, 3);
     WriteText("caf\x82");
-    Console.Cells[2][10].Char = 0;  // inside the row: a blank
+    Console.Cells[2][10].Char = 0;   // inside the row: a blank
     Console.Cells[2][11].Char = 0x1A;
     MoveCursor(1, 5);
     WriteText("Runtime error 100");
     SetTextColours(14, 1);
     MoveCursor(60, 6);
-    WriteText("    ");  // coloured blanks are still blanks
+    WriteText("    ");   // coloured blanks are still blanks
     EXPECT_EQ(LastScreenText(), "╔═╗\n\n  café     →\n\nRuntime error 100\n");
 }
 
-}  // namespace
+}   // namespace

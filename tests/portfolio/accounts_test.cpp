@@ -81,8 +81,8 @@ TEST_F(AccountsTest, AMissingFileIsCreatedOnYesWithEightyBlankRecords) {
     Type("Y\r");
     LoadAccounts();
     EXPECT_EQ(Row(24), "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)Y");
-    EXPECT_EQ(AttributeAt(1, 24), Attr(15, 0));    // the message in Heading
-    EXPECT_EQ(AttributeAt(25, 24), Attr(7, 0));    // the name and question in Normal
+    EXPECT_EQ(AttributeAt(1, 24), Attr(15, 0));   // the message in Heading
+    EXPECT_EQ(AttributeAt(25, 24), Attr(7, 0));   // the name and question in Normal
     std::string expected;
     for (int slot = 1; slot <= TableSlots; ++slot) expected += BlankAccountBytes();
     EXPECT_EQ(ReadFileBytes("MAIN.ACT"), expected);
@@ -218,4 +218,4 @@ TEST_F(AccountsTest, AFailedSaveEndsTheProgramAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
-}  // namespace
+}   // namespace

@@ -59,7 +59,9 @@ TEST_F(FundNamesTest, LinesBecomeADoublyLinkedListEndingInTheDummyNode) {
         {"", {}},
         {sixty + "\r\n404 Next\r\n", {sixty.substr(0, 46), "404 Next"}},
         {"505 Last without line end", {"505 Last without line end"}},
-        {"606 One\r\n\x1A" "707 Hidden\r\n", {"606 One"}},
+        {"606 One\r\n\x1A"
+         "707 Hidden\r\n",
+         {"606 One"}},
         {"\r\nDUMMY\r\n\r\n", {"", "DUMMY", ""}},   // an ordinary line, however it reads
         {"808 Linux\n909 Editor\n", {"808 Linux", "909 Editor"}},
     };
@@ -145,4 +147,4 @@ TEST_F(FundNamesTest, AFileOrAListBeyondSixtyFourMegabytesEndsTheProgramWithTheM
     EXPECT_EQ(ReadFundNamesFile(), FundNamesLoaded);
 }
 
-}  // namespace
+}   // namespace

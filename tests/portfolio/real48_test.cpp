@@ -13,24 +13,19 @@
 namespace {
 
 // Six bytes written as 12 hex digits, byte 0 (the exponent) first.
-Real48 FromHex(const std::string& hex)
-{
+Real48 FromHex(const std::string& hex) {
     Real48 value;
-    for (int i = 0; i < 6; ++i)
-        value.Bytes[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+    for (int i = 0; i < 6; ++i) value.Bytes[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
     return value;
 }
 
-std::string Hex(Real48 value)
-{
+std::string Hex(Real48 value) {
     char text[13];
-    for (int i = 0; i < 6; ++i)
-        std::snprintf(text + 2 * i, 3, "%02X", value.Bytes[i]);
+    for (int i = 0; i < 6; ++i) std::snprintf(text + 2 * i, 3, "%02X", value.Bytes[i]);
     return text;
 }
 
-Real48 FromText(const char* text)
-{
+Real48 FromText(const char* text) {
     Real48 value = Real48Zero();
     EXPECT_TRUE(DecimalToReal48(text, value)) << text;
     return value;
@@ -42,8 +37,7 @@ const char* const Smallest = "010000000000";
 const char* const One = "810000000000";
 const char* const Zero = "000000000000";
 
-TEST(Real48Vectors, DecodeAsTheIndependentDecoderDoesAndEncodeBackToTheSameBytes)
-{
+TEST(Real48Vectors, DecodeAsTheIndependentDecoderDoesAndEncodeBackToTheSameBytes) {
     std::ifstream file(std::string(KALVANO_SOURCE_DIR) + "/tests/fixtures/real48/vectors.txt");
     ASSERT_TRUE(file.is_open());
     std::string line;
@@ -66,8 +60,7 @@ TEST(Real48Vectors, DecodeAsTheIndependentDecoderDoesAndEncodeBackToTheSameBytes
     EXPECT_GT(count, 300);
 }
 
-TEST(Real48Encode, DoublesRoundToTheNearestGridValueTiesToEven)
-{
+TEST(Real48Encode, DoublesRoundToTheNearestGridValueTiesToEven) {
     const double Ulp = std::ldexp(1.0, -39);   // the grid's spacing in [1, 2)
     struct Case {
         double Value;
@@ -79,16 +72,16 @@ TEST(Real48Encode, DoublesRoundToTheNearestGridValueTiesToEven)
         {-1.0, "810000000080"},
         {10.125, "840000000022"},
         {1.0 + Ulp, "810100000000"},
-        {1.0 + Ulp / 2, One},                              // tie, even below
-        {1.0 + 3 * Ulp / 2, "810200000000"},               // tie, even above
-        {1.0 + Ulp / 2 + Ulp / 4096, "810100000000"},      // just past the tie
+        {1.0 + Ulp / 2, One},                           // tie, even below
+        {1.0 + 3 * Ulp / 2, "810200000000"},            // tie, even above
+        {1.0 + Ulp / 2 + Ulp / 4096, "810100000000"},   // just past the tie
         {-(1.0 + 3 * Ulp / 2), "810200000080"},
-        {2.0 - Ulp / 2, "820000000000"},                   // carries into the exponent
+        {2.0 - Ulp / 2, "820000000000"},   // carries into the exponent
         {std::ldexp(1.0, -128), Smallest},
-        {std::ldexp(1.5, -129), Zero},                     // below the smallest
+        {std::ldexp(1.5, -129), Zero},   // below the smallest
         {-std::ldexp(1.0, -130), Zero},
         {std::ldexp(2.0 - Ulp, 126), Largest},
-        {std::ldexp(2.0 - Ulp * 0.75, 126), Largest},      // rounds down onto it
+        {std::ldexp(2.0 - Ulp * 0.75, 126), Largest},   // rounds down onto it
         {-std::ldexp(2.0 - Ulp, 126), LargestNegative},
     };
     for (const Case& c : cases) {
@@ -98,8 +91,7 @@ TEST(Real48Encode, DoublesRoundToTheNearestGridValueTiesToEven)
     }
 }
 
-TEST(Real48Encode, MagnitudesBeyondTheLargestAreRefusedAndFromDoubleSaturates)
-{
+TEST(Real48Encode, MagnitudesBeyondTheLargestAreRefusedAndFromDoubleSaturates) {
     const double Ulp = std::ldexp(1.0, -39);
     struct Case {
         double Value;
@@ -120,8 +112,7 @@ TEST(Real48Encode, MagnitudesBeyondTheLargestAreRefusedAndFromDoubleSaturates)
     }
 }
 
-TEST(Real48Decimal, ReadsNumberTextsAndRefusesTheRest)
-{
+TEST(Real48Decimal, ReadsNumberTextsAndRefusesTheRest) {
     struct Case {
         const char* Text;
         bool Read;
@@ -156,8 +147,7 @@ TEST(Real48Decimal, ReadsNumberTextsAndRefusesTheRest)
 // Each text lies within a hair of a point halfway between two grid values, so
 // close that its nearest double is that halfway point: only rounding the text
 // itself, once, finds the right side.
-TEST(Real48Decimal, TextsWhoseNearestDoubleIsHalfwayRoundOnce)
-{
+TEST(Real48Decimal, TextsWhoseNearestDoubleIsHalfwayRoundOnce) {
     struct Case {
         const char* Text;
         const char* Bytes;
@@ -170,12 +160,10 @@ TEST(Real48Decimal, TextsWhoseNearestDoubleIsHalfwayRoundOnce)
         {"1.00000000000272848410531878471374511718749999", "810100000000"},
         {"-1.00000000000090949470177292823791503906250001", "810100000080"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Hex(FromText(c.Text)), c.Bytes) << c.Text;
+    for (const Case& c : cases) EXPECT_EQ(Hex(FromText(c.Text)), c.Bytes) << c.Text;
 }
 
-TEST(Real48Arithmetic, ResultsAreRoundedOnceToNearestTiesToEven)
-{
+TEST(Real48Arithmetic, ResultsAreRoundedOnceToNearestTiesToEven) {
     struct Case {
         char Operation;
         const char* A;
@@ -183,15 +171,15 @@ TEST(Real48Arithmetic, ResultsAreRoundedOnceToNearestTiesToEven)
         const char* Result;
     } const cases[] = {
         {'+', One, One, "820000000000"},
-        {'+', One, "590000000000", One},                     // 1 + 2^-40: tie, even
-        {'+', "810100000000", "590000000000", "810200000000"},  // tie, even above
-        {'+', One, "5A0000000000", "810100000000"},          // 1 + 2^-39 exact
-        {'+', One, "810000000080", Zero},                     // 1 - 1, canonical zero
-        {'+', "E40000000000", One, "E40000000000"},           // 2^99 + 1
-        {'-', "810100000000", One, "5A0000000000"},           // cancellation is exact
-        {'-', One, "580000000000", One},                      // 1 - 2^-41: tie, even
-        {'-', One, "580000200000", "80FFFFFFFF7F"},           // just past it
-        {'-', One, "570000000000", One},                      // far below the tie
+        {'+', One, "590000000000", One},                         // 1 + 2^-40: tie, even
+        {'+', "810100000000", "590000000000", "810200000000"},   // tie, even above
+        {'+', One, "5A0000000000", "810100000000"},              // 1 + 2^-39 exact
+        {'+', One, "810000000080", Zero},                        // 1 - 1, canonical zero
+        {'+', "E40000000000", One, "E40000000000"},              // 2^99 + 1
+        {'-', "810100000000", One, "5A0000000000"},              // cancellation is exact
+        {'-', One, "580000000000", One},                         // 1 - 2^-41: tie, even
+        {'-', One, "580000200000", "80FFFFFFFF7F"},              // just past it
+        {'-', One, "570000000000", One},                         // far below the tie
         {'-', One, One, Zero},
         // (1 + 2^-39) x 1.5 is a tie between odd and even: up to the even.
         {'*', "810100000000", "810000000040", "810200000040"},
@@ -206,17 +194,16 @@ TEST(Real48Arithmetic, ResultsAreRoundedOnceToNearestTiesToEven)
     for (const Case& c : cases) {
         Real48 a = FromHex(c.A), b = FromHex(c.B), result;
         switch (c.Operation) {
-        case '+': result = a + b; break;
-        case '-': result = a - b; break;
-        case '*': result = a * b; break;
-        default: result = a / b; break;
+            case '+': result = a + b; break;
+            case '-': result = a - b; break;
+            case '*': result = a * b; break;
+            default: result = a / b; break;
         }
         EXPECT_EQ(Hex(result), c.Result) << c.A << ' ' << c.Operation << ' ' << c.B;
     }
 }
 
-TEST(Real48Arithmetic, OverflowSaturatesUnderflowAndZerosGiveZero)
-{
+TEST(Real48Arithmetic, OverflowSaturatesUnderflowAndZerosGiveZero) {
     struct Case {
         char Operation;
         const char* A;
@@ -227,12 +214,12 @@ TEST(Real48Arithmetic, OverflowSaturatesUnderflowAndZerosGiveZero)
         {'-', LargestNegative, Largest, LargestNegative},
         {'*', Largest, "820000000080", LargestNegative},
         {'/', Largest, "7F0000000000", Largest},
-        {'*', Smallest, "800000000000", Zero},            // 2^-129
+        {'*', Smallest, "800000000000", Zero},   // 2^-129
         {'/', Smallest, "E00000000000", Zero},
-        {'-', "010100000000", Smallest, Zero},            // a difference below the smallest
+        {'-', "010100000000", Smallest, Zero},   // a difference below the smallest
         {'*', Smallest, One, Smallest},
-        {'/', One, Zero, Zero},                           // division by zero
-        {'/', One, "00FFFFFFFFFF", Zero},                 // a damaged zero divides the same
+        {'/', One, Zero, Zero},             // division by zero
+        {'/', One, "00FFFFFFFFFF", Zero},   // a damaged zero divides the same
         {'*', "00FFFFFFFFFF", One, Zero},
         {'+', "00FFFFFFFFFF", "001234567890", Zero},
         {'+', "00FFFFFFFFFF", One, One},
@@ -241,17 +228,16 @@ TEST(Real48Arithmetic, OverflowSaturatesUnderflowAndZerosGiveZero)
     for (const Case& c : cases) {
         Real48 a = FromHex(c.A), b = FromHex(c.B), result;
         switch (c.Operation) {
-        case '+': result = a + b; break;
-        case '-': result = a - b; break;
-        case '*': result = a * b; break;
-        default: result = a / b; break;
+            case '+': result = a + b; break;
+            case '-': result = a - b; break;
+            case '*': result = a * b; break;
+            default: result = a / b; break;
         }
         EXPECT_EQ(Hex(result), c.Result) << c.A << ' ' << c.Operation << ' ' << c.B;
     }
 }
 
-TEST(Real48Compare, EqualityIsByValueAndEveryZeroIsEqual)
-{
+TEST(Real48Compare, EqualityIsByValueAndEveryZeroIsEqual) {
     EXPECT_TRUE(FromHex(Zero) == FromHex("00FFFFFFFFFF"));
     EXPECT_TRUE(FromHex("000000000080") == Real48Zero());
     EXPECT_TRUE(IsZero(FromHex("001234567890")));
@@ -262,8 +248,7 @@ TEST(Real48Compare, EqualityIsByValueAndEveryZeroIsEqual)
     EXPECT_TRUE(FromHex(One) == FromText("1.000"));
 }
 
-TEST(Real48Format, ShortestDecimalRoundedHalfAwayFromZero)
-{
+TEST(Real48Format, ShortestDecimalRoundedHalfAwayFromZero) {
     struct Case {
         const char* Text;
         int Width;
@@ -278,7 +263,7 @@ TEST(Real48Format, ShortestDecimalRoundedHalfAwayFromZero)
         {"0", 10, 2, "      0.00"},
         {"-1.5", 8, 2, "   -1.50"},
         {"-0.005", 0, 2, "-0.01"},
-        {"-0.004", 6, 2, " -0.00"},             // a negative value rounded to zero keeps its sign
+        {"-0.004", 6, 2, " -0.00"},   // a negative value rounded to zero keeps its sign
         {"-0.4", 4, 0, "  -0"},
         {"-0.04", 0, 1, "-0.0"},
         {"9.995", 0, 2, "10.00"},
@@ -288,7 +273,7 @@ TEST(Real48Format, ShortestDecimalRoundedHalfAwayFromZero)
         {"0.000123", 0, 2, "0.00"},
         {"0.000123", 0, 6, "0.000123"},
         {"0.000125", 0, 5, "0.00013"},
-        {"1234.5", 3, 2, "1234.50"},            // wider when it must be
+        {"1234.5", 3, 2, "1234.50"},   // wider when it must be
         {"12.5", 9, 4, "  12.5000"},
         {"1e30", 0, 2, "1000000000000000000000000000000.00"},
         {"-123456789012", 0, 0, "-123456789012"},
@@ -300,8 +285,7 @@ TEST(Real48Format, ShortestDecimalRoundedHalfAwayFromZero)
             << c.Text << " width " << c.Width << " decimals " << c.Decimals;
 }
 
-TEST(Real48Format, ComputedValuesShowTheirShortestDecimal)
-{
+TEST(Real48Format, ComputedValuesShowTheirShortestDecimal) {
     Real48 three = FromText("3");
     Real48 price = FromText("1000") / three;
     EXPECT_EQ(FormatFixed(price, 9, 2), "   333.33");
@@ -316,8 +300,7 @@ TEST(Real48Format, ComputedValuesShowTheirShortestDecimal)
 
 // The terminal takes its locale from the environment; a decimal comma there
 // must not change how numbers are read or shown.
-TEST(Real48Format, NumbersReadAndShowTheSameInALocaleWithADecimalComma)
-{
+TEST(Real48Format, NumbersReadAndShowTheSameInALocaleWithADecimalComma) {
     std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
         GTEST_SKIP() << "no German locale installed";
@@ -329,4 +312,4 @@ TEST(Real48Format, NumbersReadAndShowTheSameInALocaleWithADecimalComma)
     EXPECT_EQ(shown, "1234.50");
 }
 
-}  // namespace
+}   // namespace

@@ -163,7 +163,7 @@ TEST_F(StocksTest, SavedSlotsLoadBackByteForByte) {
     Stocks[1].Price = Real48FromDouble(17.25);
     Stocks[1].PriceYear = 2031;
     Assign(Stocks[2].Symbol, "QRS");
-    Stocks[2].Kind = 9;                                       // a byte outside its values loads
+    Stocks[2].Kind = 9;   // a byte outside its values loads
     std::memset(&Stocks[2].Value, 0x80, sizeof(Real48));
     Stocks[2].Name.Length = 255;
     std::string saved = TableBytes();
@@ -239,10 +239,21 @@ TEST_F(StocksTest, AFileNameOfTheSettingsThatIsNoDosNameTouchesNoFile) {
         EXPECT_FALSE(ReadAccountFile());
         EXPECT_FALSE(CreateStockFile());
         EXPECT_FALSE(CreateAccountFile());
-        EXPECT_EXIT({ useNames(); SaveStocks(); }, ::testing::ExitedWithCode(2), "");
-        EXPECT_EXIT({ useNames(); SaveAccounts(); }, ::testing::ExitedWithCode(2), "");
+        EXPECT_EXIT(
+            {
+                useNames();
+                SaveStocks();
+            },
+            ::testing::ExitedWithCode(2), "");
+        EXPECT_EXIT(
+            {
+                useNames();
+                SaveAccounts();
+            },
+            ::testing::ExitedWithCode(2), "");
         EXPECT_EQ(entries(), before);
-        for (const char* name : {".profil", ".bashrc", "sub/up.STK", "sub/up.ACT"}) EXPECT_EQ(ReadFileBytes(name), users);
+        for (const char* name : {".profil", ".bashrc", "sub/up.STK", "sub/up.ACT"})
+            EXPECT_EQ(ReadFileBytes(name), users);
     }
 }
 
@@ -257,4 +268,4 @@ TEST_F(StocksTest, ANameWithABlankOrLettersBeyondAsciiIsItsUtf8FormOnDisk) {
     EXPECT_TRUE(std::filesystem::exists("MY LIST.STK"));
 }
 
-}  // namespace
+}   // namespace

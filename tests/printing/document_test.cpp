@@ -145,4 +145,4 @@ TEST_F(DocumentTest, PrinterOutputStaysOpenBetweenPrints) {
     EXPECT_TRUE(Lpt1.Open);
 }
 
-}  // namespace
+}   // namespace

@@ -100,8 +100,12 @@ TEST_F(PrinterTest, SpoolerThatCannotTakeTheJobIsAnErrorForTheCaller) {
 }
 
 TEST_F(PrinterTest, TheSpoolerGetsUtf8AndADeviceTheCodePageBytes) {
-    const std::string cp437 = "\xC9\xCD\xBB Caf\x82 \x9C" "12\r\n\f";
-    const std::string utf8 = "\u2554\u2550\u2557 Caf\u00E9 \u00A3" "12\r\n\f";
+    const std::string cp437 =
+        "\xC9\xCD\xBB Caf\x82 \x9C"
+        "12\r\n\f";
+    const std::string utf8 =
+        "\u2554\u2550\u2557 Caf\u00E9 \u00A3"
+        "12\r\n\f";
     UseFakeSpooler(SpoolerTakesJobs);
     PrinterOutput printer;
     ASSERT_EQ(OpenPrinter(printer), 0);
@@ -150,4 +154,4 @@ TEST_F(PrinterTest, AReaderThatQuitsOrStallsIsAPrinterError) {
     }
 }
 
-}  // namespace
+}   // namespace

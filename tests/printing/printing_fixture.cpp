@@ -20,7 +20,7 @@ const char* const SpoolerScripts[] = {
     /* SpoolerStalls */ "exec sleep 60\n",
 };
 
-}  // namespace
+}   // namespace
 
 void PrinterFolderTest::SetUp() {
     TempDirTest::SetUp();

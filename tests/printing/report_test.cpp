@@ -24,10 +24,8 @@
 namespace {
 
 constexpr char DateLine[] = "               12/21/26          ";
-constexpr char AccountHeadings[] =
-    "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
-constexpr char StockHeadings[] =
-    " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
+constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
+constexpr char StockHeadings[] = " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
 
 Real48 R(double value) { return Real48FromDouble(value); }
 
@@ -95,10 +93,9 @@ void FillAccounts() {
 
 std::string ExpectedAccountLine(int i) {
     const FundAccount& a = Accounts[i];
-    return Printf("%2d%4s%24s%11s%5s%9.1f%6.2f%7.2f%11.2f", i, Text(a.FundNumber).c_str(),
-                  Text(a.Description).c_str(), Text(a.AccountNumber).c_str(),
-                  std::string(Text(a.SecurityCode).size(), '*').c_str(), Real48ToDouble(a.Shares),
-                  Real48ToDouble(a.Yield), Real48ToDouble(a.Price), Real48ToDouble(a.Value));
+    return Printf("%2d%4s%24s%11s%5s%9.1f%6.2f%7.2f%11.2f", i, Text(a.FundNumber).c_str(), Text(a.Description).c_str(),
+                  Text(a.AccountNumber).c_str(), std::string(Text(a.SecurityCode).size(), '*').c_str(),
+                  Real48ToDouble(a.Shares), Real48ToDouble(a.Yield), Real48ToDouble(a.Price), Real48ToDouble(a.Value));
 }
 
 void FillStocks() {
@@ -120,17 +117,16 @@ void FillStocks() {
 
 std::string ExpectedStockLine(int i) {
     const StockItem& s = Stocks[i];
-    return Printf("%2d%4s%7s%21s%7.0f%9.3f%9.3f%11.2f %d/%d/%02d", i, i % 2 ? "Opt" : "Stk",
-                  Text(s.Symbol).c_str(), Text(s.Name).c_str(), Real48ToDouble(s.Shares),
-                  Real48ToDouble(s.RefPrice), Real48ToDouble(s.Price), Real48ToDouble(s.Value),
-                  s.PriceMonth, s.PriceDay, s.PriceYear % 100);
+    return Printf("%2d%4s%7s%21s%7.0f%9.3f%9.3f%11.2f %d/%d/%02d", i, i % 2 ? "Opt" : "Stk", Text(s.Symbol).c_str(),
+                  Text(s.Name).c_str(), Real48ToDouble(s.Shares), Real48ToDouble(s.RefPrice), Real48ToDouble(s.Price),
+                  Real48ToDouble(s.Value), s.PriceMonth, s.PriceDay, s.PriceYear % 100);
 }
 
 TEST_F(ReportTest, EmptyListsGiveHeaderTotalHeadingsEmptyLineAndFormFeed) {
-    const std::string accountReport = Lines({"", DateLine, "ACCOUNT: MAIN", std::string(69, ' ') + "      0.00",
-                                             AccountHeadings, ""}) + "\f";
-    const std::string stockReport = Lines({"", DateLine, "STOCKS: STOCKS", std::string(61, ' ') + "      0.00",
-                                           StockHeadings, ""}) + "\f";
+    const std::string accountReport =
+        Lines({"", DateLine, "ACCOUNT: MAIN", std::string(69, ' ') + "      0.00", AccountHeadings, ""}) + "\f";
+    const std::string stockReport =
+        Lines({"", DateLine, "STOCKS: STOCKS", std::string(61, ' ') + "      0.00", StockHeadings, ""}) + "\f";
     const struct {
         ListScreenMode Mode;
         const std::string& Expected;
@@ -163,8 +159,9 @@ TEST_F(ReportTest, AccountLineColumnsAndTheCodeOnlyAsAsterisks) {
                         "    100.5" + "  5.25" + "  10.50" + "    1055.25";
     std::string line2 = std::string(" 2") + " 123" + std::string(16, ' ') + "Growth 8" + std::string(11, ' ') +
                         std::string(5, ' ') + "      0.0" + "  0.00" + "   2.68" + "      -3.50";
-    EXPECT_EQ(report, Lines({"", DateLine, "ACCOUNT: MAIN", std::string(69, ' ') + "   1055.25", AccountHeadings,
-                             line1, line2, ""}) + "\f");
+    EXPECT_EQ(report, Lines({"", DateLine, "ACCOUNT: MAIN", std::string(69, ' ') + "   1055.25", AccountHeadings, line1,
+                             line2, ""}) +
+                          "\f");
     EXPECT_EQ(report.find("7316"), std::string::npos);
     EXPECT_EQ(line1.find("ABC"), 7u) << "a 23-character description starts in column 8";
     EXPECT_EQ(line2.find("Growth"), 22u) << "an 8-character one in column 23";
@@ -175,7 +172,8 @@ TEST_F(ReportTest, FullAccountListMatchesLinesBuiltFromTheRecords) {
     ShowList(AccountMode, TableSlots);
     Assign(Settings.AccountFileName, "FAMILY");
     double total = 0;
-    for (int i = 1; i <= TableSlots; ++i) total += Real48ToDouble(Accounts[i].Shares) * Real48ToDouble(Accounts[i].Price);
+    for (int i = 1; i <= TableSlots; ++i)
+        total += Real48ToDouble(Accounts[i].Shares) * Real48ToDouble(Accounts[i].Price);
     std::string expected = "\r\n" + std::string(DateLine) + "\r\nACCOUNT: FAMILY\r\n" + std::string(69, ' ') +
                            Printf("%10.2f", total) + "\r\n" + AccountHeadings + "\r\n";
     for (int i = 1; i <= TableSlots; ++i) expected += ExpectedAccountLine(i) + "\r\n";
@@ -238,11 +236,8 @@ TEST_F(ReportTest, DatesShowTheYearInTwoDigitsWithALeadingZero) {
         DosDate Date;
         const char* Shown;
     } cases[] = {
-        {{2026, 12, 22}, "12/22/26"},
-        {{2005, 1, 5}, "1/5/05"},
-        {{2000, 1, 1}, "1/1/00"},
-        {{1999, 3, 7}, "3/7/99"},
-        {{1988, 12, 31}, "12/31/88"},
+        {{2026, 12, 22}, "12/22/26"}, {{2005, 1, 5}, "1/5/05"},     {{2000, 1, 1}, "1/1/00"},
+        {{1999, 3, 7}, "3/7/99"},     {{1988, 12, 31}, "12/31/88"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Shown);
@@ -397,7 +392,7 @@ TEST_F(ReportTest, ANameThatIsNoDosNameIsAskedAgainAndLettersBeyondAsciiAreUtf8O
     PushCheck(refused("../out"));
     Type(" .hidden\r");   // a hidden file
     PushCheck(refused(".hidden"));
-    Type(" sub/x\r");     // a file in another folder
+    Type(" sub/x\r");   // a file in another folder
     PushCheck(refused("sub/x"));
     Type(" \x82t\x82\r");   // "été" in code page 437
     PrintReport();
@@ -442,8 +437,10 @@ TEST_F(ReportTest, FailingOutputIsReportedAndTheListComesBackUnchanged) {
         const char* Keys;
         const char* Message;
     } cases[] = {
-        {"printer cannot be opened", [](ReportTest& t) { t.UsePrinterFile("no-folder/lpt1"); }, "P", "Printer error..."},
-        {"printer refuses the lines", [](ReportTest&) { setenv("KALVANO_LPT1", "/dev/full", 1); }, "P ", "Printer error..."},
+        {"printer cannot be opened", [](ReportTest& t) { t.UsePrinterFile("no-folder/lpt1"); }, "P",
+         "Printer error..."},
+        {"printer refuses the lines", [](ReportTest&) { setenv("KALVANO_LPT1", "/dev/full", 1); }, "P ",
+         "Printer error..."},
         {"no spooler", [](ReportTest& t) { t.UseFakeSpooler(NoSpoolerCommand); }, "P ", "Printer error..."},
         {"spooler fails", [](ReportTest& t) { t.UseFakeSpooler(SpoolerFails); }, "P ", "Printer error..."},
         {"disk full", [](ReportTest&) { FailWritesAfter(300); }, "Fcut\r", "Can't write that file..."},
@@ -468,4 +465,4 @@ TEST_F(ReportTest, FailingOutputIsReportedAndTheListComesBackUnchanged) {
     EXPECT_EQ(ReadFileBytes("cut.prn").size(), 300u) << "a report cut short stays as far as it was written";
 }
 
-}  // namespace
+}   // namespace

@@ -73,8 +73,7 @@ TEST_F(ViewerTest, PaintsBoxLegendAndFirstPageInTheirSchemesWithTheCursorHidden)
         ExpectWindowShows(1, 45);
         for (int row = ListTop; row < ListTop + ListRows; ++row)
             EXPECT_EQ(AttributeAt(ListLeft, row), Attr(15, 1)) << "row " << row;
-        EXPECT_EQ(Row(25), std::string(13, ' ') +
-                               "\x18:Up  \x19:Down  PgUp:Page Up  PgDn:Page Down  F10:Quit");
+        EXPECT_EQ(Row(25), std::string(13, ' ') + "\x18:Up  \x19:Down  PgUp:Page Up  PgDn:Page Down  F10:Quit");
         // Key names in Heading, their meanings in Normal.
         EXPECT_EQ(AttributeAt(14, 25), Attr(10, 1));
         EXPECT_EQ(AttributeAt(15, 25), Attr(14, 1));
@@ -122,7 +121,8 @@ std::vector<ViewerStep> Then(std::vector<ViewerStep> steps, const std::vector<Vi
 const ViewerStory ViewerStories[] = {
     {"DownToTheEndThenBeeps", 45,
      Then(DownTimes(25), {{true, KeyDown, 26, 1}, {true, KeyUp, 25, 1}, {true, KeyDown, 26, 1}})},
-    {"PagesDownAndBackUp", 45,
+    {"PagesDownAndBackUp",
+     45,
      {{true, KeyPgDn, 20, 0},
       {true, KeyPgDn, 26, 0},
       {true, KeyPgDn, 26, 1},
@@ -130,10 +130,15 @@ const ViewerStory ViewerStories[] = {
       {true, KeyPgUp, 1, 1},
       {true, KeyPgUp, 1, 2},
       {true, KeyUp, 1, 3}}},
-    {"OnlyFTenLeavesOtherKeysBeep", 45,
-     {{false, KeyEnter, 1, 1}, {false, KeyEscape, 1, 2}, {false, 'D', 1, 3}, {true, KeyF1, 1, 4},
+    {"OnlyFTenLeavesOtherKeysBeep",
+     45,
+     {{false, KeyEnter, 1, 1},
+      {false, KeyEscape, 1, 2},
+      {false, 'D', 1, 3},
+      {true, KeyF1, 1, 4},
       {true, KeyDown, 2, 4}}},
-    {"ShortListEveryMovementBeeps", 7,
+    {"ShortListEveryMovementBeeps",
+     7,
      {{true, KeyDown, 1, 1}, {true, KeyPgDn, 1, 2}, {true, KeyUp, 1, 3}, {true, KeyPgUp, 1, 4}}},
     {"ExactlyOnePageCannotMove", 20, {{true, KeyDown, 1, 1}, {true, KeyPgDn, 1, 2}}},
     {"OneLineMoreMovesByOne", 21, {{true, KeyPgDn, 2, 0}, {true, KeyDown, 2, 1}, {true, KeyPgUp, 1, 1}}},
@@ -229,4 +234,4 @@ TEST_F(ViewerTest, ControlBytesOfALineStayInsideTheListWindow) {
     ViewFundList();
 }
 
-}  // namespace
+}   // namespace

@@ -166,9 +166,8 @@ TEST_F(FieldEntryTest, QuotesAreSharedOnlyByTheVerySameFundNumber) {
         int Field;
         bool Shared;
     } cases[] = {
-        {"315", "315", 7, true},  {"315", "315", 6, true},  {"31", "31 ", 7, false},
-        {"31 ", "31", 6, false},  {"abc", "ABC", 7, false}, {"Abc", "abc", 6, false},
-        {"000", "000", 7, false}, {"000", "000", 6, false},
+        {"315", "315", 7, true},  {"315", "315", 6, true},  {"31", "31 ", 7, false},  {"31 ", "31", 6, false},
+        {"abc", "ABC", 7, false}, {"Abc", "abc", 6, false}, {"000", "000", 7, false}, {"000", "000", 6, false},
     };
     for (const Case& c : cases) {
         Reset();
@@ -207,8 +206,8 @@ TEST_F(FieldEntryTest, ARefusedAccountNumberChangesNothingAndShowsTheOldValue) {
         const char* Keys;
         int Beeps;
     } cases[] = {
-        {5, "12a\r", 1}, {5, "12 \r", 1}, {6, "1e39\r", 1}, {7, ".5\r", 1},
-        {7, "-1e39\r", 1}, {8, "5.\r", 0}, {8, "   \r", 0},
+        {5, "12a\r", 1},   {5, "12 \r", 1}, {6, "1e39\r", 1}, {7, ".5\r", 1},
+        {7, "-1e39\r", 1}, {8, "5.\r", 0},  {8, "   \r", 0},
     };
     for (const Case& c : cases) {
         Reset();
@@ -341,11 +340,17 @@ TEST_F(FieldEntryTest, KeysDuringAnEntry) {
         int Beeps;
     } cases[] = {
         {"12\b3\r", 13, 0},
-        {"1\x1b" "2\r", 12, 1},          // Esc beeps, the entry goes on
-        {"1\t\x01" "2\r", 12, 2},        // other control keys beep
-        {"1\x80" "2\r", 12, 1},          // bytes beyond the printable range beep
-        {"1\b\b\r", 4, 1},               // empty again: nothing stored
-        {"123456789\r", 12345678, 1},    // the ninth character finds the field full
+        {"1\x1b"
+         "2\r",
+         12, 1},   // Esc beeps, the entry goes on
+        {"1\t\x01"
+         "2\r",
+         12, 2},   // other control keys beep
+        {"1\x80"
+         "2\r",
+         12, 1},                        // bytes beyond the printable range beep
+        {"1\b\b\r", 4, 1},              // empty again: nothing stored
+        {"123456789\r", 12345678, 1},   // the ninth character finds the field full
     };
     for (const Case& c : cases) {
         Reset();
@@ -365,7 +370,7 @@ TEST_F(FieldEntryTest, AFirstKeyThatStartsNoEntry) {
         bool Extended;
         int Beeps;
     } cases[] = {
-        {"Esc", 0x1B, false, 1}, {"Tab", 0x09, false, 1}, {"0x80", 0x80, false, 1},
+        {"Esc", 0x1B, false, 1},   {"Tab", 0x09, false, 1},    {"0x80", 0x80, false, 1},
         {"Enter", 0x0D, false, 0}, {"Home", KeyHome, true, 1}, {"End", KeyEnd, true, 1},
     };
     for (const Case& c : cases) {
@@ -409,9 +414,9 @@ TEST_F(FieldEntryTest, AnArrowStoresTheEntryAndThenMoves) {
         int Item, Field, Arrow;
         int ToItem, ToField, Beeps;
     } cases[] = {
-        {"Down", 1, 2, KeyDown, 2, 2, 0},   {"Down on the last item", 2, 2, KeyDown, 2, 2, 1},
-        {"Up", 2, 2, KeyUp, 1, 2, 0},       {"Right", 1, 2, KeyRight, 1, 3, 0},
-        {"Left", 1, 2, KeyLeft, 1, 1, 0},   {"Left from field 1", 1, 1, KeyLeft, 1, 0, 0},
+        {"Down", 1, 2, KeyDown, 2, 2, 0}, {"Down on the last item", 2, 2, KeyDown, 2, 2, 1},
+        {"Up", 2, 2, KeyUp, 1, 2, 0},     {"Right", 1, 2, KeyRight, 1, 3, 0},
+        {"Left", 1, 2, KeyLeft, 1, 1, 0}, {"Left from field 1", 1, 1, KeyLeft, 1, 0, 0},
     };
     for (const Case& c : cases) {
         Reset();
@@ -460,12 +465,8 @@ TEST_F(FieldEntryTest, ANarrowerNumberLeavesNothingOfAWiderOneBehind) {
         const char* Wide;
         const char* Narrow;
     } cases[] = {
-        {AccountMode, 5, "12345678", "5"},
-        {AccountMode, 6, "999.9", "5"},
-        {AccountMode, 7, "1234.5", "1"},
-        {AccountMode, 8, "1234567890", "9"},
-        {StockMode, 4, "-99999", "5"},
-        {StockMode, 5, "99999.9", "1"},
+        {AccountMode, 5, "12345678", "5"},   {AccountMode, 6, "999.9", "5"}, {AccountMode, 7, "1234.5", "1"},
+        {AccountMode, 8, "1234567890", "9"}, {StockMode, 4, "-99999", "5"},  {StockMode, 5, "99999.9", "1"},
         {StockMode, 6, "600000", "500"},
     };
     for (const Case& c : cases) {
@@ -506,4 +507,4 @@ TEST_F(FieldEntryTest, FunctionKeysDuringAnEntryAreIgnoredAndF10FirstLeaves) {
     EXPECT_TRUE(SameBytes(file.data(), &Accounts[1], sizeof(FundAccount)));
 }
 
-}  // namespace
+}   // namespace

@@ -128,8 +128,15 @@ TEST_F(ListLayout, AccountScreenShowsHeaderHeadingsRowsMarkerTotalAndLegends) {
     EXPECT_EQ(AttributeAt(3, 3), HeadingAttr);
     EXPECT_EQ(AttributeAt(80, 3), NormalAttr);
 
-    EXPECT_EQ(ScreenRowText(4), Laid({{1, " 1"}, {4, "012"}, {8, "Growth Fund"}, {32, "7305516"}, {43, "****"},
-                                      {48, "   100.0"}, {57, " 3.25"}, {63, " 12.50"}, {70, "   1250.00"}}));
+    EXPECT_EQ(ScreenRowText(4), Laid({{1, " 1"},
+                                      {4, "012"},
+                                      {8, "Growth Fund"},
+                                      {32, "7305516"},
+                                      {43, "****"},
+                                      {48, "   100.0"},
+                                      {57, " 3.25"},
+                                      {63, " 12.50"},
+                                      {70, "   1250.00"}}));
     EXPECT_EQ(RowSpan(23, 1, 18), "20 USA Twenty     ");
     EXPECT_EQ(MarkedRows(), std::vector<int>{4});
     EXPECT_EQ(AttributeAt(3, 4), NormalAttr);
@@ -139,16 +146,35 @@ TEST_F(ListLayout, AccountScreenShowsHeaderHeadingsRowsMarkerTotalAndLegends) {
     EXPECT_EQ(FieldCursor, 0);
     EXPECT_EQ(ShownCount, 25);
 
-    ExpectLegend(24, {{"F1:", HeadingAttr}, {"Call ", NormalAttr}, {"F2:", HeadingAttr}, {"Price ", NormalAttr},
-                      {"F3:", HeadingAttr}, {"Bal ", NormalAttr}, {"F4:", HeadingAttr}, {"Purch ", NormalAttr},
-                      {"F5:", HeadingAttr}, {"Div ", NormalAttr}, {"F6:", HeadingAttr}, {"Redem ", NormalAttr},
-                      {Arrows + "PgUp,PgDn:", HeadingAttr}, {"Point ", NormalAttr}, {"Alt-P:", HeadingAttr},
+    ExpectLegend(24, {{"F1:", HeadingAttr},
+                      {"Call ", NormalAttr},
+                      {"F2:", HeadingAttr},
+                      {"Price ", NormalAttr},
+                      {"F3:", HeadingAttr},
+                      {"Bal ", NormalAttr},
+                      {"F4:", HeadingAttr},
+                      {"Purch ", NormalAttr},
+                      {"F5:", HeadingAttr},
+                      {"Div ", NormalAttr},
+                      {"F6:", HeadingAttr},
+                      {"Redem ", NormalAttr},
+                      {Arrows + "PgUp,PgDn:", HeadingAttr},
+                      {"Point ", NormalAttr},
+                      {"Alt-P:", HeadingAttr},
                       {"Print", NormalAttr}});
     EXPECT_EQ(ScreenChar(80, 24), 't') << "row 24 fills all 80 columns";
-    ExpectLegend(25, {{"Ins:", HeadingAttr}, {"Add New Acct  ", NormalAttr}, {"Del:", HeadingAttr},
-                      {"Del Acct  ", NormalAttr}, {"F7:", HeadingAttr}, {"Sort Up  ", NormalAttr},
-                      {"F8:", HeadingAttr}, {"Sort Down  ", NormalAttr}, {"F9:", HeadingAttr},
-                      {"Hangup  ", NormalAttr}, {"F10:", HeadingAttr}, {"Quit", NormalAttr}});
+    ExpectLegend(25, {{"Ins:", HeadingAttr},
+                      {"Add New Acct  ", NormalAttr},
+                      {"Del:", HeadingAttr},
+                      {"Del Acct  ", NormalAttr},
+                      {"F7:", HeadingAttr},
+                      {"Sort Up  ", NormalAttr},
+                      {"F8:", HeadingAttr},
+                      {"Sort Down  ", NormalAttr},
+                      {"F9:", HeadingAttr},
+                      {"Hangup  ", NormalAttr},
+                      {"F10:", HeadingAttr},
+                      {"Quit", NormalAttr}});
 }
 
 TEST_F(ListLayout, StockScreenShowsItsOwnColumnsTitleTotalAndLegends) {
@@ -166,23 +192,46 @@ TEST_F(ListLayout, StockScreenShowsItsOwnColumnsTitleTotalAndLegends) {
         EXPECT_EQ(AttributeAt(column, 1), column <= 71 ? HighlightAttr : NormalAttr) << column;
     EXPECT_EQ(Row(3), " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date");
     EXPECT_EQ(AttributeAt(1, 3), HeadingAttr);
-    EXPECT_EQ(ScreenRowText(4), Laid({{1, " 1"}, {4, "Stk"}, {8, "IBM"}, {16, "Intl Machines"}, {37, "   200"},
-                                      {44, " 101.500"}, {53, " 103.125"}, {62, "  20625.00"}, {73, "12/31/88"}}));
+    EXPECT_EQ(ScreenRowText(4), Laid({{1, " 1"},
+                                      {4, "Stk"},
+                                      {8, "IBM"},
+                                      {16, "Intl Machines"},
+                                      {37, "   200"},
+                                      {44, " 101.500"},
+                                      {53, " 103.125"},
+                                      {62, "  20625.00"},
+                                      {73, "12/31/88"}}));
     EXPECT_EQ(RowSpan(5, 1, 22), " 2 Opt IBMEJ   IBM May");
     EXPECT_EQ(RowSpan(6, 1, 7), " 3 ??? ");
     EXPECT_EQ(RowSpan(6, 73, 8), "1/5/88  ");
     EXPECT_EQ(RowSpan(23, 1, 2), "20");
     EXPECT_EQ(MarkedRows(), std::vector<int>{4});
 
-    ExpectLegend(24, {{"F1:", HeadingAttr}, {"Call  ", NormalAttr}, {"F2:", HeadingAttr}, {"Login  ", NormalAttr},
-                      {"F3:", HeadingAttr}, {"Request  ", NormalAttr}, {"F4:", HeadingAttr},
-                      {"Option Codes  ", NormalAttr}, {Arrows + "PgUp,PgDn:", HeadingAttr}, {"Point  ", NormalAttr},
-                      {"Alt-P:", HeadingAttr}, {"Print", NormalAttr}});
+    ExpectLegend(24, {{"F1:", HeadingAttr},
+                      {"Call  ", NormalAttr},
+                      {"F2:", HeadingAttr},
+                      {"Login  ", NormalAttr},
+                      {"F3:", HeadingAttr},
+                      {"Request  ", NormalAttr},
+                      {"F4:", HeadingAttr},
+                      {"Option Codes  ", NormalAttr},
+                      {Arrows + "PgUp,PgDn:", HeadingAttr},
+                      {"Point  ", NormalAttr},
+                      {"Alt-P:", HeadingAttr},
+                      {"Print", NormalAttr}});
     EXPECT_EQ(ScreenChar(80, 24), 't');
-    ExpectLegend(25, {{"Ins:", HeadingAttr}, {"Add New Item  ", NormalAttr}, {"Del:", HeadingAttr},
-                      {"Del Item  ", NormalAttr}, {"F7:", HeadingAttr}, {"Sort Up  ", NormalAttr},
-                      {"F8:", HeadingAttr}, {"Sort Down  ", NormalAttr}, {"F9:", HeadingAttr},
-                      {"Hangup  ", NormalAttr}, {"F10:", HeadingAttr}, {"Quit", NormalAttr}});
+    ExpectLegend(25, {{"Ins:", HeadingAttr},
+                      {"Add New Item  ", NormalAttr},
+                      {"Del:", HeadingAttr},
+                      {"Del Item  ", NormalAttr},
+                      {"F7:", HeadingAttr},
+                      {"Sort Up  ", NormalAttr},
+                      {"F8:", HeadingAttr},
+                      {"Sort Down  ", NormalAttr},
+                      {"F9:", HeadingAttr},
+                      {"Hangup  ", NormalAttr},
+                      {"F10:", HeadingAttr},
+                      {"Quit", NormalAttr}});
 }
 
 TEST_F(ListLayout, PagesShowTheirTwentyItemsAndLeaveTheRestBlank) {
@@ -209,8 +258,8 @@ TEST_F(ListLayout, PagesShowTheirTwentyItemsAndLeaveTheRestBlank) {
         OpenScreen(c.Mode, c.Page);
         for (int row = 4; row <= 23; ++row) {
             if (row <= c.LastRow)
-                EXPECT_EQ(RowSpan(row, 1, 2), (c.FirstNumber + row - 4 < 10 ? " " : "") +
-                                                  std::to_string(c.FirstNumber + row - 4))
+                EXPECT_EQ(RowSpan(row, 1, 2),
+                          (c.FirstNumber + row - 4 < 10 ? " " : "") + std::to_string(c.FirstNumber + row - 4))
                     << c.Name << " row " << row;
             else
                 EXPECT_EQ(Row(row), "") << c.Name << " row " << row;
@@ -240,12 +289,8 @@ TEST_F(ListLayout, HeaderDateAlignsMonthAndYearInTwoColumns) {
         DosDate Date;
         const char* Shown;   // from column 1
     } cases[] = {
-        {{1988, 3, 7}, "  3/7/88 "},
-        {{1988, 12, 31}, " 12/31/88 "},
-        {{1905, 10, 5}, " 10/5/05 "},
-        {{2000, 1, 1}, "  1/1/00 "},
-        {{2005, 1, 5}, "  1/5/05 "},
-        {{2026, 12, 22}, " 12/22/26 "},
+        {{1988, 3, 7}, "  3/7/88 "}, {{1988, 12, 31}, " 12/31/88 "}, {{1905, 10, 5}, " 10/5/05 "},
+        {{2000, 1, 1}, "  1/1/00 "}, {{2005, 1, 5}, "  1/5/05 "},    {{2026, 12, 22}, " 12/22/26 "},
     };
     for (const Case& c : cases) {
         ResetConsole();
@@ -378,7 +423,7 @@ TEST_F(ListLayout, DamagedRecordsAreDrawnWithinTheirRow) {
     FillStocks(2);
     StockItem& s = Stocks[1];
     s.Kind = 200;
-    s.Symbol.Length = 250;                        // beyond its 7 characters
+    s.Symbol.Length = 250;   // beyond its 7 characters
     std::memcpy(s.Symbol.Chars, "ABCDEFG", 7);
     Assign(s.Name, "Caf\x82 \x9B\xDB\r\nX\x08Y\x07Z");   // code page 437 bytes and control bytes
     s.PriceMonth = 65535;
@@ -403,4 +448,4 @@ TEST_F(ListLayout, DamagedRecordsAreDrawnWithinTheirRow) {
     EXPECT_EQ(Row(5), "");
 }
 
-}  // namespace
+}   // namespace

@@ -103,29 +103,48 @@ TEST_F(ListNavigation, MarkerAndFieldCursorMoveByTheRulesAndRefusedKeysBeepAndCh
         {"Down within the page", AccountMode, 5, {}, KeyDown, false, 1, 2, 0, 5, 0},
         {"Down on item 20 of 25 turns to page 2", AccountMode, 25, Times(19, KeyDown), KeyDown, false, 2, 21, 0, 4, 0},
         {"Down on the last item", AccountMode, 25, Then({KeyPgDn}, Times(4, KeyDown)), KeyDown, true, 2, 25, 0, 8, 0},
-        {"Down on item 80", AccountMode, 80, Then(Times(3, KeyPgDn), Times(19, KeyDown)), KeyDown, true, 4, 80, 0, 23, 0},
+        {"Down on item 80", AccountMode, 80, Then(Times(3, KeyPgDn), Times(19, KeyDown)), KeyDown, true, 4, 80, 0, 23,
+         0},
         {"Up on item 21 goes back to item 20", AccountMode, 25, {KeyPgDn}, KeyUp, false, 1, 20, 0, 23, 0},
         {"Up on item 1", AccountMode, 25, {}, KeyUp, true, 1, 1, 0, 4, 0},
         {"PgDn on exactly 20 items", AccountMode, 20, {}, KeyPgDn, true, 1, 1, 0, 4, 0},
         {"PgDn with 21 items shows item 21", AccountMode, 21, Times(5, KeyDown), KeyPgDn, false, 2, 21, 0, 4, 0},
         {"PgDn on page 4", AccountMode, 80, Times(3, KeyPgDn), KeyPgDn, true, 4, 61, 0, 4, 0},
         {"PgUp on page 1", AccountMode, 25, {KeyDown}, KeyPgUp, true, 1, 2, 0, 5, 0},
-        {"PgUp lands on the first item of the page before", AccountMode, 60, {KeyPgDn, KeyPgDn, KeyDown}, KeyPgUp,
-         false, 2, 21, 0, 4, 0},
+        {"PgUp lands on the first item of the page before",
+         AccountMode,
+         60,
+         {KeyPgDn, KeyPgDn, KeyDown},
+         KeyPgUp,
+         false,
+         2,
+         21,
+         0,
+         4,
+         0},
         {"PgDn with the field cursor on Price of item 5", AccountMode, 25, Then(Times(4, KeyDown), Times(7, KeyRight)),
          KeyPgDn, false, 2, 21, 7, 0, 63},
-        {"PgUp in field mode keeps the column", AccountMode, 25, Then({KeyPgDn}, Times(3, KeyRight)), KeyPgUp, false,
-         1, 1, 3, 0, 32},
+        {"PgUp in field mode keeps the column", AccountMode, 25, Then({KeyPgDn}, Times(3, KeyRight)), KeyPgUp, false, 1,
+         1, 3, 0, 32},
         {"Down across pages in field mode keeps the column", AccountMode, 25,
          Then(Times(19, KeyDown), Times(2, KeyRight)), KeyDown, false, 2, 21, 2, 0, 8},
-        {"Up across pages in field mode keeps the column", AccountMode, 25, {KeyPgDn, KeyRight}, KeyUp, false, 1, 20,
-         1, 0, 4},
+        {"Up across pages in field mode keeps the column",
+         AccountMode,
+         25,
+         {KeyPgDn, KeyRight},
+         KeyUp,
+         false,
+         1,
+         20,
+         1,
+         0,
+         4},
         {"Down in field mode within the page", AccountMode, 5, Times(5, KeyRight), KeyDown, false, 1, 2, 5, 0, 48},
         {"Down in field mode on the last item", AccountMode, 5, Then(Times(4, KeyDown), {KeyRight}), KeyDown, true, 1,
          5, 1, 0, 4},
         {"Right enters field mode on field 1", AccountMode, 5, {}, KeyRight, false, 1, 1, 1, 0, 4},
-        {"Right on the account screen reaches the value", AccountMode, 5, Times(7, KeyRight), KeyRight, false, 1, 1,
-         8, 0, 70},
+        {"Right on the account screen reaches the value", AccountMode, 5, Times(7, KeyRight), KeyRight, false, 1, 1, 8,
+         0, 70},
         {"Right past the account value", AccountMode, 5, Times(8, KeyRight), KeyRight, true, 1, 1, 8, 0, 70},
         {"Right on the stock screen reaches the price", StockMode, 5, Times(5, KeyRight), KeyRight, false, 1, 1, 6, 0,
          53},
@@ -174,8 +193,8 @@ TEST(WholeNumber, ReadsInFullAsADecimalIntegerWithLeadingBlanksAndASign) {
         const char* Text;
         bool Whole;
     } cases[] = {
-        {"012", true}, {"7", true},    {"  12", true}, {"-7", true},  {"+3", true},  {" -0", true},
-        {"12A", false}, {"", false},   {"   ", false}, {"+", false},  {" -", false}, {"1 2", false},
+        {"012", true},  {"7", true},    {"  12", true}, {"-7", true},   {"+3", true},   {" -0", true},
+        {"12A", false}, {"", false},    {"   ", false}, {"+", false},   {" -", false},  {"1 2", false},
         {"12 ", false}, {"USA", false}, {"1.5", false}, {"--1", false}, {"0x1", false}, {"- 1", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsWholeNumber(c.Text), c.Whole) << '"' << c.Text << '"';
@@ -245,34 +264,54 @@ TEST_F(ListScreens, AccountCallSendsTheRequestsOfEachFundAndEnablesPurchaseInfor
     AccountCount = 4;
     CurrentPage = 1;
     RunSteps(RunAccountScreen, {
-        {KeyF4, "", true, Idle},
-        {KeyF2, "", true, Idle},
-        {KeyF3, "", true, Idle},
-        {KeyF1, PhoneCall(), false, Called},
-        {KeyF1, "", true, Called},
-        {KeyF4, "", true, Called},
-        {KeyF5, "", true, Called},
-        {KeyF6, "", true, Called},
-        {KeyF2, Dialled("*1*012*7305516*" "****" "#"), false, Called},
-        {KeyF4, "", true, Called},
-        {KeyF3, Dialled("*2*012*7305516*" "****" "#"), false, InAccount},
-        {KeyF4, Dialled("*22#"), false, InAccount},
-        {KeyF5, Dialled("*23#"), false, InAccount},
-        {KeyF6, Dialled("*28#"), false, InAccount},
-        {KeyDown, "", false, InAccount},
-        {KeyF2, "", true, InAccount},
-        {KeyF3, Dialled("*3*957680*" "**" "#"), false, InAccount},
-        {KeyDown, "", false, InAccount},
-        {KeyF9, "ATH0;", false, Idle},
-        {KeyF4, "", true, Idle},
-        {KeyF1, PhoneCall(), false, Called},
-        {KeyF2, "", false, Called},
-        {KeyF3, "", false, InAccount},
-        {KeyF4, Dialled("*22#"), false, InAccount},
-        {KeyDown, "", false, InAccount},
-        {KeyF2, Dialled("*1*00*221*" "**" "#"), false, InAccount},
-        {KeyF3, Dialled("*2*00*221*" "**" "#"), false, InAccount},
-    });
+                                   {KeyF4, "", true, Idle},
+                                   {KeyF2, "", true, Idle},
+                                   {KeyF3, "", true, Idle},
+                                   {KeyF1, PhoneCall(), false, Called},
+                                   {KeyF1, "", true, Called},
+                                   {KeyF4, "", true, Called},
+                                   {KeyF5, "", true, Called},
+                                   {KeyF6, "", true, Called},
+                                   {KeyF2,
+                                    Dialled("*1*012*7305516*"
+                                            "****"
+                                            "#"),
+                                    false, Called},
+                                   {KeyF4, "", true, Called},
+                                   {KeyF3,
+                                    Dialled("*2*012*7305516*"
+                                            "****"
+                                            "#"),
+                                    false, InAccount},
+                                   {KeyF4, Dialled("*22#"), false, InAccount},
+                                   {KeyF5, Dialled("*23#"), false, InAccount},
+                                   {KeyF6, Dialled("*28#"), false, InAccount},
+                                   {KeyDown, "", false, InAccount},
+                                   {KeyF2, "", true, InAccount},
+                                   {KeyF3,
+                                    Dialled("*3*957680*"
+                                            "**"
+                                            "#"),
+                                    false, InAccount},
+                                   {KeyDown, "", false, InAccount},
+                                   {KeyF9, "ATH0;", false, Idle},
+                                   {KeyF4, "", true, Idle},
+                                   {KeyF1, PhoneCall(), false, Called},
+                                   {KeyF2, "", false, Called},
+                                   {KeyF3, "", false, InAccount},
+                                   {KeyF4, Dialled("*22#"), false, InAccount},
+                                   {KeyDown, "", false, InAccount},
+                                   {KeyF2,
+                                    Dialled("*1*00*221*"
+                                            "**"
+                                            "#"),
+                                    false, InAccount},
+                                   {KeyF3,
+                                    Dialled("*2*00*221*"
+                                            "**"
+                                            "#"),
+                                    false, InAccount},
+                               });
     EXPECT_EQ(Row(2), "ATH0;") << "F10 hangs up";
     EXPECT_EQ(ReadFileBytes("MAIN.ACT"), TableBytes(Accounts)) << "F10 saves the accounts";
 }
@@ -280,10 +319,10 @@ TEST_F(ListScreens, AccountCallSendsTheRequestsOfEachFundAndEnablesPurchaseInfor
 TEST_F(ListScreens, EmptyAccountListTakesTheCallWithoutDialling) {
     CurrentPage = 1;
     RunSteps(RunAccountScreen, {
-        {KeyF1, "", false, Called},
-        {KeyF1, "", true, Called},
-        {KeyF9, "ATH0;", false, Idle},
-    });
+                                   {KeyF1, "", false, Called},
+                                   {KeyF1, "", true, Called},
+                                   {KeyF9, "ATH0;", false, Idle},
+                               });
 }
 
 TEST_F(ListScreens, StockCallLogsInAndQuotesStocksAndOptionsSwitchingTheQuoteMode) {
@@ -295,23 +334,27 @@ TEST_F(ListScreens, StockCallLogsInAndQuotesStocksAndOptionsSwitchingTheQuoteMod
     Assign(Settings.QuoteSecurityCode, "7316");
     CurrentPage = 3;   // the stock screen always opens on page 1
     RunSteps(RunStockScreen, {
-        {KeyF2, "", true, Idle},
-        {KeyF3, "", true, Idle},
-        {KeyF5, "", true, Idle},
-        {KeyF6, "", true, Idle},
-        {KeyF1, PhoneCall(), false, Called},
-        {KeyF2, Dialled("*40*2212*" "****" "#"), false, Called},
-        {KeyF3, Dialled("432261#"), false, Called},
-        {KeyDown, "", false, Called},
-        {KeyF3, Dialled("*41*4322613251#"), false, Called},
-        {KeyDown, "", false, Called},
-        {KeyF3, Dialled("*40*22725221#"), false, Called},
-        {KeyF5, "", true, Called},
-        {KeyF6, "", true, Called},
-        {KeyF1, "", true, Called},
-        {KeyF9, "ATH0;", false, Idle},
-        {KeyF3, "", true, Idle},
-    });
+                                 {KeyF2, "", true, Idle},
+                                 {KeyF3, "", true, Idle},
+                                 {KeyF5, "", true, Idle},
+                                 {KeyF6, "", true, Idle},
+                                 {KeyF1, PhoneCall(), false, Called},
+                                 {KeyF2,
+                                  Dialled("*40*2212*"
+                                          "****"
+                                          "#"),
+                                  false, Called},
+                                 {KeyF3, Dialled("432261#"), false, Called},
+                                 {KeyDown, "", false, Called},
+                                 {KeyF3, Dialled("*41*4322613251#"), false, Called},
+                                 {KeyDown, "", false, Called},
+                                 {KeyF3, Dialled("*40*22725221#"), false, Called},
+                                 {KeyF5, "", true, Called},
+                                 {KeyF6, "", true, Called},
+                                 {KeyF1, "", true, Called},
+                                 {KeyF9, "ATH0;", false, Idle},
+                                 {KeyF3, "", true, Idle},
+                             });
     EXPECT_EQ(Row(2), "ATH0;");
     EXPECT_EQ(ReadFileBytes("STOCKS.STK"), TableBytes(Stocks)) << "F10 saves the stocks";
 }
@@ -423,4 +466,4 @@ TEST_F(ListScreens, OptionCodesHelpShowsTheTablesInABoxAndAnyKeyReturnsToTheStoc
     RunStockScreen();
 }
 
-}  // namespace
+}   // namespace

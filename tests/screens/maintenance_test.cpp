@@ -132,8 +132,15 @@ TEST_F(MaintenanceTest, InsOnTheStockScreenAddsXxxWithTheBlankRecordsDate) {
     ListCommand(KeyIns);
     EXPECT_EQ(StockCount, 3);
     EXPECT_EQ(CurrentItem, 3);
-    EXPECT_EQ(Row(6), Laid({{1, " 3"}, {4, "Stk"}, {8, "XXX"}, {16, "Insert name here"}, {37, "     0"},
-                            {44, "   0.000"}, {53, "   0.000"}, {62, "      0.00"}, {73, "3/7/88"}}));
+    EXPECT_EQ(Row(6), Laid({{1, " 3"},
+                            {4, "Stk"},
+                            {8, "XXX"},
+                            {16, "Insert name here"},
+                            {37, "     0"},
+                            {44, "   0.000"},
+                            {53, "   0.000"},
+                            {62, "      0.00"},
+                            {73, "3/7/88"}}));
     EXPECT_TRUE(Marked(6));
     EXPECT_EQ(MarkedRows(), 1);
 }
@@ -154,7 +161,10 @@ TEST_F(MaintenanceTest, InsInFieldModeAddsAndEndsInRowMode) {
 TEST_F(MaintenanceTest, AFullListRefusesInsWithAMessageAndTheLegendReturns) {
     for (ListScreenMode mode : {AccountMode, StockMode}) {
         SetUp();
-        if (mode == StockMode) FillStocks(80); else FillAccounts(80);
+        if (mode == StockMode)
+            FillStocks(80);
+        else
+            FillAccounts(80);
         Open(mode);
         std::string legend24 = ScreenRowText(24);
         std::string legend25 = ScreenRowText(25);
@@ -181,9 +191,9 @@ TEST_F(MaintenanceTest, DeleteAsksAtColumn32AndOnlyYesRemoves) {
         bool Extended;
         bool Removes;
     } cases[] = {
-        {"y", 'y', false, true},   {"Y", 'Y', false, true},  {"n", 'n', false, false},
-        {"Enter", '\r', false, false}, {"Esc", 0x1B, false, false},
-        {"Shift-F6", 0x59, true, false},   // arrives as 0 and 59h, the code of Y
+        {"y", 'y', false, true},     {"Y", 'Y', false, true},
+        {"n", 'n', false, false},    {"Enter", '\r', false, false},
+        {"Esc", 0x1B, false, false}, {"Shift-F6", 0x59, true, false},   // arrives as 0 and 59h, the code of Y
 
     };
     for (const Case& c : cases) {
@@ -325,8 +335,8 @@ TEST_F(MaintenanceTest, RefusedMaintenanceBeepsAndChangesNothing) {
         CallStates Call;
     } cases[] = {
         {"F7 on the first item", 1, KeyF7, Idle}, {"F8 on the last item", 5, KeyF8, Idle},
-        {"Ins during a call", 2, KeyIns, Called},  {"Del during a call", 2, KeyDel, InAccount},
-        {"F7 during a call", 2, KeyF7, Called},    {"F8 during a call", 2, KeyF8, InAccount},
+        {"Ins during a call", 2, KeyIns, Called}, {"Del during a call", 2, KeyDel, InAccount},
+        {"F7 during a call", 2, KeyF7, Called},   {"F8 during a call", 2, KeyF8, InAccount},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -349,4 +359,4 @@ TEST_F(MaintenanceTest, RefusedMaintenanceBeepsAndChangesNothing) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -14,9 +14,8 @@ struct Accepted {
 
 TEST(TypedNumber, AcceptsTheWholeFormsAndSkipsLeadingBlanks) {
     const Accepted cases[] = {
-        {"12", 12},          {"-3.5", -3.5},     {"1.2E3", 1200},  {"+4", 4},
-        {"   7", 7},         {"0", 0},           {"2.5e-2", 0.025}, {"1E+2", 100},
-        {"-0.125", -0.125},  {"007", 7},         {"1.7e38", 1.7e38},
+        {"12", 12},        {"-3.5", -3.5}, {"1.2E3", 1200},    {"+4", 4},  {"   7", 7},        {"0", 0},
+        {"2.5e-2", 0.025}, {"1E+2", 100},  {"-0.125", -0.125}, {"007", 7}, {"1.7e38", 1.7e38},
     };
     for (const Accepted& c : cases) {
         Real48 result = Real48FromDouble(99);
@@ -27,9 +26,8 @@ TEST(TypedNumber, AcceptsTheWholeFormsAndSkipsLeadingBlanks) {
 
 TEST(TypedNumber, RefusesEverythingElseAndLeavesTheResultAlone) {
     const char* const cases[] = {
-        ".5", "5.", "12a", "12 ", "   ", "", "1e", "1e+", "+", "-", "1.2.3", "1,5",
-        "+-1", "1 2", "e5", "1e5.0", "0x10", "1e39", "-1e39", "\t5", "5\t",
-        "1.7015e38", "-2e38",   // just past the largest magnitude, below a float's
+        ".5",  "5.",  "12a", "12 ",   "   ",  "",     "1e",    "1e+", "+",   "-",         "1.2.3", "1,5",
+        "+-1", "1 2", "e5",  "1e5.0", "0x10", "1e39", "-1e39", "\t5", "5\t", "1.7015e38", "-2e38",   // just past the largest magnitude, below a float's
     };
     for (const char* text : cases) {
         Real48 result = Real48FromDouble(99);
@@ -38,4 +36,4 @@ TEST(TypedNumber, RefusesEverythingElseAndLeavesTheResultAlone) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -113,4 +113,4 @@ TEST_F(Valuation, RevaluingAStockDatesItToday) {
     EXPECT_EQ(Stocks[1].PriceDay, 21);
 }
 
-}  // namespace
+}   // namespace

@@ -30,9 +30,8 @@ std::string Field(std::string_view text, size_t maximum) { return PStringBytes(t
 std::string Byte(int value) { return std::string(1, static_cast<char>(value)); }
 
 std::string DefaultSettingsBytes() {
-    return Byte(0) + Byte(1) + Field("M1", 16) + Byte(70) + Field("1-800-555-0142", 23) + Byte(1) +
-           Field("MAIN", 8) + Field("STOCKS", 8) + Byte(0) + Field("123456789", 10) + Field("7316", 4) +
-           Byte(0);
+    return Byte(0) + Byte(1) + Field("M1", 16) + Byte(70) + Field("1-800-555-0142", 23) + Byte(1) + Field("MAIN", 8) +
+           Field("STOCKS", 8) + Byte(0) + Field("123456789", 10) + Field("7316", 4) + Byte(0);
 }
 
 std::string SettingsBytes() { return std::string(reinterpret_cast<const char*>(&Settings), sizeof Settings); }
@@ -171,4 +170,4 @@ TEST_F(SettingsFileTest, AFailedSaveEndsTheProgramAndKeepsTheOldFile) {
     EXPECT_EQ(ReadFileBytes("kv53.cnf"), old);
 }
 
-}  // namespace
+}   // namespace

@@ -63,11 +63,21 @@ protected:
 };
 
 enum Question {
-    MonitorQ, SnowQ, BaudQ, ToneQ, InitQ, DialQ, PhoneQ, PortQ, AccountFileQ, StockFileQ, QuoteAccountQ, CodeQ,
+    MonitorQ,
+    SnowQ,
+    BaudQ,
+    ToneQ,
+    InitQ,
+    DialQ,
+    PhoneQ,
+    PortQ,
+    AccountFileQ,
+    StockFileQ,
+    QuoteAccountQ,
+    CodeQ,
     QuestionCount
 };
-constexpr bool OneKey[QuestionCount] = {true, true, false, true, false, false, false, true,
-                                         false, false, false, false};
+constexpr bool OneKey[QuestionCount] = {true, true, false, true, false, false, false, true, false, false, false, false};
 
 // The keys of one change pass: Enter at every question but the given one.
 std::string PassKeys(Question asked, const std::string& answer) {
@@ -104,7 +114,8 @@ const AnswerCase AnswerCases[] = {
     {"Baud2400", BaudQ, "2400", {}},
     {"PulseDialer", ToneQ, "p", [](SettingsRecord& r) { r.PhoneType = 1; }},
     {"InitLeadingBlankKept", InitQ, " m1", [](SettingsRecord& r) { Assign(r.InitString, " M1"); }},
-    {"InitCutToSixteen", InitQ, "at&f1e0v1x4q0s0=0", [](SettingsRecord& r) { Assign(r.InitString, "AT&F1E0V1X4Q0S0="); }},
+    {"InitCutToSixteen", InitQ, "at&f1e0v1x4q0s0=0",
+     [](SettingsRecord& r) { Assign(r.InitString, "AT&F1E0V1X4Q0S0="); }},
     {"Dial49", DialQ, "49", {}},
     {"Dial256", DialQ, "256", {}},
     {"Dial300", DialQ, "300", {}},
@@ -115,15 +126,18 @@ const AnswerCase AnswerCases[] = {
     {"DialLeadingBlank", DialQ, " 100", [](SettingsRecord& r) { r.DialSpeed = 100; }},
     {"Dial50", DialQ, "50", [](SettingsRecord& r) { r.DialSpeed = 50; }},
     {"Dial255", DialQ, "255", [](SettingsRecord& r) { r.DialSpeed = 255; }},
-    {"PhoneAsTyped", PhoneQ, " (800) 555-0199 ext 7", [](SettingsRecord& r) { Assign(r.PhoneNumber, " (800) 555-0199 ext 7"); }},
+    {"PhoneAsTyped", PhoneQ, " (800) 555-0199 ext 7",
+     [](SettingsRecord& r) { Assign(r.PhoneNumber, " (800) 555-0199 ext 7"); }},
     {"PhoneLineCutToTwentyThree", PhoneQ, "123456789012345678901234567",
      [](SettingsRecord& r) { Assign(r.PhoneNumber, "12345678901234567890123"); }},
     {"Port3", PortQ, "3", [](SettingsRecord& r) { r.CommPort = 3; }},
     {"Port5", PortQ, "5", {}},
     {"AccountFileUpperCased", AccountFileQ, "myfunds", [](SettingsRecord& r) { Assign(r.AccountFileName, "MYFUNDS"); }},
     {"AccountFileLeadingBlank", AccountFileQ, " myfunds", {}},
-    {"AccountFileCutToEight", AccountFileQ, "portfolio", [](SettingsRecord& r) { Assign(r.AccountFileName, "PORTFOLI"); }},
-    {"QuoteAccountCutToTen", QuoteAccountQ, "12345678901234", [](SettingsRecord& r) { Assign(r.QuoteAccountNumber, "1234567890"); }},
+    {"AccountFileCutToEight", AccountFileQ, "portfolio",
+     [](SettingsRecord& r) { Assign(r.AccountFileName, "PORTFOLI"); }},
+    {"QuoteAccountCutToTen", QuoteAccountQ, "12345678901234",
+     [](SettingsRecord& r) { Assign(r.QuoteAccountNumber, "1234567890"); }},
     {"SecurityCodeCutToFour", CodeQ, "abcdef", [](SettingsRecord& r) { Assign(r.QuoteSecurityCode, "ABCD"); }},
 };
 
@@ -272,4 +286,4 @@ TEST_F(SetupScreenTest, MissingSettingsFileIsCreatedWithTheDefaultsShown) {
     EXPECT_EQ(ReadFileBytes(SettingsFileName), RecordBytes(Settings));
 }
 
-}  // namespace
+}   // namespace

@@ -42,7 +42,7 @@ void ExpectMenuPainted(uint8_t normal, uint8_t heading, uint8_t title) {
     EXPECT_EQ(AttributeAt(30, 8), normal);
     EXPECT_EQ(AttributeAt(23, 5), normal);
     EXPECT_EQ(AttributeAt(14, 24), heading);
-    EXPECT_EQ(AttributeAt(1, 1), normal);  // cleared in the Normal scheme
+    EXPECT_EQ(AttributeAt(1, 1), normal);   // cleared in the Normal scheme
     EXPECT_EQ(CursorColumn(), 37);
     EXPECT_EQ(CursorRow(), 24);
     EXPECT_TRUE(Console.CursorVisible);
@@ -76,12 +76,17 @@ TEST_F(MainMenuTest, KeysBeepAndRepaintByTheRulesOfTheMenu) {
         bool Repaints;
     };
     const Case cases[] = {
-        {"letter", 'a', false, false},          {"Enter", '\r', false, false},
-        {"Esc", 0x1B, false, false},            {"semicolon is not F1", ';', false, false},
+        {"letter", 'a', false, false},
+        {"Enter", '\r', false, false},
+        {"Esc", 0x1B, false, false},
+        {"semicolon is not F1", ';', false, false},
         {"capital D is not F10", 'D', false, false},
-        {"F7", KeyF7, true, true},              {"F8", KeyF8, true, true},
-        {"F9", KeyF9, true, true},              {"Up", KeyUp, true, false},
-        {"Alt-P", KeyAltP, true, false},        {"Shift-F1", 0x54, true, false},
+        {"F7", KeyF7, true, true},
+        {"F8", KeyF8, true, true},
+        {"F9", KeyF9, true, true},
+        {"Up", KeyUp, true, false},
+        {"Alt-P", KeyAltP, true, false},
+        {"Shift-F1", 0x54, true, false},
     };
     for (const Case& c : cases) {
         ResetHeadlessScreen();
@@ -163,9 +168,8 @@ TEST_F(MainMenuTest, TitleTermsAreTheMitNoticeOfTheLicenseFile) {
     EXPECT_NE(TitleText(10).find("MIT License"), std::string::npos) << TitleText(10);
     std::string terms;
     for (int row = 12; row <= 15; ++row) terms += TitleText(row) + " ";
-    for (const char* words : {"free of charge", "copy, modify, merge, publish, distribute,",
-                              "sublicense and sell", "this notice is kept in all copies",
-                              "WITHOUT WARRANTY OF ANY KIND", "LICENSE"})
+    for (const char* words : {"free of charge", "copy, modify, merge, publish, distribute,", "sublicense and sell",
+                              "this notice is kept in all copies", "WITHOUT WARRANTY OF ANY KIND", "LICENSE"})
         EXPECT_NE(terms.find(words), std::string::npos) << words << " not in: " << terms;
 }
 
@@ -259,4 +263,4 @@ TEST_F(MenuDispatchTest, TelephoneScreensFollowTheModemInitialisationAndStartOnP
     EXPECT_EQ(sent.substr(sent.size() - init.size() - 6), init + "ATH0;\r");
 }
 
-}  // namespace
+}   // namespace

@@ -19,9 +19,8 @@ TEST_F(ScreenKitTest, SchemesPickTheColourOrTheMonochromePair) {
         uint8_t Mono;
     };
     const Case cases[] = {
-        {Normal, Attr(14, 1), Attr(7, 0)},   {Highlight, Attr(0, 5), Attr(0, 7)},
-        {Heading, Attr(10, 1), Attr(15, 0)}, {Prompt, Attr(11, 1), Attr(15, 7)},
-        {Title, Attr(15, 1), Attr(7, 0)},
+        {Normal, Attr(14, 1), Attr(7, 0)},  {Highlight, Attr(0, 5), Attr(0, 7)}, {Heading, Attr(10, 1), Attr(15, 0)},
+        {Prompt, Attr(11, 1), Attr(15, 7)}, {Title, Attr(15, 1), Attr(7, 0)},
     };
     for (const Case& c : cases) {
         MonoDisplay = false;
@@ -127,4 +126,4 @@ TEST_F(ScreenKitTest, WriteRealFormatsAtTheCursor) {
     EXPECT_EQ(Row(1), "   10.13");
 }
 
-}  // namespace
+}   // namespace

@@ -62,7 +62,8 @@ TEST(LineConfig, LeavesOutEveryCommandModuleAndAddsWhatTheLineNeeds) {
          "#module_app ctrl_tcp.so\nmodule_app menu.so # the menu\n  module\tstdio.so\n",
          {"module_app menu.so", "module stdio.so", "module_tmp account.so"},
          {"#module_app ctrl_tcp.so", "module_app menu.so # the menu", "  module\tstdio.so"}},
-        {"DOS line ends", "module_app ctrl_tcp.so\r\nmodule stdio.so\r\n",
+        {"DOS line ends",
+         "module_app ctrl_tcp.so\r\nmodule stdio.so\r\n",
          {"module stdio.so", "module_tmp account.so", "module_app menu.so"},
          {"module stdio.so\r"}},
         {"empty", "", {"module stdio.so", "module_tmp account.so", "module_app menu.so"}, {}},
@@ -131,7 +132,9 @@ TEST(DialText, TheNumberGoesUpToTheFirstCommaWithoutItsPunctuation) {
         {"T555,*2*012*7305516*4321#", "555", ",*2*012*7305516*4321#"},
         {"Tvoxa@ivr-2.example.com", "voxa@ivr-2.example.com", ""},
         {"Tsip:1-800-555@ivr-2.example.com", "sip:1800555@ivr-2.example.com", ""},
-        {"T12\t3\x7f" "4", "1234", ""},
+        {"T12\t3\x7f"
+         "4",
+         "1234", ""},
         {"T", "", ""},
         {"", "", ""},
         {"T,123", "", ",123"},
@@ -227,4 +230,4 @@ TEST(BaresipOutput, TheEndOfACallInAModemsWords) {
         EXPECT_STREQ(EndOfCallWords(c.Reason, c.Answered, c.Rang), c.Words) << c.Reason << " " << c.Answered;
 }
 
-}  // namespace
+}   // namespace

@@ -31,9 +31,8 @@ std::vector<E2eFile> CallerFiles() {
 // The line on COM1 with the user's folder; its private folders go into run.
 E2eOptions LineOptions(const UserSipFolder& user, const TempFolder& run) {
     return {.Files = CallerFiles(),
-            .Environment = {{"KALVANO_COM1", "sip"},
-                            {"KALVANO_SIP_HOME", user.Folder.Path},
-                            {"XDG_RUNTIME_DIR", run.Path}}};
+            .Environment = {
+                {"KALVANO_COM1", "sip"}, {"KALVANO_SIP_HOME", user.Folder.Path}, {"XDG_RUNTIME_DIR", run.Path}}};
 }
 
 void OpenAccountScreen(E2eSession& s) {
@@ -80,16 +79,18 @@ TEST(SipLineE2e, ABalanceRequestOverTheLineReachesTheServiceKeyByKeyAndNoBaresip
     s.Press("F3");
     EXPECT_TRUE(s.WaitForText("ATDT*2*012*7305516*****#;", 2)) << "the echo, its code masked";
     ASSERT_TRUE(s.WaitUntil([&] { return service.Keys().size() >= request.size(); }, "the request's keys", 10))
-        << "heard " << service.Keys() << "\n" << service.Output();
+        << "heard " << service.Keys() << "\n"
+        << service.Output();
     double toFirstKey = MillisecondsBetween(asked, service.FirstKeyTime());
     double toLastKey = MillisecondsBetween(asked, service.LastKeyTime());
     s.Settle(300);
     EXPECT_EQ(service.Keys(), request) << "exactly its keys, in order";
     // One key every 2 x S11 = 140 ms: the keys can come no faster.
     EXPECT_GE(toLastKey, (request.size() - 1) * 140.0);
-    std::printf("[ measured ] F1 to CONNECT %.0f ms; F3 to the first key at the service %.0f ms, to the last "
-                "of %zu %.0f ms (%.0f ms past the program's pace)\n",
-                toConnect, toFirstKey, request.size(), toLastKey, toLastKey - (request.size() - 1) * 140.0);
+    std::printf(
+        "[ measured ] F1 to CONNECT %.0f ms; F3 to the first key at the service %.0f ms, to the last "
+        "of %zu %.0f ms (%.0f ms past the program's pace)\n",
+        toConnect, toFirstKey, request.size(), toLastKey, toLastKey - (request.size() - 1) * 140.0);
 
     s.Press("F9");
     EXPECT_TRUE(service.WaitForCallEnd(5)) << "the hang-up ends the call at the far end";
@@ -121,4 +122,4 @@ TEST(SipLineE2e, KilledOutrightTheProgramTakesItsCallAndBaresipAlong) {
     EXPECT_TRUE(service.WaitForCallEnd(5)) << "and baresip ends the call on its way out";
 }
 
-}  // namespace
+}   // namespace

@@ -29,8 +29,8 @@
 
 namespace {
 
-const char* const Variables[] = {"PATH", "KALVANO_COM1", "KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4",
-                                 "KALVANO_SIP_HOME", "TMPDIR", "XDG_RUNTIME_DIR"};
+const char* const Variables[] = {"PATH",         "KALVANO_COM1",     "KALVANO_COM2", "KALVANO_COM3",
+                                 "KALVANO_COM4", "KALVANO_SIP_HOME", "TMPDIR",       "XDG_RUNTIME_DIR"};
 
 // COM1 is the SIP line; its private folders go into a folder of the test.
 class SipLine : public ::testing::Test {
@@ -220,4 +220,4 @@ TEST_F(SipLine, ANumberTheServiceDoesNotKnowGivesNoCarrierAndTheLineGoesOn) {
     EXPECT_TRUE(service.WaitForCallEnd()) << service.Output() << ReadAll(SipLineFolder() + "/baresip.log");
 }
 
-}  // namespace
+}   // namespace

@@ -55,15 +55,14 @@ std::string LoopbackConfig(int sipPort) {
 
 UserSipFolder::UserSipFolder(int servicePort, std::string_view extraConfig) : Port(FreeLoopbackPort()) {
     Folder.Write({"config", LoopbackConfig(Port) + std::string(extraConfig)});
-    Folder.Write({"accounts", "# the line's account\n<sip:kalvano@127.0.0.1:" + std::to_string(servicePort) +
-                                  ">;regint=0\n"});
+    Folder.Write(
+        {"accounts", "# the line's account\n<sip:kalvano@127.0.0.1:" + std::to_string(servicePort) + ">;regint=0\n"});
 }
 
 SipService::SipService(std::string_view user) : SipPort(FreeLoopbackPort()) {
-    Folder.Write({"config", LoopbackConfig(SipPort) +
-                                "module\t\t\tstdio.so\n"
-                                "module_tmp\t\taccount.so\n"
-                                "module_app\t\tmenu.so\n"});
+    Folder.Write({"config", LoopbackConfig(SipPort) + "module\t\t\tstdio.so\n"
+                                                      "module_tmp\t\taccount.so\n"
+                                                      "module_app\t\tmenu.so\n"});
     Folder.Write({"accounts", "<sip:" + std::string(user) + "@127.0.0.1:" + std::to_string(SipPort) +
                                   ">;answermode=auto;regint=0\n"});
     int input[2], output[2];
@@ -127,8 +126,8 @@ void SipService::ReadOutput() {
 }
 
 bool SipService::WaitFor(std::string_view text, double seconds) {
-    Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                 std::chrono::duration<double>(seconds));
+    Clock::time_point until =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < until) {
         {
             std::lock_guard<std::mutex> guard(Lock);
@@ -191,7 +190,7 @@ bool ReadStat(pid_t pid, std::string& comm, char& state, pid_t& parent) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<pid_t> BaresipChildrenOf(pid_t parent) {
     std::vector<pid_t> found;

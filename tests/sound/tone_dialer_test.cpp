@@ -140,9 +140,7 @@ std::vector<SoundRun> SoundRuns(const Wav& wav) {
     return runs;
 }
 
-double Milliseconds(size_t samples, int rate) {
-    return 1000.0 * static_cast<double>(samples) / rate;
-}
+double Milliseconds(size_t samples, int rate) { return 1000.0 * static_cast<double>(samples) / rate; }
 
 TEST(Synthesis, EachKeyIsItsPairAtEqualLevelFadedInAndOut) {
     const int rate = WavSampleRate;
@@ -261,15 +259,14 @@ TEST_F(WavDialer, ToneAndGapLengthsFollowS11) {
 
 // What a DTMF decoder hears in a WAV file the dialer wrote. multimon-ng reads
 // raw 16-bit samples at 22050 Hz, the files' own rate.
-bool HaveDecoder() {
-    return std::system("command -v multimon-ng >/dev/null 2>&1") == 0;
-}
+bool HaveDecoder() { return std::system("command -v multimon-ng >/dev/null 2>&1") == 0; }
 
 std::string DecodedKeys(const std::string& wavPath) {
     Wav wav = ReadWav(wavPath);
     EXPECT_EQ(wav.Rate, 22050);
     std::string rawPath = wavPath + ".raw";
-    WriteFileBytes(rawPath, std::string_view(reinterpret_cast<const char*>(wav.Samples.data()), wav.Samples.size() * 2));
+    WriteFileBytes(rawPath,
+                   std::string_view(reinterpret_cast<const char*>(wav.Samples.data()), wav.Samples.size() * 2));
     std::string command = "multimon-ng -q -c -a DTMF -t raw '" + rawPath + "' 2>/dev/null";
     FILE* out = popen(command.c_str(), "r");
     std::string keys;
@@ -353,8 +350,10 @@ protected:
     }
     void TearDown() override {
         WavDialer::TearDown();
-        if (OldAlsaConfig.empty()) unsetenv("ALSA_CONFIG_PATH");
-        else setenv("ALSA_CONFIG_PATH", OldAlsaConfig.c_str(), 1);
+        if (OldAlsaConfig.empty())
+            unsetenv("ALSA_CONFIG_PATH");
+        else
+            setenv("ALSA_CONFIG_PATH", OldAlsaConfig.c_str(), 1);
     }
     void UseAlsaConfig(const std::string& text) {
         std::string path = Directory + "/alsa.conf";
@@ -452,7 +451,11 @@ void CallForTheBalance(E2eSession& s) {
     s.Press("F1");
     ASSERT_TRUE(s.WaitForText("ATDT1-800-555-0142;", 2));
     s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("ATDT*2*012*7305516*" "****" "#;", 2));
+    ASSERT_TRUE(
+        s.WaitForText("ATDT*2*012*7305516*"
+                      "****"
+                      "#;",
+                      2));
 }
 
 void HangUpAndQuit(E2eSession& s) {
@@ -502,4 +505,4 @@ TEST(SoundDialerE2e, ABalanceCallOnTheSoundOutputPlaysTheNumberThenTheRequest) {
     EXPECT_EQ(s.Output().find("ALSA"), std::string::npos) << "the sound library wrote on the screen";
 }
 
-}  // namespace
+}   // namespace

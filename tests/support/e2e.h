@@ -63,7 +63,7 @@ struct E2eOptions {
     std::vector<std::pair<std::string, std::string>> Environment = {};
     std::vector<std::string> Arguments = {};   // after the program name
     std::string Program = KALVANO_BINARY;
-    double TimeoutSeconds = 10;           // default for every wait
+    double TimeoutSeconds = 10;   // default for every wait
 };
 
 // The environment the program gets, whatever the test runner's own:
@@ -93,7 +93,7 @@ public:
     // An unknown name fails the test. After a lone Esc the harness lets the
     // terminal's escape delay pass, so the next key is not read as Alt.
     void Press(std::string_view keyName);
-    static std::string KeySequence(std::string_view keyName);  // empty if unknown
+    static std::string KeySequence(std::string_view keyName);   // empty if unknown
 
     // --- screen ---
     // Waits until the text (UTF-8, as drawn: box characters are Unicode) is on
@@ -101,8 +101,7 @@ public:
     bool WaitForText(std::string_view text, int row = 0, double seconds = 0);
     bool WaitForTextGone(std::string_view text, int row = 0, double seconds = 0);
     // Waits until the condition holds; `what` names it in the failure.
-    bool WaitUntil(const std::function<bool()>& condition, std::string_view what,
-                   double seconds = 0);
+    bool WaitUntil(const std::function<bool()>& condition, std::string_view what, double seconds = 0);
     // Reads what the program writes until it has been quiet for quietMs.
     void Settle(int quietMs = 100);
 
@@ -112,7 +111,7 @@ public:
     bool ScreenHas(std::string_view text) const;
     int Foreground(int column, int row) const;   // DOS colour 0..15, -1 if not ANSI 16
     int Background(int column, int row) const;
-    int Attribute(int column, int row) const;    // foreground + 16 * background
+    int Attribute(int column, int row) const;   // foreground + 16 * background
     int CursorColumn() const;
     int CursorRow() const;
     bool CursorVisible() const { return CursorShown; }
@@ -143,7 +142,7 @@ public:
     int Pid = -1;
 
 private:
-    void Pump(int waitMs);           // reads what is there (waiting at most waitMs)
+    void Pump(int waitMs);   // reads what is there (waiting at most waitMs)
     void Feed(const char* bytes, size_t count);
     void DrainModem();
     double Timeout(double seconds) const;
@@ -176,9 +175,8 @@ struct PipedRun {
     std::string Stdout;
     std::string Stderr;
 };
-PipedRun RunPiped(const TempFolder& folder, const std::vector<std::string>& arguments = {},
-                  std::string_view input = "", std::string program = KALVANO_BINARY,
-                  double seconds = 10);
+PipedRun RunPiped(const TempFolder& folder, const std::vector<std::string>& arguments = {}, std::string_view input = "",
+                  std::string program = KALVANO_BINARY, double seconds = 10);
 
 // Code page 437 byte of a Unicode character as the program draws it; '?' when none.
 unsigned char Cp437FromUnicode(char32_t c);

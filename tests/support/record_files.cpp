@@ -12,7 +12,7 @@ std::string SlotsBytes(const Record* table) {
     return bytes;
 }
 
-}  // namespace
+}   // namespace
 
 std::string TableBytes(const FundAccount* table) { return SlotsBytes(table); }
 std::string TableBytes(const StockItem* table) { return SlotsBytes(table); }
@@ -52,8 +52,8 @@ std::vector<E2eFile> ReturningUserFiles() {
     std::string settings = DefaultSettingsBytes();
     Today = {2026, 12, 21};
     ClearAccounts();
-    return {{"kv53.cnf", settings}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", BlankStockFileBytes()},
-            NamesFile()};
+    return {
+        {"kv53.cnf", settings}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", BlankStockFileBytes()}, NamesFile()};
 }
 
 std::string PStringBytes(std::string_view text, size_t maximum) {

@@ -18,9 +18,7 @@ std::string RowSpan(int row, int fromColumn, int length);
 
 // Attribute of a cell as foreground + 16 x background.
 uint8_t AttributeAt(int column, int row);
-constexpr uint8_t Attr(int foreground, int background) {
-    return static_cast<uint8_t>(foreground + 16 * background);
-}
+constexpr uint8_t Attr(int foreground, int background) { return static_cast<uint8_t>(foreground + 16 * background); }
 
 // Keys for the scripted keyboard.
 void Type(std::string_view text);

@@ -102,7 +102,7 @@ TEST_F(TransferTest, AnExchangeWalksThroughEveryStepAndSendsItsSequences) {
     ExpectPrompt(FromPrompt);
     PushCheck([] {
         EXPECT_EQ(RowSpan(1, 29, 16), "TRANSFER SCREEN:");
-        EXPECT_EQ(AttributeAt(27, 24), Attr(11, 1));  // FROM in the Prompt scheme
+        EXPECT_EQ(AttributeAt(27, 24), Attr(11, 1));   // FROM in the Prompt scheme
         EXPECT_EQ(AttributeAt(1, 24), Attr(14, 1));
         EXPECT_EQ(Row(25), "F1:Call F2:Select F3:Conf F4:New F5:Frm Bank \x18\x19PgUp,PgDn:Point F9:Canc F10:Quit");
         EXPECT_EQ(AttributeAt(1, 25), Attr(10, 1));
@@ -165,14 +165,13 @@ TEST_F(TransferTest, AllSharesIntoANewAccount) {
     PressKey(KeyF3);
     PressKey(KeyF10);
     RunTransferScreen();
-    EXPECT_EQ(Sent(),
-              Init + Dial + Tones("*4*042*1112223*00*5555#") + Tones("*315*6*#") + Tones("1#") + Hang);
+    EXPECT_EQ(Sent(), Init + Dial + Tones("*4*042*1112223*00*5555#") + Tones("*315*6*#") + Tones("1#") + Hang);
 }
 
 TEST_F(TransferTest, ABankPurchaseHasNoOtherFundStep) {
     PressKey(KeyF5);
     ExpectPrompt(ToPrompt);
-    PressKey(KeyF4);  // a purchase needs an existing account
+    PressKey(KeyF4);   // a purchase needs an existing account
     ExpectBeeps(1);
     PressKey(KeyDown);
     PressKey(KeyF2);
@@ -199,12 +198,12 @@ TEST_F(TransferTest, SharesAndFundNumbersMustBeWholeNumbers) {
         Type(bad);
         ExpectPrompt("Enter number of new fund");
     }
-    Type("1234\r");  // the box takes three characters: 123
+    Type("1234\r");   // the box takes three characters: 123
     for (const char* bad : {"\r", "12.5\r", "ten\r", "5 \r"}) {
         Type(bad);
         ExpectPrompt(SharesPrompt);
     }
-    Type("12345678901\r");  // the box takes ten characters
+    Type("12345678901\r");   // the box takes ten characters
     ExpectPrompt("Transfer [1234567890 Growth Fund] to [NEW 123] (F3/F9/F10)?");
     PushCheck([] { EXPECT_EQ(BeepCount(), 8); });
     PressKey(KeyF10);
@@ -219,9 +218,9 @@ TEST_F(TransferTest, KeysAStepDoesNotTakeBeep) {
     PressKey(KeyHome);
     ExpectBeeps(5);
     PressKey(KeyF2);
-    PressKey(KeyF5);  // only at the FROM step
+    PressKey(KeyF5);   // only at the FROM step
     ExpectBeeps(6);
-    PressKey(KeyF2);  // the same account as FROM and TO is taken
+    PressKey(KeyF2);   // the same account as FROM and TO is taken
     Type("7\r");
     ExpectPrompt("Transfer [7 Growth Fund] to [Growth Fund] (F3/F9/F10)?");
     PressKey(KeyF10);
@@ -231,18 +230,18 @@ TEST_F(TransferTest, KeysAStepDoesNotTakeBeep) {
 
 TEST_F(TransferTest, F9BeforeTheCallRestartsWithoutSending) {
     PressKey(KeyF2);
-    PressKey(KeyF9);  // at the TO step
+    PressKey(KeyF9);   // at the TO step
     ExpectPrompt(FromPrompt);
     PressKey(KeyF5);
     PressKey(KeyF2);
     Type("50\r");
-    PressKey(KeyF9);  // at the confirmation
+    PressKey(KeyF9);   // at the confirmation
     ExpectPrompt(FromPrompt);
     PressKey(KeyF2);
     PressKey(KeyF2);
     Type("1\r");
     PressKey(KeyF3);
-    PressKey(KeyF9);  // at the call step
+    PressKey(KeyF9);   // at the call step
     ExpectPrompt(FromPrompt);
     PressKey(KeyF10);
     RunTransferScreen();
@@ -252,7 +251,7 @@ TEST_F(TransferTest, F9BeforeTheCallRestartsWithoutSending) {
 
 TEST_F(TransferTest, F9OnTheTelephoneCancelsThereAndHangsUp) {
     struct Case {
-        int F3Presses;  // after the dial, before F9
+        int F3Presses;   // after the dial, before F9
         std::string Cancel;
     };
     const Case cases[] = {{0, "*88#"}, {1, "*88#"}, {2, "0#"}};
@@ -270,8 +269,7 @@ TEST_F(TransferTest, F9OnTheTelephoneCancelsThereAndHangsUp) {
         PressKey(KeyF10);
         RunTransferScreen();
         std::string sent = Sent();
-        EXPECT_EQ(sent.substr(sent.size() - Tones(c.Cancel).size() - 2 * Hang.size()),
-                  Tones(c.Cancel) + Hang + Hang)
+        EXPECT_EQ(sent.substr(sent.size() - Tones(c.Cancel).size() - 2 * Hang.size()), Tones(c.Cancel) + Hang + Hang)
             << c.F3Presses;
         bool paused = false;
         for (const SoundEvent& e : SoundLog())
@@ -313,8 +311,8 @@ TEST_F(TransferTest, ALongConfirmationRunsOnWithoutScrollingAndTheNextPromptRest
     PressKey(KeyF2);
     Type("1234567890\r");
     PushCheck([] {
-        const std::string full = "Transfer 1234567890 " + std::string(23, 'F') + " to " + std::string(23, 'T') +
-                                 " (F3/F9/F10)?";
+        const std::string full =
+            "Transfer 1234567890 " + std::string(23, 'F') + " to " + std::string(23, 'T') + " (F3/F9/F10)?";
         EXPECT_EQ(Row(24), full.substr(0, 80));
         EXPECT_EQ(RowSpan(25, 1, 3), full.substr(80));
         EXPECT_EQ(RowSpan(1, 29, 16), "TRANSFER SCREEN:");
@@ -329,7 +327,7 @@ TEST_F(TransferTest, ALongConfirmationRunsOnWithoutScrollingAndTheNextPromptRest
     RunTransferScreen();
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -399,7 +397,7 @@ TEST_F(TransferTest, AltPPrintsTheAccountsAndBringsThePromptBack) {
     const std::string report = ReadFileBytes("moves.prn");
     EXPECT_NE(report.find("ACCOUNT: MAIN\r\n"), std::string::npos);
     EXPECT_NE(report.find("Growth Fund"), std::string::npos);
-    EXPECT_EQ(report.find("1234"), std::string::npos);  // the security codes stay hidden
+    EXPECT_EQ(report.find("1234"), std::string::npos);   // the security codes stay hidden
 }
 
-}  // namespace
+}   // namespace
