@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LoadFundNames on a generated list of a million funds: time, and memory per line.
 #include <benchmark/benchmark.h>
 

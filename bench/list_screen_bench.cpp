@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes the program writes to its terminal on the account screen: one marker
 // move, one page turn and one full repaint (entering the screen from the menu),
 // the real binary in an 80 x 25 pty with TERM=xterm-256color. Beside them a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Costs of the 6-byte real: conversions, the arithmetic that valuation uses,
 // and the fixed-point text of every number on screen and in reports.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own cost of sending one full 36-character command line through
 // a pty (which does not pace bytes as a wire does). At 1200 baud the wire takes
 // 300 ms for those 36 characters; the goal is under 5% of that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Making the audio of the longest dial command, against how long that audio
 // plays: the cut exchange line, 32 keys, at the slowest dialing speed (S11=255),
 // about 16 seconds of tones and gaps. The goal is under 1% of that time.

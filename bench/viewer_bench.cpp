@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fund list viewer headless: its opening and its Down, PgDn and PgUp keys
 // on a list of 45 lines and on one of a million. A key works on the lines in
 // the window and their neighbours only, so its cost must not grow with the list.

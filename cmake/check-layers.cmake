@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a file of src/ includes a header of a layer above its own, or when a
 # file outside src/platform/ includes a system header of the terminal, the
 # serial line or the process (those belong to the platform layer).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when the manual page makes man or groff warn, or lacks one of the
 # sections a user looks for.
 #   cmake -DPAGE=<man/kalvano.1> -P cmake/check-man-page.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Configures and builds the program alone in BUILD_DIR as on a machine without
 # GoogleTest, Google Benchmark, libvterm and ALSA, and checks that configure
 # says in one line that live sound is left out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The account file loader fed any bytes, then the loaded table shown on every
 // page of the account screen and each account asked for in both request forms
 // (its fields as stored, and its number as keypad digits).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fund names loader fed any bytes: the list it builds must be one chain
 // from the head to the "DUMMY" tail, linked the same way both ways, every
 // name within its 46 characters.

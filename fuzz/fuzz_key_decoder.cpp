@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key decoder fed any run of terminal bytes, with the wait for more
 // running out at any point: every key it gives is a character byte or an
 // extended key with a scan code the PC keyboard has, it never gives more

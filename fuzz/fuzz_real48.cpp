@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real48 fed any bytes: six bytes decode and encode back to themselves, fixed
 // point text of any width and decimals reads back as a number (exactly the
 // value with enough decimals), the four operations on any two values, and the

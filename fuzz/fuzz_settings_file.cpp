@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file loader fed any bytes, then what the program derives from
 // the settings: the setup screen's display, the dial prefix, the modem's
 // initialisation, the call and the quote login (no port is open: the lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stock file loader fed any bytes, then the loaded table shown on every
 // page of the stock screen and every item's quote requested.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: a scratch folder to be the current directory,
 // a headless screen and keyboard, and a way to come back from the program's end.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number grammar of the list screens fed any text: a typed quantity that
 // is taken reads back the same from the text the screen shows for it, one not
 // taken leaves the field alone, and every short whole number (the fund and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack on the staged tree before it is packed: a Debian package keeps
 # its manual pages and its changelog compressed, without a time stamp (gzip -n),
 # so that the same sources give the same package.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/date.h"
 
 DosDate Today{};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The date of the run: the system date as the last LoadAll read it. Blank stock
 // items are dated with it, and the screens and reports show it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text with a length byte and a declared maximum N, stored as N + 1 bytes.
 #pragma once
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 6-byte real of every quantity in memory and in the files: byte 0 the
 // exponent biased by 129 (0 means zero), bytes 1 to 5 a 39-bit fraction, lowest
 // byte first, and the sign in bit 7 of byte 5. A Real48 always holds a value of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/typed_number.h"
 
 #include <string>

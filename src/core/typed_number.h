@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers typed into the list screens' number columns, and read from the
 // number cells of an imported list.
 #pragma once

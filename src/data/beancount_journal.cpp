@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/exact_decimal.h"
 #include "data/journal_heading.h"
 #include "data/journals.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/cp437_text.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text fields of the lists are code page 437 bytes; other programs read and
 // write UTF-8.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Comma-separated values as RFC 4180 has them: fields separated by commas,
 // records ended by CR LF, a field in double quotes when it holds a comma, a
 // quote or a line break (a quote inside doubled).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/exact_decimal.h"
 
 #include <charconv>

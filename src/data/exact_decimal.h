@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers written for other programs: every digit a stored Real48 needs, and
 // nothing more, so that reading the text back gives the same stored number.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/holdings.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The items of a list as a plain-text ledger sees them: holdings of a
 // commodity (a fund or a stock) in an account, priced in USD on one date.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/journal_heading.h"
 
 std::vector<std::string> JournalHeading(ListKind kind, const std::string& fileName, JournalDate date,

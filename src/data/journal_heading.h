@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both journals say at their top.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list as a plain-text ledger: one commodity per fund or stock (and price),
 // its price in USD on the date, and one opening transaction per holding.
 #pragma once

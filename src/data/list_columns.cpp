@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/list_columns.h"
 
 #include <cstdio>

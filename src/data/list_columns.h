@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The columns of a list as a spreadsheet sees it: one per field of the record,
 // in record order, named as the fields are. Each column reads its field of an
 // item as UTF-8 text and stores such a text back, checked as the screens check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/list_csv.h"
 
 #include "core/date.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list as comma-separated values: a header row naming the columns, then one
 // row per item of the list, in list order.
 #pragma once

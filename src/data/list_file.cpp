@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data/list_file.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two list files as other programs reach them: an account file (80 records
 // of 68 bytes) or a stock file (80 records of 60 bytes), told apart by size.
 // They are read into and written from the program's own tables, Accounts and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kalvano-data: the account and stock lists taken to spreadsheets and
 // plain-text ledgers, and lists typed elsewhere brought back as list files.
 #include <cstdio>

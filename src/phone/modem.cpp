@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "phone/modem.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hayes modem commands: "AT" + text + ";" + CR, echoed on screen row 2.
 #pragma once
 #include <string>

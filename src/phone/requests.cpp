@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "phone/requests.h"
 
 #include <string>

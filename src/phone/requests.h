@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The touch-tone requests the fund company's telephone service takes.
 #pragma once
 #include <string>

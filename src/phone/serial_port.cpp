@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "phone/serial_port.h"
 
 #include "platform/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial port the modem hangs on: opened with line parameters, bytes sent one
 // at a time with hardware handshake, what the modem sends kept in a ring buffer
 // that the program never reads, closed on every way out of the program.

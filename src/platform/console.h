@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen as the program sees it: an 80 x 25 array of code page 437
 // cells with DOS attributes, an output window, a cursor and the current colours.
 // Every screen operation works on this model only; the terminal backend shows it

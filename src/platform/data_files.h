@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own text files, kv53.nms and kv53.doc. A copy in the current
 // folder comes first; then the one installed with the program
 // (PREFIX/share/kalvano beside PREFIX/bin, wherever the program was installed);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the environment asks of the program beyond the device variables.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's end: exit handlers run newest first, then the process exits.
 // Signals reach it from the main loop (see signals.h), never from a handler.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS-style files in the current directory: record files with a fixed record size
 // and text files. Every operation runs in one of two modes: stopping (a failure
 // ends the program with "Runtime error N" and exit code N) or reporting (the error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hayes_commands.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Hayes command reader shared by the lines without a modem (the tone
 // dialer, the SIP line): it takes the bytes the program sends to a COM port,
 // finds each command line from its "AT" to its carriage return, and says what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type-ahead buffer of the PC keyboard: 15 keys; a key that finds it full
 // is dropped (and the caller beeps, as the PC did).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal input bytes to keys in DOS form. A terminal sends UTF-8 text and
 // escape sequences; the program expects what the PC keyboard gave: a code page
 // 437 character, or an extended key (a 0 byte and the scan code).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys, tones and pauses. Keys arrive as the DOS keyboard delivered them: a
 // plain character byte, or a 0 byte followed by the scan code on the next call.
 // Two backends: the real terminal (see terminal.h) and a scripted queue for

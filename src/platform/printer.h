@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer "LPT1". By default every job goes to the system's print spooler
 // through its `lp` command: a job starts with its first byte and each form
 // feed ends it, the bytes streamed to the command as they are sent, in UTF-8

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process itself: what it may leave behind and how it ends when memory runs out.
 #pragma once
 

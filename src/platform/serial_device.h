@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial devices behind COM1 to COM4: /dev/ttyS0 to /dev/ttyS3, each
 // replaceable by KALVANO_COM1 to KALVANO_COM4. One device is held at a time.
 // A terminal device is taken with a UUCP lock file and set raw at the line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals the program takes. A handler only notes what came and writes a
 // byte to a pipe that the key wait and the pauses watch, so nothing the
 // program was doing (a paint, a save) is cut in the middle: the meaning of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sip_line.h"
 
 #include "platform/clock.h"

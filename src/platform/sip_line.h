@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A telephone line through a SIP account, for users without a modem
 // (KALVANO_COMn=sip): the call is placed by baresip, a SIP user agent run as a
 // child process. The user's baresip folder ($HOME/.baresip, or the folder

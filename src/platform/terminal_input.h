@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard side of the terminal: bytes read from the terminal, decoded into
 // DOS keys (key_decoder.h), kept in a 15-key type-ahead buffer (key_buffer.h).
 // The waits watch the signal pipe too (signals.h): an ending signal ends the

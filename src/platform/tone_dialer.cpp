@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/tone_dialer.h"
 
 #include "platform/clock.h"

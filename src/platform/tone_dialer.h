@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A touch-tone dialer built into a COM port, for users without a modem: it
 // reads the Hayes command lines the program sends and plays each dial command
 // as touch tones, on the sound output (KALVANO_COMn=sound) or into numbered

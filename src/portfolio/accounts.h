@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fund accounts: a fixed table of 80 slots and the account file that stores
 // it whole (AccountFileName + ".ACT", 80 records of 68 bytes).
 #pragma once

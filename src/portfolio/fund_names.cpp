@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portfolio/fund_names.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full list of the company's funds, read from "kv53.nms" into a doubly
 // linked chain that ends in a node "DUMMY" which is never shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portfolio/kept_edits.h"
 
 #include <cstdio>

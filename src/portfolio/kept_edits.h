@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edits of a list that a hang-up or a termination cut short: kept beside the
 // list's file as NAME.ACT.save or NAME.STK.save (mode 0600, written whole and
 // renamed into place), the list's file itself left as it was, until the next

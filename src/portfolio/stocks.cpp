@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "portfolio/stocks.h"
 
 #include <cstring>

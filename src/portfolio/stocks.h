@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stocks and options: a fixed table of 80 slots and the stock file that
 // stores it whole (StockFileName + ".STK", 80 records of 60 bytes).
 #pragma once

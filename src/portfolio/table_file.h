@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The account and stock files hold their table whole: the 80 records of slots 1
 // to 80 in order. The two tables share these operations on their own records.
 #pragma once

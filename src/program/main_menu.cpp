@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/main_menu.h"
 
 #include "phone/modem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "program/title_screen.h"
 
 #include "platform/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typing into the columns of the account and stock screens. The first printable
 // key opens an entry in a highlighted box as wide as the field; Enter or an
 // arrow stores it whole (a field is always retyped, never edited in place).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The account screen and the stock screen: the key loop, the command keys with
 // the call state, and the navigation over the list.
 #include <algorithm>

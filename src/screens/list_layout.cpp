@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing of the list screens: title row, headings, item rows, the marker, the
 // total and the key legends.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list screens (accounts, stocks, and the transfer screen's list): shared
 // state, layout, navigation and commands.
 #pragma once

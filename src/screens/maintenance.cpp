@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adding, deleting and moving the items of the account and stock lists. The
 // order of a list is the user's own; nothing here sorts or revalues.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The option codes help of the stock screen: how an option's symbol is built
 // from the stock symbol, an expiration letter and a strike price letter.
 #include <string_view>

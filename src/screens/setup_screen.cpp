@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/setup_screen.h"
 
 #include <algorithm>

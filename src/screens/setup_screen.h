@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main menu's F5: shows the settings, walks through the questions, saves
 // confirmed changes and loads everything again.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/transfer_screen.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Valuation of the holdings: values from shares and prices, a price from a typed
 // value, the date stamp of a stock price, and the total of a list.
 #include "portfolio/accounts.h"

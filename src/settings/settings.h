@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings record, the only record of "kv53.cnf" (81 bytes).
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/kept_edits_offer.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lists' unsaved edits across a hang-up: kept when the program is ended
 // by SIGHUP or SIGTERM, offered back at the next start.
 #pragma once

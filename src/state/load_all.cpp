@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/load_all.h"
 
 #include "core/date.h"

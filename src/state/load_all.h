@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program-wide state derived by LoadAll, and LoadAll itself.
 #pragma once
 

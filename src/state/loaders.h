@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaders of LoadAll: each reads its file through the layer that owns it
 // and, where the file is missing, asks the user what to do on the message line.
 // The settings, account and stock files are created on a yes; a no ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations every screen uses: colour schemes, key reading, the message
 // line, boxes, the beep and the cursor shape.
 #pragma once

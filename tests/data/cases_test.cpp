@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The regression cases of tests/data/cases/: each file a whole case, picked up
 // by its name ending in .case, so that adding a case is adding a file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "data_tool.h"
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs kalvano-data, and the tools that judge what it writes, as child
 // processes in a folder of the test's own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text forms kalvano-data writes and reads: CSV records, code page 437
 // text as UTF-8, exact decimals, and the commodity names of the journals.
 #include <gtest/gtest.h>

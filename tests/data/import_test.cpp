@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lists brought back from CSV: the round trip keeps every text byte and every
 // stored number, and a file with any bad row writes nothing.
 #include <gtest/gtest.h>

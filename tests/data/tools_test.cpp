@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kalvano-data run as the user runs it, its output judged by the tools that
 // read it: hledger for the journal, bean-check for the beancount file, and
 // kalvano-data's own import for the CSV.

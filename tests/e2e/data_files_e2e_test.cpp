@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fund list and the documentation as a new user meets them: a list written
 // with a Linux editor, and the program installed with cmake --install and
 // started in an empty folder, where it finds the data installed beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end-to-end harness itself, checked against small shell programs whose
 // terminal output is known exactly.
 #include <gtest/gtest-spi.h>

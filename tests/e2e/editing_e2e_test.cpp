@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // User stories of keeping the lists by hand: items added in a new folder, every
 // field typed, one item deleted and one moved, the list saved, and a second
 // start that shows it again; and a full list that refuses one more.

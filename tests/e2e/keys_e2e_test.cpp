@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard as a user meets it through a terminal: the PC's extended keys
 // that the program does not use, Esc-digit function keys for a desktop that
 // keeps F1 and F10, a sequence split by a slow link, a byte that is no UTF-8,

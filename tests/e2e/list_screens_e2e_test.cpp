@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // User stories of the account screen and the stock screen: a call to the fund
 // company's service with its touch-tone requests, the quote service with a
 // login, a stock and an option, and the lists saved on the way out.

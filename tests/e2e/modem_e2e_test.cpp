@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modem's side of a whole run: the program initialises the modem and hangs
 // up when the user quits, and however it ends leaves no lock on the line behind.
 #include <gtest/gtest.h>

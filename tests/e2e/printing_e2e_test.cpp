@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing end to end: reports and the documentation on the printer device, in
 // a report file and through a private print spooler; a failing printer that
 // gives the list screen back with its changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The setup screen end to end: a changed account file name and monitor type
 // take effect at once, and the change is in kv53.cnf.
 #include <gtest/gtest.h>

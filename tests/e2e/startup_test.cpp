@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // User stories of starting the program: the first start in an empty folder,
 // a returning user, and the starts that end at once with a message.
 #include <gtest/gtest.h>

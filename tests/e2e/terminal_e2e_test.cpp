@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real terminal: a window too small for the screen, a resize, and what the
 // normal screen shows once the program has ended.
 #include <fcntl.h>

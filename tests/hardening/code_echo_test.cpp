@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every touch-tone request that carries a security code echoes it on row 2 as
 // asterisks, one for each character, also when the line is cut at its limit of
 // 36 characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way out of the real program, end to end: F10, a declined question, a
 // run-time error, SIGTERM, SIGHUP, SIGQUIT and the terminal hanging up. Each
 // gives the terminal back (normal screen, cursor shown, the modes the shell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves on a full disk, shown by a file size limit below the file's size: the
 // save ends the program with "Runtime error 101" and exit code 101 and leaves
 // the old file as it was, byte for byte, with nothing beside it. Once for each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves killed at random moments. A child process saves the account, stock or
 // settings file over and over, each save a new generation whose every record
 // carries its number, and is killed with SIGKILL after a random delay. After

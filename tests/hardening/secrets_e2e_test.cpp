@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Security codes over a whole session: one stored in the account file, one
 // typed into a new account's Code column, the quote code typed at setup. The
 // user calls, asks balances, logs in for quotes, prints reports to the printer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two copies of the program in one folder: the first owns the folder's files
 // for its whole run; the second, started while it runs, says so on one line
 // with the folder and the first one's process id, ends with 1 and touches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Debian package as a user gets it: its control fields, the files it
 // holds, and the program it installs started from an empty folder. The
 // package is made (and checked with lintian) by the test that sets up the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pseudo-terminal standing in for the modem: the test holds the master side
 // and reads what the program sends; the program opens the slave as COM1. Lock
 // files go to a folder of the test's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own text files: where they are found, and their text as code
 // page 437 whether a DOS editor or a Linux one wrote it.
 #include "platform/data_files.h"

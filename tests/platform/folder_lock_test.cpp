@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One copy of the program owns a folder: a second one is refused with the
 // folder and the first one's process id, and touches nothing.
 #include <gtest/gtest.h>

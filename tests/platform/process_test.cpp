@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process holds security codes: it leaves no core dump. Memory that runs
 // out ends it through the run-time error path, which gives the terminal back.
 #include <gtest/gtest.h>

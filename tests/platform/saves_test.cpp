@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a save writes and in what order: beside a link's target, into the file
 // itself in a folder that takes no new entry, and write, sync, rename, sync of
 // the folder, with the temporary file gone on every failure.

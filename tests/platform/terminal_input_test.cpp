@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key input fed through a pipe, as the terminal would feed it: waits for
 // split sequences, the type-ahead buffer, Ctrl-Z, and the signals that reach
 // the program through its waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/real48.h"
 
 #include <gtest/gtest.h>

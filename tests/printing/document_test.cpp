@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/document.h"
 
 #include <stdlib.h>

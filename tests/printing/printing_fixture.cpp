@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "printing/printing_fixture.h"
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A working folder for the printing tests, with the printer pointed at a file
 // of the folder or at a stand-in for the spooler's lp command.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/report.h"
 
 #include <sys/stat.h>

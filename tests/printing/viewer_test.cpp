@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screens/viewer.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typing into the columns of the account and stock screens: the entry box, the
 // keys it takes and refuses, what is stored, recomputed, spread and redrawn.
 #include <gtest/gtest.h>

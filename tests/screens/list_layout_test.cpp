@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the account and stock screens are drawn: title row, headings, item rows,
 // the marker, the total, the empty-list message and the key legends.
 #include <gtest/gtest.h>

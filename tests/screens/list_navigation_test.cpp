@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list screens' keys: marker and field cursor moves, page turns, the call
 // state with its requests, the option codes help, printing and leaving.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adding, deleting and moving the items of the account and stock lists.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grammar of numbers typed into the list screens' number columns.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a list screen in a headless test as the screens open themselves:
 // clear, header, page, legend.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values from shares and prices, a price from a typed value, the date of a stock
 // price, and the total of a list.
 #include <gtest/gtest.h>

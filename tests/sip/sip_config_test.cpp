@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SIP line's pure parts: the config it hands baresip, the accounts check,
 // the number it dials, and what it makes of baresip's output lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole call over the SIP line, the real program in a terminal: the service
 // is a second baresip on the loopback that answers by itself and notes the
 // touch-tone events it receives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SIP line with real baresip processes on the loopback: what the user's
 // config may not open, what a missing program or account does to the port,
 // and a call the far end refuses.

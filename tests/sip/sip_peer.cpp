@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sip_peer.h"
 
 #include <dirent.h>

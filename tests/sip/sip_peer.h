@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real baresip processes for the SIP line's tests, on the loopback only: the
 // far end of the call (the service, answering by itself and noting the
 // touch-tone events it receives) and the user's baresip folder for the line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/e2e.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end harness: runs the real kalvano binary in a pseudo-terminal of
 // 80 x 25 (TERM=xterm-256color), reads its screen through libvterm, types real
 // xterm key sequences, and stands in for the modem with a second pty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/record_files.h"
 
 #include "settings/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's record files as bytes, made from records in memory: for tests
 // that place files in a working folder or compare what the program saved.
 #pragma once

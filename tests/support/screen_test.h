@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for headless screen tests: a fresh console model, the scripted
 // keyboard, a fixed date, and readers for the model.
 #pragma once
