@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-// Each byte as the UTF-8 form of the glyph the screen shows for it (00h, which
-// shows a blank, becomes a blank).
-std::string Cp437ToUtf8(std::string_view bytes);
+#include "platform/cp437.h"   // Cp437ToUtf8: the way out
 
 // The code page 437 bytes of a UTF-8 text. False, with the reason, when the
 // text is not valid UTF-8 or holds a character that code page 437 has not.

@@ -298,6 +298,15 @@ int EncodeUtf8(char32_t codePoint, char out[4]) {
     return 4;
 }
 
+std::string Cp437ToUtf8(std::string_view bytes) {
+    std::string text;
+    for (char byte : bytes) {
+        char out[4];
+        text.append(out, static_cast<size_t>(EncodeUtf8(Cp437ToUnicode[static_cast<uint8_t>(byte)], out)));
+    }
+    return text;
+}
+
 int DecodeUtf8(std::string_view bytes, char32_t& codePoint) {
     if (bytes.empty()) return 0;
     auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };

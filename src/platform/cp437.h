@@ -18,6 +18,10 @@ int UnicodeToCp437(char32_t codePoint);
 // returns its length, 1 to 4; code points beyond Unicode come out as U+FFFD.
 int EncodeUtf8(char32_t codePoint, char out[4]);
 
+// Each byte as the UTF-8 form of the glyph the screen shows for it (00h, which
+// shows a blank, becomes a blank).
+std::string Cp437ToUtf8(std::string_view bytes);
+
 // The code point of the UTF-8 sequence at the start of bytes and its length,
 // 1 to 4; 0 when the bytes there are not UTF-8 (a stray continuation byte, an
 // overlong form, a surrogate, a sequence cut short).

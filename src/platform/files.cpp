@@ -556,13 +556,7 @@ bool IsDosName(std::string_view name) {
 std::string DosNameOnDisk(std::string_view name) {
     name = name.substr(0, name.find('\0'));
     if (!IsDosName(name)) return "";
-    std::string onDisk;
-    for (char c : name) {
-        char utf8[4];
-        int length = EncodeUtf8(Cp437ToUnicode[static_cast<unsigned char>(c)], utf8);
-        onDisk.append(utf8, static_cast<size_t>(length));
-    }
-    return onDisk;
+    return Cp437ToUtf8(name);
 }
 
 // --- the folder of the data files ---
