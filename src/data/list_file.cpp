@@ -50,14 +50,6 @@ char* SlotBytes(ListKind kind, int slot) {
     return kind == AccountList ? reinterpret_cast<char*>(&Accounts[slot]) : reinterpret_cast<char*>(&Stocks[slot]);
 }
 
-int CountBeforeEndMarker(ListKind kind) {
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        bool end = kind == AccountList ? IsAccountEndMarker(Accounts[slot]) : IsStockEndMarker(Stocks[slot]);
-        if (end) return slot - 1;
-    }
-    return TableSlots;
-}
-
 }   // namespace
 
 bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) {
@@ -79,9 +71,9 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
         for (int slot = 1; slot <= TableSlots; ++slot)
             std::memcpy(SlotBytes(kind, slot), bytes.data() + (slot - 1) * layout.RecordSize, layout.RecordSize);
         if (kind == AccountList)
-            AccountCount = CountBeforeEndMarker(kind);
+            CountAccounts();
         else
-            StockCount = CountBeforeEndMarker(kind);
+            CountStocks();
         return true;
     }
     reason = "neither an account file nor a stock file: " + std::to_string(bytes.size()) + " bytes, where " +

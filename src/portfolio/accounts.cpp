@@ -37,7 +37,7 @@ bool IsAccountEndMarker(const FundAccount& account) { return Text(account.FundNu
 bool ReadAccountFile() {
     AccountCount = 0;
     if (!ReadTableFile(AccountFilePath(), Accounts)) return false;
-    AccountCount = CountBeforeEndMarker(Accounts, IsAccountEndMarker);
+    CountAccounts();
     return true;
 }
 

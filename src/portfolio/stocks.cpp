@@ -40,7 +40,7 @@ bool IsStockEndMarker(const StockItem& item) { return Text(item.Symbol) == "@@@"
 bool ReadStockFile() {
     StockCount = 0;
     if (!ReadTableFile(StockFilePath(), Stocks)) return false;
-    StockCount = CountBeforeEndMarker(Stocks, IsStockEndMarker);
+    CountStocks();
     return true;
 }
 
