@@ -64,7 +64,7 @@ void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 sha
 Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
     Holdings holdings;
     holdings.Total = Real48Zero();
-    if (kind == AccountList) {
+    if (kind == ListKind::Accounts) {
         for (int slot = 1; slot <= AccountCount; ++slot) {
             const FundAccount& account = Accounts[slot];
             std::string source = "F" + Cp437ToUtf8(Text(account.FundNumber));

@@ -3,7 +3,7 @@
 
 std::vector<std::string> JournalHeading(ListKind kind, const std::string& fileName, JournalDate date,
                                         const Holdings& holdings) {
-    std::string what = kind == AccountList ? "fund accounts" : "stocks and options";
+    std::string what = kind == ListKind::Accounts ? "fund accounts" : "stocks and options";
     return {
         "The " + what + " of " + fileName + " (" + std::to_string(holdings.Items.size()) + "), priced in " +
             PriceCommodity + " on " + DateText(date) + ", written by kalvano-data.",

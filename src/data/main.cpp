@@ -165,7 +165,7 @@ int Export(const Request& request) {
         case LedgerFormat: text = ListAsLedgerJournal(kind, name, date); break;
         case BeancountFormat: text = ListAsBeancount(kind, name, date); break;
     }
-    if (request.WithCodes && kind == AccountList)
+    if (request.WithCodes && kind == ListKind::Accounts)
         std::fputs("kalvano-data: the output holds the accounts' security codes: keep it private\n", stderr);
     if (!WriteOut(text)) return Failure("cannot write to standard output");
     return 0;

@@ -678,3 +678,19 @@ void ReleaseFolder() {
     close(FolderLock);
     FolderLock = -1;
 }
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status;
+    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    bytes.clear();
+    char block[8192];
+    for (ssize_t got = 0; ok && (got = read(fd, block, sizeof block)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        ok = got > 0;
+        if (ok) bytes.append(block, static_cast<size_t>(got));
+    }
+    close(fd);
+    return ok;
+}

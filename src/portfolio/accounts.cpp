@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/accounts.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/files.h"
+#include "portfolio/list_kinds.h"
 #include "settings/settings.h"
 
 FundAccount Accounts[TableSlots + 1];
@@ -14,25 +14,18 @@ int AccountCount = 0;
 // read or written under it, and the user is asked as for a missing file.
 std::string AccountFilePath() {
     std::string name = DosNameOnDisk(Text(Settings.AccountFileName));
-    return name.empty() ? name : name + ".ACT";
+    return name.empty() ? name : name + Describe(ListKind::Accounts).Extension;
 }
 
-void CountAccounts() { AccountCount = CountBeforeEndMarker(Accounts, IsAccountEndMarker); }
+void CountAccounts() { CountList(ListKind::Accounts); }
 
-void BlankAccount(int slot) {
-    FundAccount& account = Accounts[slot];
-    std::memset(&account, 0, sizeof account);
-    Assign(account.FundNumber, "END");
-    Assign(account.Description, "New Account            ");
-    Assign(account.AccountNumber, "0000000000");
-    Assign(account.SecurityCode, "4952");
-}
+void BlankAccount(int slot) { BlankRecord(ListKind::Accounts, slot); }
 
 void ClearAccounts() {
     for (int slot = 1; slot <= TableSlots; ++slot) BlankAccount(slot);
 }
 
-bool IsAccountEndMarker(const FundAccount& account) { return Text(account.FundNumber) == "END"; }
+bool IsAccountEndMarker(const FundAccount& account) { return Text(account.FundNumber) == Describe(ListKind::Accounts).EndMarker; }
 
 bool ReadAccountFile() {
     AccountCount = 0;
@@ -42,6 +35,16 @@ bool ReadAccountFile() {
 }
 
 // The account file holds security codes: readable by its owner alone.
-bool CreateAccountFile() { return WriteTableFile(AccountFilePath(), Accounts, ReportFailure, true); }
+bool CreateAccountFile() { return WriteTableFile(AccountFilePath(), Accounts, ReportFailure, Describe(ListKind::Accounts).PrivateFile); }
 
-void SaveAccounts() { WriteTableFile(AccountFilePath(), Accounts, StopOnFailure, true); }
+void SaveAccounts() { WriteTableFile(AccountFilePath(), Accounts, StopOnFailure, Describe(ListKind::Accounts).PrivateFile); }
+
+void RevalueAccount(int slot) {
+    FundAccount& account = Accounts[slot];
+    account.Value = account.Shares * account.Price;
+}
+
+void PriceFromValue(int slot) {
+    FundAccount& account = Accounts[slot];
+    if (!IsZero(account.Shares)) account.Price = account.Value / account.Shares;
+}

@@ -37,3 +37,6 @@ bool CreateAccountFile();
 void SaveAccounts();
 std::string AccountFilePath();                         // AccountFileName on disk + ".ACT"; empty for no DOS name
 bool IsAccountEndMarker(const FundAccount& account);   // FundNumber exactly "END"
+
+void RevalueAccount(int slot);   // value = shares times price
+void PriceFromValue(int slot);   // price = value over shares; kept without shares

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/stocks.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/date.h"
 #include "platform/files.h"
+#include "portfolio/list_kinds.h"
 #include "settings/settings.h"
 
 StockItem Stocks[TableSlots + 1];
@@ -15,27 +15,18 @@ int StockCount = 0;
 // read or written under it, and the user is asked as for a missing file.
 std::string StockFilePath() {
     std::string name = DosNameOnDisk(Text(Settings.StockFileName));
-    return name.empty() ? name : name + ".STK";
+    return name.empty() ? name : name + Describe(ListKind::Stocks).Extension;
 }
 
-void CountStocks() { StockCount = CountBeforeEndMarker(Stocks, IsStockEndMarker); }
+void CountStocks() { CountList(ListKind::Stocks); }
 
-void BlankStock(int slot) {
-    StockItem& item = Stocks[slot];
-    std::memset(&item, 0, sizeof item);
-    item.Kind = 0;
-    Assign(item.Symbol, "@@@");
-    Assign(item.Name, "Insert name here    ");
-    item.PriceYear = Today.Year;
-    item.PriceMonth = Today.Month;
-    item.PriceDay = Today.Day;
-}
+void BlankStock(int slot) { BlankRecord(ListKind::Stocks, slot); }
 
 void ClearStocks() {
     for (int slot = 1; slot <= TableSlots; ++slot) BlankStock(slot);
 }
 
-bool IsStockEndMarker(const StockItem& item) { return Text(item.Symbol) == "@@@"; }
+bool IsStockEndMarker(const StockItem& item) { return Text(item.Symbol) == Describe(ListKind::Stocks).EndMarker; }
 
 bool ReadStockFile() {
     StockCount = 0;
@@ -44,6 +35,14 @@ bool ReadStockFile() {
     return true;
 }
 
-bool CreateStockFile() { return WriteTableFile(StockFilePath(), Stocks, ReportFailure, false); }
+bool CreateStockFile() { return WriteTableFile(StockFilePath(), Stocks, ReportFailure, Describe(ListKind::Stocks).PrivateFile); }
 
-void SaveStocks() { WriteTableFile(StockFilePath(), Stocks, StopOnFailure, false); }
+void SaveStocks() { WriteTableFile(StockFilePath(), Stocks, StopOnFailure, Describe(ListKind::Stocks).PrivateFile); }
+
+void RevalueStock(int slot) {
+    StockItem& stock = Stocks[slot];
+    stock.Value = stock.Price * stock.Shares;
+    stock.PriceYear = Today.Year;
+    stock.PriceMonth = Today.Month;
+    stock.PriceDay = Today.Day;
+}

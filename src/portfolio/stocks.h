@@ -40,3 +40,5 @@ bool CreateStockFile();
 void SaveStocks();
 std::string StockFilePath();                    // StockFileName on disk + ".STK"; empty for no DOS name
 bool IsStockEndMarker(const StockItem& item);   // Symbol exactly "@@@"
+
+void RevalueStock(int slot);   // value = price times shares, the price dated Today

@@ -32,12 +32,3 @@ bool WriteTableFile(const std::string& path, const Record (&table)[TableSlots + 
     CloseFile(file, StopOnFailure);
     return true;
 }
-
-// The list ends before the first slot marked as its end; without one all 80 are in use.
-template <typename Record>
-int CountBeforeEndMarker(const Record (&table)[TableSlots + 1], bool (*isEndMarker)(const Record&)) {
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        if (isEndMarker(table[slot])) return slot - 1;
-    }
-    return TableSlots;
-}

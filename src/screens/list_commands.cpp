@@ -12,6 +12,7 @@
 #include "portfolio/stocks.h"
 #include "screens/report.h"
 #include "screens/list_screen.h"
+#include "screens/list_screens.h"
 #include "ui/screen_kit.h"
 
 int CurrentPage = 1;
@@ -22,8 +23,6 @@ namespace {
 
 constexpr int ItemsPerPage = 20;
 constexpr int LastPage = 4;
-constexpr int LastAccountField = 8;
-constexpr int LastStockField = 6;   // value and date are never typed into
 
 constexpr int ListKeyCodes[] = {
     KeyAltP, KeyF1, KeyF2,   KeyF3,   KeyF4,    KeyF5,   KeyF6,   KeyF7,  KeyF8,  KeyF9,
@@ -32,7 +31,7 @@ constexpr int ListKeyCodes[] = {
 
 // --- marker and field cursor ---
 
-void PlaceCursor() { MoveCursor(ColumnPositions[ScreenMode][FieldCursor], RowOfItem(CurrentItem)); }
+void PlaceCursor() { MoveCursor(ColumnOf(FieldCursor), RowOfItem(CurrentItem)); }
 
 // After a page turn in field mode: the cursor, not the number, shows the item.
 void ShowFieldCursor() {
@@ -56,7 +55,7 @@ void FieldCursorLeft() {
 }
 
 void FieldCursorRight() {
-    int lastField = OnStockScreen() ? LastStockField : LastAccountField;
+    int lastField = LastTypedField();
     if (ShownCount == 0 || FieldCursor >= lastField) {
         Beep();
     } else if (FieldCursor == 0) {
@@ -154,13 +153,6 @@ void HangUpCall() {
 
 // --- whole-screen redraws ---
 
-void PaintLegendOfScreen() {
-    if (OnStockScreen())
-        PaintStockLegend();
-    else
-        PaintAccountLegend();
-}
-
 void OptionCodes() {
     ShowOptionCodes();
     ClearScreen();
@@ -254,14 +246,17 @@ bool IsWholeNumber(std::string_view text) {
     return std::all_of(text.begin() + static_cast<long>(i), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+namespace {
+
+// The keys of each mode beyond the common ones: the transfer screen's list takes the account keys.
+void (*const ModeCommands[])(int key) = {/* AccountMode */ AccountCommand, /* TransferMode */ AccountCommand,
+                                         /* StockMode */ StockCommand};
+
+}   // namespace
+
 void ListCommand(int key) {
     if (!IsListKey(key) || key == KeyF10) return;
-    if (!CommonCommand(key)) {
-        if (OnStockScreen())
-            StockCommand(key);
-        else
-            AccountCommand(key);
-    }
+    if (!CommonCommand(key)) ModeCommands[ScreenMode](key);
     UseScheme(Normal);
     PaintTotal();
 }
@@ -360,7 +355,7 @@ void RunAccountScreen() {
     RunListLoop();
     HangUp();
     SaveAccounts();
-    RemoveKeptEdits(KeptList::Accounts);   // restored edits are in the file now
+    RemoveKeptEdits(ListKind::Accounts);   // restored edits are in the file now
 }
 
 void RunStockScreen() {
@@ -378,5 +373,5 @@ void RunStockScreen() {
     RunListLoop();
     HangUp();
     SaveStocks();
-    RemoveKeptEdits(KeptList::Stocks);
+    RemoveKeptEdits(ListKind::Stocks);
 }

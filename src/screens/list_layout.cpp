@@ -7,6 +7,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "screens/list_screen.h"
+#include "screens/list_screens.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "core/date.h"
@@ -15,20 +16,6 @@ ListScreenMode ScreenMode = AccountMode;
 int CurrentItem = 1;
 int ShownCount = 0;
 int FieldCursor = 0;
-
-const int ColumnPositions[3][9] = {
-    /* AccountMode  */ {0, 4, 8, 32, 43, 48, 57, 63, 70},
-    /* TransferMode */ {0, 4, 8, 32, 43, 48, 57, 63, 70},
-    /* StockMode    */ {0, 4, 8, 16, 37, 44, 53, 62, 73},
-};
-
-const int FieldWidths[3][9] = {
-    /* AccountMode  */ {0, 3, 23, 10, 4, 8, 5, 6, 10},
-    /* TransferMode */ {0, 3, 23, 10, 4, 8, 5, 6, 10},
-    /* StockMode    */ {0, 3, 7, 20, 6, 8, 8, 10, 8},
-};
-
-const char* const KindNames[2] = {"Stk", "Opt"};
 
 namespace {
 
@@ -42,27 +29,9 @@ constexpr int FileNameColumn = 46;
 constexpr int EmptyMessageColumn = 10;
 constexpr int FirstFieldGap = 3;   // the blank between the item number and the first field
 
-constexpr char UnknownKindName[] = "???";
-constexpr char EmptyListMessage[] = "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.";
 constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
 constexpr char StockHeadings[] = " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
-
-struct ScreenTitle {
-    int Column;
-    const char* Text;
-};
-
-constexpr ScreenTitle Titles[] = {
-    /* AccountMode  */ {30, "ACCOUNT SCREEN:"},
-    /* TransferMode */ {29, "TRANSFER SCREEN:"},
-    /* StockMode    */ {29, "STOCK SCREEN:"},
-};
-
-// A legend row: key names drawn in Heading, each followed by its word in Normal.
-struct LegendEntry {
-    const char* Key;
-    const char* Word;
-};
+constexpr char EmptyListMessage[] = "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.";
 
 // The page keys' name starts with the left, up, down and right arrows.
 constexpr char PointKeys[] =
@@ -86,13 +55,41 @@ constexpr LegendEntry StockLegendBottom[] = {
     {"F8:", "Sort Down  "},     {"F9:", "Hangup  "},    {"F10:", "Quit"},
 };
 
+template <int Count>
+constexpr LegendRow Row(const LegendEntry (&entries)[Count]) {
+    return {entries, Count};
+}
+
+// Field 0 of a row is the item number.
+constexpr ScreenColumn AccountColumns[ScreenFields + 1] = {
+    {0, 0, 2}, {0, 4, 4}, {1, 8, 24}, {2, 32, 11}, {3, 43, 5}, {4, 48, 9}, {6, 57, 6}, {5, 63, 7}, {7, 70, 11},
+};
+constexpr ScreenColumn StockColumns[ScreenFields + 1] = {
+    {0, 0, 2}, {0, 4, 4}, {1, 8, 7}, {2, 16, 21}, {6, 37, 7}, {4, 44, 9}, {3, 53, 9}, {7, 62, 11}, {5, 73, AfterOneBlank},
+};
+
+}   // namespace
+
+const ListScreenLayout ListScreens[3] = {
+    /* AccountMode */ {ListKind::Accounts, 30, "ACCOUNT SCREEN:", AccountHeadings, AccountColumns, 8,
+                       Settings.AccountFileName, "000", Row(AccountLegendTop), Row(AccountLegendBottom), "ACCOUNT: ",
+                       69},
+    /* TransferMode */ {ListKind::Accounts, 29, "TRANSFER SCREEN:", AccountHeadings, AccountColumns, 8,
+                        Settings.AccountFileName, "000", Row(AccountLegendTop), Row(AccountLegendBottom), "ACCOUNT: ",
+                        69},
+    /* StockMode */ {ListKind::Stocks, 29, "STOCK SCREEN:", StockHeadings, StockColumns, 7, Settings.StockFileName,
+                     "XXX", Row(StockLegendTop), Row(StockLegendBottom), "STOCKS: ", 61},
+};
+
+namespace {
+
 // The bytes the console takes as cursor movement or a bell rather than a glyph.
 bool MovesCursor(char c) { return c == '\r' || c == '\n' || c == '\b' || c == '\a'; }
 
 // The end marker, or a slot the table does not have.
 bool IsEndOfList(int item) {
     if (item < 1 || item > TableSlots) return true;
-    return OnStockScreen() ? IsStockEndMarker(Stocks[item]) : IsAccountEndMarker(Accounts[item]);
+    return IsEndMarker(ShownList(), item);
 }
 
 void WriteAt(int column, int row, std::string_view text) {
@@ -100,28 +97,9 @@ void WriteAt(int column, int row, std::string_view text) {
     WriteInRow(text);
 }
 
-void WriteFieldAt(int field, int row, std::string_view text) { WriteAt(ColumnPositions[ScreenMode][field], row, text); }
-
-void PaintAccountFields(const FundAccount& a, int row) {
-    WriteFieldAt(1, row, Text(a.FundNumber));
-    WriteFieldAt(2, row, Text(a.Description));
-    WriteFieldAt(3, row, Text(a.AccountNumber));
-    WriteFieldAt(4, row, std::string(Text(a.SecurityCode).size(), '*'));
-    WriteFieldAt(5, row, FormatFixed(a.Shares, 8, 1));
-    WriteFieldAt(6, row, FormatFixed(a.Yield, 5, 2));
-    WriteFieldAt(7, row, FormatFixed(a.Price, 6, 2));
-    WriteFieldAt(8, row, FormatFixed(a.Value, 10, 2));
-}
-
-void PaintStockFields(const StockItem& s, int row) {
-    WriteFieldAt(1, row, KindName(s.Kind));
-    WriteFieldAt(2, row, Text(s.Symbol));
-    WriteFieldAt(3, row, Text(s.Name));
-    WriteFieldAt(4, row, FormatFixed(s.Shares, 6, 0));
-    WriteFieldAt(5, row, FormatFixed(s.RefPrice, 8, 3));
-    WriteFieldAt(6, row, FormatFixed(s.Price, 8, 3));
-    WriteFieldAt(7, row, FormatFixed(s.Value, 10, 2));
-    WriteFieldAt(8, row, PriceDateText(s));
+void PaintFields(int item, int row) {
+    for (int field = 1; field <= ScreenFields; ++field)
+        WriteAt(ColumnOf(field), row, FieldText(ShownList(), item, FieldUnder(field)));
 }
 
 void PaintLegendRow(int row, const LegendEntry* entries, int count) {
@@ -134,10 +112,9 @@ void PaintLegendRow(int row, const LegendEntry* entries, int count) {
     }
 }
 
-template <int TopCount, int BottomCount>
-void PaintLegend(const LegendEntry (&top)[TopCount], const LegendEntry (&bottom)[BottomCount]) {
-    PaintLegendRow(24, top, TopCount);
-    PaintLegendRow(25, bottom, BottomCount);
+void PaintLegend(const ListScreenLayout& screen) {
+    PaintLegendRow(24, screen.LegendTop.Entries, screen.LegendTop.Count);
+    PaintLegendRow(25, screen.LegendBottom.Entries, screen.LegendBottom.Count);
 }
 
 void ClearItemRows() {
@@ -157,18 +134,26 @@ void PaintHeaderDate() {
 
 }   // namespace
 
-std::string KindName(uint8_t kind) { return kind < 2 ? KindNames[kind] : UnknownKindName; }
-
-std::string PriceDateText(const StockItem& item) { return DateText(item.PriceYear, item.PriceMonth, item.PriceDay); }
-
 void WriteInRow(std::string_view text) {
     size_t room = static_cast<size_t>(Console.WindowRight - Console.CursorX + 1);
     for (char c : text.substr(0, room)) WriteChar(MovesCursor(c) ? ' ' : c);
 }
 
-bool OnStockScreen() { return ScreenMode == StockMode; }
+const ListScreenLayout& ShownScreen() { return ListScreens[ScreenMode]; }
+ListKind ShownList() { return ShownScreen().Kind; }
+const ListField& FieldUnder(int fieldCursor) {
+    return Describe(ShownList()).Fields[ShownScreen().Columns[fieldCursor].Field];
+}
+int ColumnOf(int fieldCursor) { return ShownScreen().Columns[fieldCursor].Column; }
 
-int& CountOfList() { return OnStockScreen() ? StockCount : AccountCount; }
+int LastTypedField() {
+    int last = 0;
+    for (int field = 1; field <= ScreenFields; ++field)
+        if (FieldUnder(field).Store & Typed) last = field;
+    return last;
+}
+
+int& CountOfList() { return CountOf(ShownList()); }
 
 void Unmark() {
     UseScheme(Normal);
@@ -199,11 +184,7 @@ void PaintRow() {
     ShownCount = CountOfList();
     PaintItemNumber();
     if (CurrentItem < 1 || CurrentItem > TableSlots || !ItemOnPage(CurrentItem)) return;
-    int row = RowOfItem(CurrentItem);
-    if (OnStockScreen())
-        PaintStockFields(Stocks[CurrentItem], row);
-    else
-        PaintAccountFields(Accounts[CurrentItem], row);
+    PaintFields(CurrentItem, RowOfItem(CurrentItem));
 }
 
 void PaintItemFields(int item) {
@@ -211,10 +192,7 @@ void PaintItemFields(int item) {
     int row = RowOfItem(item);
     MoveCursor(FirstFieldGap, row);
     ClearToEndOfLine();
-    if (OnStockScreen())
-        PaintStockFields(Stocks[item], row);
-    else
-        PaintAccountFields(Accounts[item], row);
+    PaintFields(item, row);
 }
 
 void PaintPage() {
@@ -244,11 +222,11 @@ void PaintPage() {
 
 void PaintHeader() {
     UseScheme(Normal);
-    const ScreenTitle& title = Titles[ScreenMode];
-    WriteAt(title.Column, TitleRow, title.Text);
-    WriteAt(FileNameColumn, TitleRow, Text(OnStockScreen() ? Settings.StockFileName : Settings.AccountFileName));
+    const ListScreenLayout& screen = ShownScreen();
+    WriteAt(screen.TitleColumn, TitleRow, screen.Title);
+    WriteAt(FileNameColumn, TitleRow, Text(screen.FileName));
     UseScheme(Heading);
-    WriteAt(1, HeadingRow, OnStockScreen() ? StockHeadings : AccountHeadings);
+    WriteAt(1, HeadingRow, screen.Headings);
     UseScheme(Normal);
     PaintHeaderDate();
 }
@@ -258,7 +236,7 @@ void PaintTotal() {
     int row = CursorRow();
     ComputeTotal();
     // The total stands over the value column of the list.
-    MoveCursor(ColumnPositions[ScreenMode][OnStockScreen() ? 7 : 8], TitleRow);
+    MoveCursor(ColumnOf(ShownScreen().TotalOver), TitleRow);
     bool wasHidden = CursorHidden;
     CursorOff();
     UseScheme(Highlight);
@@ -275,5 +253,6 @@ void PaintTotal() {
     if (!wasHidden) CursorOn();
 }
 
-void PaintAccountLegend() { PaintLegend(AccountLegendTop, AccountLegendBottom); }
-void PaintStockLegend() { PaintLegend(StockLegendTop, StockLegendBottom); }
+void PaintAccountLegend() { PaintLegend(ListScreens[AccountMode]); }
+void PaintStockLegend() { PaintLegend(ListScreens[StockMode]); }
+void PaintLegendOfScreen() { PaintLegend(ShownScreen()); }

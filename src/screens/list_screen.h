@@ -7,8 +7,8 @@
 #include <string_view>
 #include "core/real48.h"
 #include "portfolio/stocks.h"
+#include "screens/list_screens.h"
 
-enum ListScreenMode : uint8_t { AccountMode = 0, TransferMode = 1, StockMode = 2 };
 enum CallStates : uint8_t { Idle = 0, Called = 1, InAccount = 2 };
 
 extern ListScreenMode ScreenMode;
@@ -22,12 +22,7 @@ extern CallStates CallState;
 // set and the code F10, the loop ends.
 extern int LastKey;
 
-extern const int ColumnPositions[3][9];   // [mode][field 1..8]
-extern const int FieldWidths[3][9];
-extern const char* const KindNames[2];
-
 // Layout
-bool OnStockScreen();
 int& CountOfList();   // StockCount or AccountCount, as the screen shows
 void Mark();          // the current item's number in Highlight, Normal left current
 void Unmark();
@@ -46,6 +41,7 @@ void PaintHeader();
 void PaintTotal();
 void PaintAccountLegend();
 void PaintStockLegend();
+void PaintLegendOfScreen();   // the legend of the mode shown
 // Writes row content at the cursor: what would pass column 80 is cut, so a wide
 // number never wraps onto the next row, and control bytes of a damaged text are
 // drawn as blanks instead of moving the cursor.
@@ -64,22 +60,14 @@ bool IsListKey(int code);
 // True when the whole text reads as a decimal integer: leading blanks, then an
 // optional sign, then one or more digits and nothing else.
 bool IsWholeNumber(std::string_view text);
-// The S/O column's text of a stock item's kind ("???" for a damaged kind), and
-// its price date as DateText writes it.
-std::string KindName(uint8_t kind);
-std::string PriceDateText(const StockItem& item);
 
 // Valuation
-void RevalueAccount(int item);
-void PriceFromValue(int item);
-void RevalueStock(int item);
 void ComputeTotal();
 
 // Field entry and maintenance
 void FieldEntry();
 void CommitField();       // stores the entry into the field under the cursor and redraws
 void StoreField();        // the store alone: parsing, recomputing, spreading
-void PaintField();        // field FieldCursor of CurrentItem and what depends on it
 void SpreadFundQuote();   // the current account's price or yield to its whole fund
 void AddItem();
 void DeleteItem();

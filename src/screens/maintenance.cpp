@@ -8,7 +8,9 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/list_kinds.h"
 #include "screens/list_screen.h"
+#include "screens/list_screens.h"
 #include "ui/screen_kit.h"
 
 namespace {
@@ -22,21 +24,12 @@ constexpr int FullListPause = 3000;
 constexpr char FullListBefore[] = "               YOU HAVE ";
 constexpr char FullListAfter[] = " ITEMS.  CAN'T ADD ANY MORE.                 ";
 constexpr char DeleteQuestion[] = "  Delete this item? (Y/N) ";
-constexpr char NewAccountFund[] = "000";
-constexpr char NewStockSymbol[] = "XXX";
 
 void RepaintCurrentRow() {
     UseScheme(Normal);
     MoveCursor(1, RowOfItem(CurrentItem));
     ClearToEndOfLine();
     PaintRow();
-}
-
-void PaintLegendOfScreen() {
-    if (OnStockScreen())
-        PaintStockLegend();
-    else
-        PaintAccountLegend();
 }
 
 void ShowListFull() {
@@ -51,32 +44,14 @@ void ShowListFull() {
     PaintLegendOfScreen();
 }
 
-void NameNewItem(int slot) {
-    if (OnStockScreen())
-        Assign(Stocks[slot].Symbol, NewStockSymbol);
-    else
-        Assign(Accounts[slot].FundNumber, NewAccountFund);
-}
+void NameNewItem(int slot) { SetFieldString(ShownList(), slot, KeyField(ShownList()), ShownScreen().NewItemKey); }
 
-void SwapItems(int first, int second) {
-    if (OnStockScreen())
-        std::swap(Stocks[first], Stocks[second]);
-    else
-        std::swap(Accounts[first], Accounts[second]);
-}
+void SwapItems(int first, int second) { SwapRecords(ShownList(), first, second); }
 
 // Every later item one slot up, and the blank record behind the list.
 void RemoveItem(int item) {
-    for (int i = item; i < TableSlots; ++i) {
-        if (OnStockScreen())
-            Stocks[i] = Stocks[i + 1];
-        else
-            Accounts[i] = Accounts[i + 1];
-    }
-    if (OnStockScreen())
-        BlankStock(TableSlots);
-    else
-        BlankAccount(TableSlots);
+    for (int i = item; i < TableSlots; ++i) CopyRecord(ShownList(), i, i + 1);
+    BlankRecord(ShownList(), TableSlots);
     int& count = CountOfList();
     if (count > 0) --count;
 }

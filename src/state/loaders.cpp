@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/fund_names.h"
+#include "portfolio/list_kinds.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
@@ -65,23 +66,39 @@ void EndForUnwritableFile() {
     EndProgram(0);
 }
 
-void LoadAccounts() {
-    while (!ReadAccountFile()) {
-        if (!AskToCreateListFile("Can't find Account File ", Text(Settings.AccountFileName),
-                                 ".ACT - shall I create it ? (Y/N)")) {
-            EndProgram(0);
-        }
-        if (!CreateAccountFile()) EndForUnwritableFile();
+namespace {
+
+// What the start-up says of a missing list file, and what a no to creating it does.
+struct ListLoader {
+    ListKind Kind;
+    const char* Missing;    // "Can't find Account File "
+    const PString<8>& FileName;
+    void (*Declined)();
+    bool (*Read)();
+    bool (*Create)();
+};
+
+void EndOnDecline() { EndProgram(0); }
+
+const ListLoader Loaders[] = {
+    {ListKind::Accounts, "Can't find Account File ", Settings.AccountFileName, EndOnDecline, ReadAccountFile,
+     CreateAccountFile},
+    {ListKind::Stocks, "Can't find Stock File ", Settings.StockFileName, AskForOtherStockFile, ReadStockFile,
+     CreateStockFile},
+};
+
+void LoadList(const ListLoader& loader) {
+    std::string question = std::string(Describe(loader.Kind).Extension) + " - shall I create it ? (Y/N)";
+    while (!loader.Read()) {
+        if (!AskToCreateListFile(loader.Missing, Text(loader.FileName), question))
+            loader.Declined();
+        else if (!loader.Create())
+            EndForUnwritableFile();
     }
 }
 
-void LoadStocks() {
-    while (!ReadStockFile()) {
-        if (!AskToCreateListFile("Can't find Stock File ", Text(Settings.StockFileName),
-                                 ".STK - shall I create it ? (Y/N)")) {
-            AskForOtherStockFile();
-        } else if (!CreateStockFile()) {
-            EndForUnwritableFile();
-        }
-    }
-}
+}   // namespace
+
+void LoadAccounts() { LoadList(Loaders[0]); }
+
+void LoadStocks() { LoadList(Loaders[1]); }

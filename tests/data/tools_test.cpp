@@ -169,7 +169,7 @@ TEST(Beancount, BeanCheckTakesEveryListAndItsAssetsAreTheScreenTotal) {
         ToolRun check = RunIn(folder, "bean-check", {"list.beancount"});
         EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << exported.Out;
         EXPECT_EQ(check.Out + check.Err, "") << exported.Out;
-        if (ListLength(std::strstr(c.File, ".STK") ? StockList : AccountList) == 0) continue;
+        if (ListLength(std::strstr(c.File, ".STK") ? ListKind::Stocks : ListKind::Accounts) == 0) continue;
         ToolRun query =
             RunIn(folder, "bean-query",
                   {"list.beancount", "SELECT str(sum(number(convert(position, 'USD')))) WHERE account ~ '^Assets'"});

@@ -435,7 +435,7 @@ TEST_F(FieldEntryTest, AnArrowStoresTheEntryAndThenMoves) {
         EXPECT_EQ(BeepCount(), c.Beeps) << c.Name;
         if (c.ToField != 0) {
             EXPECT_EQ(CursorRow(), RowOfItem(c.ToItem)) << c.Name;
-            EXPECT_EQ(CursorColumn(), ColumnPositions[AccountMode][c.ToField]) << c.Name;
+            EXPECT_EQ(CursorColumn(), ListScreens[AccountMode].Columns[c.ToField].Column) << c.Name;
         } else {
             EXPECT_EQ(AttributeAt(1, 4), HighlightAttr) << c.Name;
         }
