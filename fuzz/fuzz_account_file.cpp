@@ -8,17 +8,17 @@
 #include "fuzz_support.h"
 #include "phone/requests.h"
 #include "portfolio/accounts.h"
-#include "screens/list_screen.h"
+#include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
 
 namespace {
 
 void ShowEveryPage() {
-    ScreenMode = AccountMode;
-    PaintHeader();
-    for (CurrentPage = 1; CurrentPage <= 4; ++CurrentPage) PaintPage();
-    CurrentPage = 1;
+    ListScreenState screen;
+    screen.Mode = AccountMode;
+    PaintHeader(screen);
+    for (screen.CurrentPage = 1; screen.CurrentPage <= 4; ++screen.CurrentPage) PaintPage(screen);
 }
 
 void SendEveryRequest() {

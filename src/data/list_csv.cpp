@@ -102,9 +102,8 @@ ImportResult ListFromCsv(std::string_view csv, ListKind kind) {
     int rows = static_cast<int>(records.size()) - 1;
     int slots = Describe(kind).RecordCount;
     if (rows > slots) {
-        result.Faults.push_back(
-            {records[slots + 1].Line,
-             std::to_string(rows) + " rows, where a list holds at most " + std::to_string(slots)});
+        result.Faults.push_back({records[slots + 1].Line,
+                                 std::to_string(rows) + " rows, where a list holds at most " + std::to_string(slots)});
         return result;
     }
     for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, kind, order, result);

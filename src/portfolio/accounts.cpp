@@ -25,7 +25,9 @@ void ClearAccounts() {
     for (int slot = 1; slot <= TableSlots; ++slot) BlankAccount(slot);
 }
 
-bool IsAccountEndMarker(const FundAccount& account) { return Text(account.FundNumber) == Describe(ListKind::Accounts).EndMarker; }
+bool IsAccountEndMarker(const FundAccount& account) {
+    return Text(account.FundNumber) == Describe(ListKind::Accounts).EndMarker;
+}
 
 bool ReadAccountFile() {
     AccountCount = 0;
@@ -35,9 +37,13 @@ bool ReadAccountFile() {
 }
 
 // The account file holds security codes: readable by its owner alone.
-bool CreateAccountFile() { return WriteTableFile(AccountFilePath(), Accounts, ReportFailure, Describe(ListKind::Accounts).PrivateFile); }
+bool CreateAccountFile() {
+    return WriteTableFile(AccountFilePath(), Accounts, ReportFailure, Describe(ListKind::Accounts).PrivateFile);
+}
 
-void SaveAccounts() { WriteTableFile(AccountFilePath(), Accounts, StopOnFailure, Describe(ListKind::Accounts).PrivateFile); }
+void SaveAccounts() {
+    WriteTableFile(AccountFilePath(), Accounts, StopOnFailure, Describe(ListKind::Accounts).PrivateFile);
+}
 
 void RevalueAccount(int slot) {
     FundAccount& account = Accounts[slot];

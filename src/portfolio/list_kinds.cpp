@@ -126,7 +126,9 @@ void SwapRecords(ListKind kind, int first, int second) {
 
 uint8_t OptionOfEntry(std::string_view entry) { return !entry.empty() && (entry[0] == 'O' || entry[0] == 'o'); }
 
-std::string OptionName(uint8_t option) { return option < std::size(OptionNames) ? OptionNames[option] : UnknownOptionName; }
+std::string OptionName(uint8_t option) {
+    return option < std::size(OptionNames) ? OptionNames[option] : UnknownOptionName;
+}
 
 std::string FieldText(ListKind kind, int slot, const ListField& field) {
     switch (field.Form) {
@@ -173,7 +175,9 @@ void SetFieldOption(ListKind kind, int slot, const ListField& field, uint8_t opt
     Keep(FieldBytes(kind, slot, field), option);
 }
 
-DosDate FieldDate(ListKind kind, int slot, const ListField& field) { return Load<DosDate>(FieldBytes(kind, slot, field)); }
+DosDate FieldDate(ListKind kind, int slot, const ListField& field) {
+    return Load<DosDate>(FieldBytes(kind, slot, field));
+}
 
 void SetFieldDate(ListKind kind, int slot, const ListField& field, DosDate date) {
     Keep(FieldBytes(kind, slot, field), date);

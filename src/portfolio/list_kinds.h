@@ -26,40 +26,40 @@ enum class FieldForm : uint8_t {
 
 // What storing a typed entry into the field does: flags.
 enum StoreRule : uint8_t {
-    NotTyped = 0,         // the field is never typed into
-    Typed = 1,            // the entry is stored as its form reads it
-    Revalues = 2,         // the item's value (and a stock's price date) follows
-    Reprices = 4,         // the price follows from the value typed
-    SpreadsQuote = 8,     // every account of the same fund takes the quote
-    RefusedQuietly = 16,  // an entry that is no number is refused without a beep
+    NotTyped = 0,          // the field is never typed into
+    Typed = 1,             // the entry is stored as its form reads it
+    Revalues = 2,          // the item's value (and a stock's price date) follows
+    Reprices = 4,          // the price follows from the value typed
+    SpreadsQuote = 8,      // every account of the same fund takes the quote
+    RefusedQuietly = 16,   // an entry that is no number is refused without a beep
 };
 
 struct ListField {
     const char* Name;   // the column's name in a spreadsheet
     int Offset;         // of the field in the record
     FieldForm Form;
-    int Width;          // the characters an entry may have; a number's columns on screen
+    int Width;   // the characters an entry may have; a number's columns on screen
     int Decimals;
-    uint8_t Store;      // StoreRule flags
+    uint8_t Store;   // StoreRule flags
     bool HoldsEndMarker;
-    const char* Blank;  // a text field's text in a blank record (numbers are zero, a date is Today)
+    const char* Blank;   // a text field's text in a blank record (numbers are zero, a date is Today)
 };
 
 struct ListDescription {
     ListKind Kind;
     int RecordSize;
-    int RecordCount;          // the slots of the table and of the file, 1 to RecordCount
-    const char* Extension;    // of the file, after the name the settings give
-    const char* EndMarker;    // in the field that HoldsEndMarker
-    bool PrivateFile;         // readable by its owner alone (it holds security codes)
-    const ListField* Fields;  // in record order
+    int RecordCount;           // the slots of the table and of the file, 1 to RecordCount
+    const char* Extension;     // of the file, after the name the settings give
+    const char* EndMarker;     // in the field that HoldsEndMarker
+    bool PrivateFile;          // readable by its owner alone (it holds security codes)
+    const ListField* Fields;   // in record order
     int FieldCount;
     char* (*Record)(int slot);
-    int* Count;               // the items before the end marker
+    int* Count;   // the items before the end marker
     void (*Revalue)(int slot);
-    void (*Reprice)(int slot);    // null where no field Reprices
-    Real48 (*Worth)(int slot);    // shares times price, as the total sums it
-    std::string (*FilePath)();    // the file on disk; empty for no DOS name
+    void (*Reprice)(int slot);   // null where no field Reprices
+    Real48 (*Worth)(int slot);   // shares times price, as the total sums it
+    std::string (*FilePath)();   // the file on disk; empty for no DOS name
 };
 
 const ListDescription& Describe(ListKind kind);

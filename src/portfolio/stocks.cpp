@@ -35,7 +35,9 @@ bool ReadStockFile() {
     return true;
 }
 
-bool CreateStockFile() { return WriteTableFile(StockFilePath(), Stocks, ReportFailure, Describe(ListKind::Stocks).PrivateFile); }
+bool CreateStockFile() {
+    return WriteTableFile(StockFilePath(), Stocks, ReportFailure, Describe(ListKind::Stocks).PrivateFile);
+}
 
 void SaveStocks() { WriteTableFile(StockFilePath(), Stocks, StopOnFailure, Describe(ListKind::Stocks).PrivateFile); }
 

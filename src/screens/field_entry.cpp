@@ -8,8 +8,9 @@
 #include "platform/console.h"
 #include "portfolio/list_kinds.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
-#include "screens/list_screens.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
 #include "core/typed_number.h"
 #include "ui/screen_kit.h"
 
@@ -20,15 +21,19 @@ constexpr std::string_view UnnumberedFund = "000";
 // The entry being typed; never longer than the field's width.
 std::string EditBuffer;
 
-int FieldColumn(int field) { return ColumnOf(field); }
+int FieldColumn(ListScreenState& state, int field) { return ColumnOf(state, field); }
 
-int FieldWidth() { return FieldUnder(FieldCursor).Width; }
+int FieldWidth(ListScreenState& state) { return FieldUnder(state, state.FieldCursor).Width; }
 
-bool IsEditableField() { return FieldCursor >= 1 && FieldCursor <= ScreenFields && (FieldUnder(FieldCursor).Store & Typed); }
+bool IsEditableField(ListScreenState& state) {
+    return state.FieldCursor >= 1 && state.FieldCursor <= ScreenFields &&
+           (FieldUnder(state, state.FieldCursor).Store & Typed);
+}
 
 // An entry may only go into an item of the list: never into a slot behind it.
-bool CurrentIsListItem() {
-    return CurrentItem >= 1 && CurrentItem <= CountOfList() && CurrentItem <= TableSlots && ItemOnPage(CurrentItem);
+bool CurrentIsListItem(ListScreenState& state) {
+    return state.CurrentItem >= 1 && state.CurrentItem <= CountOfList(state) && state.CurrentItem <= TableSlots &&
+           ItemOnPage(state, state.CurrentItem);
 }
 
 bool IsPrintable(int key) { return !ExtendedKey && key >= 0x20 && key <= 0x7E; }
@@ -36,9 +41,9 @@ bool IsPrintable(int key) { return !ExtendedKey && key >= 0x20 && key <= 0x7E; }
 bool IsArrow(int key) { return ExtendedKey && (key == KeyUp || key == KeyDown || key == KeyLeft || key == KeyRight); }
 
 // The security code is echoed as asterisks and never drawn in the clear.
-bool EchoMasked() { return FieldUnder(FieldCursor).Form == FieldForm::Secret; }
+bool EchoMasked(ListScreenState& state) { return FieldUnder(state, state.FieldCursor).Form == FieldForm::Secret; }
 
-char Echo(int key) { return EchoMasked() ? '*' : static_cast<char>(key); }
+char Echo(ListScreenState& state, int key) { return EchoMasked(state) ? '*' : static_cast<char>(key); }
 
 // Reads the entry as a number; a refused entry beeps when `beep` says so.
 bool ReadEntryNumber(Real48& number, bool beep = true) {
@@ -48,32 +53,32 @@ bool ReadEntryNumber(Real48& number, bool beep = true) {
 }
 
 // False when the entry was refused: then nothing follows from it.
-bool StoreEntry(const ListField& field) {
-    ListKind kind = ShownList();
+bool StoreEntry(ListScreenState& state, const ListField& field) {
+    ListKind kind = ShownList(state);
     Real48 number;
     switch (field.Form) {
         case FieldForm::Text:
-        case FieldForm::Secret: SetFieldString(kind, CurrentItem, field, EditBuffer); break;
-        case FieldForm::Option: SetFieldOption(kind, CurrentItem, field, OptionOfEntry(EditBuffer)); break;
+        case FieldForm::Secret: SetFieldString(kind, state.CurrentItem, field, EditBuffer); break;
+        case FieldForm::Option: SetFieldOption(kind, state.CurrentItem, field, OptionOfEntry(EditBuffer)); break;
         case FieldForm::Number:
             if (!ReadEntryNumber(number, !(field.Store & RefusedQuietly))) return false;
-            SetFieldNumber(kind, CurrentItem, field, number);
+            SetFieldNumber(kind, state.CurrentItem, field, number);
             break;
         case FieldForm::Date: return false;
     }
     const ListDescription& list = Describe(kind);
-    if (field.Store & Revalues) list.Revalue(CurrentItem);
-    if ((field.Store & Reprices) && list.Reprice != nullptr) list.Reprice(CurrentItem);
+    if (field.Store & Revalues) list.Revalue(state.CurrentItem);
+    if ((field.Store & Reprices) && list.Reprice != nullptr) list.Reprice(state.CurrentItem);
     return true;
 }
 
 // Opens the box with the first character and puts the cursor behind it.
-void OpenEntryBox(int key) {
-    int column = FieldColumn(FieldCursor);
-    int row = RowOfItem(CurrentItem);
+void OpenEntryBox(ListScreenState& state, int key) {
+    int column = FieldColumn(state, state.FieldCursor);
+    int row = RowOfItem(state, state.CurrentItem);
     UseScheme(Highlight);
-    std::string box(static_cast<size_t>(FieldWidth()), ' ');
-    box[0] = Echo(key);
+    std::string box(static_cast<size_t>(FieldWidth(state)), ' ');
+    box[0] = Echo(state, key);
     MoveCursor(column, row);
     WriteInRow(box);
     MoveCursor(column + 1, row);
@@ -92,34 +97,34 @@ void EraseLastCharacter() {
     EditBuffer.pop_back();
 }
 
-void AddCharacter(int key) {
-    if (static_cast<int>(EditBuffer.size()) >= FieldWidth()) {
+void AddCharacter(ListScreenState& state, int key) {
+    if (static_cast<int>(EditBuffer.size()) >= FieldWidth(state)) {
         Beep();
         return;
     }
-    WriteChar(Echo(key));
+    WriteChar(Echo(state, key));
     EditBuffer.push_back(static_cast<char>(key));
 }
 
 // Reads keys until Enter or an arrow ends the entry.
-void TypeEntry() {
+void TypeEntry(ListScreenState& state) {
     for (;;) {
         int key = ReadKeyCode();
         if (IsArrow(key)) {
-            LastKey = key;
-            CommitField();
-            ListCommand(key);
+            state.LastKey = key;
+            CommitField(state);
+            ListCommand(state, key);
             return;
         }
         if (ExtendedKey) continue;   // other command keys wait until the entry is stored
         if (key == KeyEnter) {
-            CommitField();
+            CommitField(state);
             return;
         }
         if (key == KeyBackspace)
             EraseLastCharacter();
         else if (IsPrintable(key))
-            AddCharacter(key);
+            AddCharacter(state, key);
         else
             Beep();
     }
@@ -127,62 +132,62 @@ void TypeEntry() {
 
 }   // namespace
 
-void SpreadFundQuote() {
-    if (FieldCursor < 1 || FieldCursor > ScreenFields) return;
-    const ListField& quote = FieldUnder(FieldCursor);
+void SpreadFundQuote(ListScreenState& state) {
+    if (state.FieldCursor < 1 || state.FieldCursor > ScreenFields) return;
+    const ListField& quote = FieldUnder(state, state.FieldCursor);
     if (!(quote.Store & SpreadsQuote)) return;
-    ListKind kind = ShownList();
+    ListKind kind = ShownList(state);
     const ListDescription& list = Describe(kind);
     const ListField& fundField = KeyField(kind);
-    std::string fund = FieldString(kind, CurrentItem, fundField);
-    Real48 value = FieldNumber(kind, CurrentItem, quote);
+    std::string fund = FieldString(kind, state.CurrentItem, fundField);
+    Real48 value = FieldNumber(kind, state.CurrentItem, quote);
     UseScheme(Normal);
-    for (int i = 1; fund != UnnumberedFund && i <= ShownCount && i <= TableSlots; ++i) {
+    for (int i = 1; fund != UnnumberedFund && i <= state.ShownCount && i <= TableSlots; ++i) {
         if (FieldString(kind, i, fundField) != fund) continue;
         SetFieldNumber(kind, i, quote, value);
         if (quote.Store & Revalues) list.Revalue(i);
-        PaintItemFields(i);
+        PaintItemFields(state, i);
     }
-    PaintTotal();
+    PaintTotal(state);
 }
 
-void StoreField() {
-    if (!CurrentIsListItem() || !IsEditableField()) return;
-    const ListField& field = FieldUnder(FieldCursor);
-    if (!EditBuffer.empty() && !StoreEntry(field)) return;
-    if (field.Store & SpreadsQuote) SpreadFundQuote();
+void StoreField(ListScreenState& state) {
+    if (!CurrentIsListItem(state) || !IsEditableField(state)) return;
+    const ListField& field = FieldUnder(state, state.FieldCursor);
+    if (!EditBuffer.empty() && !StoreEntry(state, field)) return;
+    if (field.Store & SpreadsQuote) SpreadFundQuote(state);
 }
 
-void CommitField() {
-    if (!IsEditableField()) return;
-    StoreField();
-    int column = FieldColumn(FieldCursor);
-    int row = RowOfItem(CurrentItem);
+void CommitField(ListScreenState& state) {
+    if (!IsEditableField(state)) return;
+    StoreField(state);
+    int column = FieldColumn(state, state.FieldCursor);
+    int row = RowOfItem(state, state.CurrentItem);
     UseScheme(Normal);
     // The whole row, not the box alone: the box goes, the values that depend on
     // the entry follow it, and a number that was wider than its column before
     // leaves nothing behind.
-    PaintItemFields(CurrentItem);
+    PaintItemFields(state, state.CurrentItem);
     MoveCursor(column, row);
-    PaintTotal();
+    PaintTotal(state);
 }
 
-void FieldEntry() {
+void FieldEntry(ListScreenState& state) {
     EditBuffer.clear();
-    LastKey = ReadKeyCode();
+    state.LastKey = ReadKeyCode();
     if (ExtendedKey) {
-        if (IsListKey(LastKey))
-            ListCommand(LastKey);
+        if (IsListKey(state.LastKey))
+            ListCommand(state, state.LastKey);
         else
             Beep();
         return;
     }
-    if (LastKey == KeyEnter) return;
+    if (state.LastKey == KeyEnter) return;
     // A field the cursor cannot legally stand on takes no entry.
-    if (!IsPrintable(LastKey) || !IsEditableField() || !CurrentIsListItem()) {
+    if (!IsPrintable(state.LastKey) || !IsEditableField(state) || !CurrentIsListItem(state)) {
         Beep();
         return;
     }
-    OpenEntryBox(LastKey);
-    TypeEntry();
+    OpenEntryBox(state, state.LastKey);
+    TypeEntry(state);
 }

@@ -11,13 +11,12 @@
 #include "portfolio/kept_edits.h"
 #include "portfolio/stocks.h"
 #include "screens/report.h"
-#include "screens/list_screen.h"
-#include "screens/list_screens.h"
+#include "screens/list_commands.h"
+#include "screens/field_entry.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/option_codes.h"
 #include "ui/screen_kit.h"
-
-int CurrentPage = 1;
-int LastKey = 0;
-CallStates CallState = Idle;
 
 namespace {
 
@@ -31,41 +30,43 @@ constexpr int ListKeyCodes[] = {
 
 // --- marker and field cursor ---
 
-void PlaceCursor() { MoveCursor(ColumnOf(FieldCursor), RowOfItem(CurrentItem)); }
+void PlaceCursor(ListScreenState& state) {
+    MoveCursor(ColumnOf(state, state.FieldCursor), RowOfItem(state, state.CurrentItem));
+}
 
 // After a page turn in field mode: the cursor, not the number, shows the item.
-void ShowFieldCursor() {
-    Unmark();
+void ShowFieldCursor(ListScreenState& state) {
+    Unmark(state);
     CursorOff();
-    PlaceCursor();
+    PlaceCursor(state);
     CursorOn();
 }
 
-void FieldCursorLeft() {
-    if (ShownCount == 0 || FieldCursor == 0) {
+void FieldCursorLeft(ListScreenState& state) {
+    if (state.ShownCount == 0 || state.FieldCursor == 0) {
         Beep();
-    } else if (FieldCursor == 1) {
-        Mark();
-        FieldCursor = 0;
+    } else if (state.FieldCursor == 1) {
+        Mark(state);
+        state.FieldCursor = 0;
         CursorOff();
     } else {
-        --FieldCursor;
-        PlaceCursor();
+        --state.FieldCursor;
+        PlaceCursor(state);
     }
 }
 
-void FieldCursorRight() {
-    int lastField = LastTypedField();
-    if (ShownCount == 0 || FieldCursor >= lastField) {
+void FieldCursorRight(ListScreenState& state) {
+    int lastField = LastTypedField(state);
+    if (state.ShownCount == 0 || state.FieldCursor >= lastField) {
         Beep();
-    } else if (FieldCursor == 0) {
-        Unmark();
-        FieldCursor = 1;
-        PlaceCursor();
+    } else if (state.FieldCursor == 0) {
+        Unmark(state);
+        state.FieldCursor = 1;
+        PlaceCursor(state);
         CursorOn();
     } else {
-        ++FieldCursor;
-        PlaceCursor();
+        ++state.FieldCursor;
+        PlaceCursor(state);
     }
 }
 
@@ -81,26 +82,28 @@ FundService ServiceOf(const FundAccount& account) {
     return FundService::Unknown;
 }
 
-bool InCall() { return CallState == Called || CallState == InAccount; }
+bool InCall(ListScreenState& state) { return state.CallState == Called || state.CallState == InAccount; }
 
-const FundAccount& CurrentAccount() { return Accounts[std::clamp(CurrentItem, 0, TableSlots)]; }
-const StockItem& CurrentStock() { return Stocks[std::clamp(CurrentItem, 0, TableSlots)]; }
+const FundAccount& CurrentAccount(ListScreenState& state) {
+    return Accounts[std::clamp(state.CurrentItem, 0, TableSlots)];
+}
+const StockItem& CurrentStock(ListScreenState& state) { return Stocks[std::clamp(state.CurrentItem, 0, TableSlots)]; }
 
-void Call() {
-    if (CallState != Idle) {
+void Call(ListScreenState& state) {
+    if (state.CallState != Idle) {
         Beep();
         return;
     }
-    if (ShownCount != 0) DialService();
-    CallState = Called;
+    if (state.ShownCount != 0) DialService();
+    state.CallState = Called;
 }
 
-void AskPrice() {
-    if (!InCall()) {
+void AskPrice(ListScreenState& state) {
+    if (!InCall(state)) {
         Beep();
         return;
     }
-    const FundAccount& account = CurrentAccount();
+    const FundAccount& account = CurrentAccount(state);
     switch (ServiceOf(account)) {
         case FundService::Numbered: FundPriceRequest(account); break;
         case FundService::Usa: Beep(); break;   // the USA account has no price request
@@ -109,126 +112,126 @@ void AskPrice() {
     }
 }
 
-void AskBalance() {
-    if (!InCall()) {
+void AskBalance(ListScreenState& state) {
+    if (!InCall(state)) {
         Beep();
         return;
     }
-    const FundAccount& account = CurrentAccount();
+    const FundAccount& account = CurrentAccount(state);
     switch (ServiceOf(account)) {
         case FundService::Numbered: FundBalanceRequest(account); break;
         case FundService::Usa: UsaBalanceRequest(account); break;
         case FundService::One: OneBalanceRequest(account); break;
         case FundService::Unknown: break;
     }
-    CallState = InAccount;
+    state.CallState = InAccount;
 }
 
 // Purchase, dividend and redemption information follow a balance.
-void AskAfterBalance(void (*request)()) {
-    if (CallState == InAccount)
+void AskAfterBalance(ListScreenState& state, void (*request)()) {
+    if (state.CallState == InAccount)
         request();
     else
         Beep();
 }
 
-void LoginToQuotes() {
-    if (CallState == Called)
+void LoginToQuotes(ListScreenState& state) {
+    if (state.CallState == Called)
         QuoteLogin();
     else
         Beep();
 }
 
-void AskQuote() {
-    if (CallState == Called)
-        QuoteRequest(CurrentStock());
+void AskQuote(ListScreenState& state) {
+    if (state.CallState == Called)
+        QuoteRequest(CurrentStock(state));
     else
         Beep();
 }
 
-void HangUpCall() {
+void HangUpCall(ListScreenState& state) {
     HangUp();
-    CallState = Idle;
+    state.CallState = Idle;
 }
 
 // --- whole-screen redraws ---
 
-void OptionCodes() {
+void OptionCodes(ListScreenState& state) {
     ShowOptionCodes();
     ClearScreen();
-    PaintHeader();
+    PaintHeader(state);
     PaintStockLegend();
-    PaintPage();
+    PaintPage(state);
 }
 
-void Print() {
-    PrintReport();
+void Print(ListScreenState& state) {
+    PrintReport(state);
     ClearScreen();
-    PaintHeader();
-    PaintPage();
-    PaintLegendOfScreen();
+    PaintHeader(state);
+    PaintPage(state);
+    PaintLegendOfScreen(state);
 }
 
-void AccountCommand(int key) {
+void AccountCommand(ListScreenState& state, int key) {
     switch (key) {
-        case KeyF2: AskPrice(); break;
-        case KeyF3: AskBalance(); break;
-        case KeyF4: AskAfterBalance(PurchaseInfoRequest); break;
-        case KeyF5: AskAfterBalance(DividendInfoRequest); break;
-        case KeyF6: AskAfterBalance(RedemptionInfoRequest); break;
+        case KeyF2: AskPrice(state); break;
+        case KeyF3: AskBalance(state); break;
+        case KeyF4: AskAfterBalance(state, PurchaseInfoRequest); break;
+        case KeyF5: AskAfterBalance(state, DividendInfoRequest); break;
+        case KeyF6: AskAfterBalance(state, RedemptionInfoRequest); break;
     }
 }
 
-void StockCommand(int key) {
+void StockCommand(ListScreenState& state, int key) {
     switch (key) {
-        case KeyF2: LoginToQuotes(); break;
-        case KeyF3: AskQuote(); break;
-        case KeyF4: OptionCodes(); break;
+        case KeyF2: LoginToQuotes(state); break;
+        case KeyF3: AskQuote(state); break;
+        case KeyF4: OptionCodes(state); break;
         case KeyF5:
         case KeyF6: Beep(); break;
     }
 }
 
 // The keys both screens treat alike; false for the keys that differ.
-bool CommonCommand(int key) {
+bool CommonCommand(ListScreenState& state, int key) {
     switch (key) {
-        case KeyF1: Call(); return true;
-        case KeyF7: MoveItemUp(); return true;
-        case KeyF8: MoveItemDown(); return true;
-        case KeyF9: HangUpCall(); return true;
-        case KeyUp: MoveUp(); return true;
-        case KeyDown: MoveDown(); return true;
-        case KeyPgUp: PageUp(); return true;
-        case KeyPgDn: PageDown(); return true;
-        case KeyLeft: FieldCursorLeft(); return true;
-        case KeyRight: FieldCursorRight(); return true;
-        case KeyIns: AddItem(); return true;
-        case KeyDel: DeleteItem(); return true;
-        case KeyAltP: Print(); return true;
+        case KeyF1: Call(state); return true;
+        case KeyF7: MoveItemUp(state); return true;
+        case KeyF8: MoveItemDown(state); return true;
+        case KeyF9: HangUpCall(state); return true;
+        case KeyUp: MoveUp(state); return true;
+        case KeyDown: MoveDown(state); return true;
+        case KeyPgUp: PageUp(state); return true;
+        case KeyPgDn: PageDown(state); return true;
+        case KeyLeft: FieldCursorLeft(state); return true;
+        case KeyRight: FieldCursorRight(state); return true;
+        case KeyIns: AddItem(state); return true;
+        case KeyDel: DeleteItem(state); return true;
+        case KeyAltP: Print(state); return true;
         default: return false;
     }
 }
 
-bool QuitKey() { return ExtendedKey && LastKey == KeyF10; }
+bool QuitKey(ListScreenState& state) { return ExtendedKey && state.LastKey == KeyF10; }
 
 // A port that could not be opened is said on the message line (row 24, the
 // legend's first row) until the next key brings the legend back.
-void RunListLoop() {
-    LastKey = 0;
+void RunListLoop(ListScreenState& state) {
+    state.LastKey = 0;
     ExtendedKey = false;
     bool portMessage = TakePortFailure();
     if (portMessage) ShowMessage(PortFailedMessage);
-    while (!QuitKey()) {
-        if (FieldCursor != 0) {
-            FieldEntry();
+    while (!QuitKey(state)) {
+        if (state.FieldCursor != 0) {
+            FieldEntry(state);
             continue;
         }
-        LastKey = ReadKeyCode();
+        state.LastKey = ReadKeyCode();
         if (portMessage) {
-            PaintLegendOfScreen();
+            PaintLegendOfScreen(state);
             portMessage = false;
         }
-        if (ExtendedKey && IsListKey(LastKey)) ListCommand(LastKey);
+        if (ExtendedKey && IsListKey(state.LastKey)) ListCommand(state, state.LastKey);
     }
 }
 
@@ -249,128 +252,131 @@ bool IsWholeNumber(std::string_view text) {
 namespace {
 
 // The keys of each mode beyond the common ones: the transfer screen's list takes the account keys.
-void (*const ModeCommands[])(int key) = {/* AccountMode */ AccountCommand, /* TransferMode */ AccountCommand,
-                                         /* StockMode */ StockCommand};
+void (*const ModeCommands[])(ListScreenState& state, int key) = {/* AccountMode */ AccountCommand,
+                                                                 /* TransferMode */ AccountCommand,
+                                                                 /* StockMode */ StockCommand};
 
 }   // namespace
 
-void ListCommand(int key) {
+void ListCommand(ListScreenState& state, int key) {
     if (!IsListKey(key) || key == KeyF10) return;
-    if (!CommonCommand(key)) ModeCommands[ScreenMode](key);
+    if (!CommonCommand(state, key)) ModeCommands[state.Mode](state, key);
     UseScheme(Normal);
-    PaintTotal();
+    PaintTotal(state);
 }
 
 namespace {
 
 // One item up (step -1) or down (+1), in row or field mode; from the edge row
 // of a page onto the next page, which is painted with the item on it.
-void MoveByOne(int step) {
-    int field = FieldCursor;
-    bool atListEnd = step < 0 ? CurrentItem == 1 : CurrentItem == ShownCount;
-    bool atPageEdge = step < 0 ? FirstRowOfPage() && CurrentPage != 1 : LastRowOfPage() && CurrentPage != LastPage;
-    if (ShownCount == 0 || atListEnd) {
+void MoveByOne(ListScreenState& state, int step) {
+    int field = state.FieldCursor;
+    bool atListEnd = step < 0 ? state.CurrentItem == 1 : state.CurrentItem == state.ShownCount;
+    bool atPageEdge = step < 0 ? FirstRowOfPage(state) && state.CurrentPage != 1
+                               : LastRowOfPage(state) && state.CurrentPage != LastPage;
+    if (state.ShownCount == 0 || atListEnd) {
         Beep();
         return;
     }
     if (atPageEdge) {
-        int was = CurrentItem;
-        if (field == 0) Unmark();
-        CurrentPage += step;
-        PaintPage();
-        Unmark();
-        CurrentItem = was + step;
+        int was = state.CurrentItem;
+        if (field == 0) Unmark(state);
+        state.CurrentPage += step;
+        PaintPage(state);
+        Unmark(state);
+        state.CurrentItem = was + step;
         if (field == 0) {
-            Mark();
+            Mark(state);
         } else {
-            FieldCursor = field;
-            ShowFieldCursor();
+            state.FieldCursor = field;
+            ShowFieldCursor(state);
         }
         return;
     }
     if (field == 0) {
-        Unmark();
-        CurrentItem += step;
-        Mark();
+        Unmark(state);
+        state.CurrentItem += step;
+        Mark(state);
     } else {
-        CurrentItem += step;
-        PlaceCursor();
+        state.CurrentItem += step;
+        PlaceCursor(state);
     }
 }
 
 }   // namespace
 
-void MoveUp() { MoveByOne(-1); }
+void MoveUp(ListScreenState& state) { MoveByOne(state, -1); }
 
-void MoveDown() { MoveByOne(+1); }
+void MoveDown(ListScreenState& state) { MoveByOne(state, +1); }
 
 namespace {
 
 // The end of a page turn: the first item of the new page, in the same column.
-void LandOnFirstItem(int field) {
-    FieldCursor = field;
-    CurrentItem = std::min((CurrentPage - 1) * ItemsPerPage + 1, ShownCount);
-    Unmark();
+void LandOnFirstItem(ListScreenState& state, int field) {
+    state.FieldCursor = field;
+    state.CurrentItem = std::min((state.CurrentPage - 1) * ItemsPerPage + 1, state.ShownCount);
+    Unmark(state);
     if (field == 0) {
-        Mark();
+        Mark(state);
     } else {
-        PlaceCursor();
+        PlaceCursor(state);
         CursorOn();
     }
 }
 
 }   // namespace
 
-void PageDown() {
-    int field = FieldCursor;
-    if (ShownCount == 0 || CurrentPage * ItemsPerPage >= ShownCount || CurrentPage == LastPage) {
+void PageDown(ListScreenState& state) {
+    int field = state.FieldCursor;
+    if (state.ShownCount == 0 || state.CurrentPage * ItemsPerPage >= state.ShownCount ||
+        state.CurrentPage == LastPage) {
         Beep();
         return;
     }
-    ++CurrentPage;
-    PaintPage();
-    LandOnFirstItem(field);
+    ++state.CurrentPage;
+    PaintPage(state);
+    LandOnFirstItem(state, field);
 }
 
-void PageUp() {
-    int field = FieldCursor;
-    if (ShownCount == 0 || CurrentPage == 1) {
+void PageUp(ListScreenState& state) {
+    int field = state.FieldCursor;
+    if (state.ShownCount == 0 || state.CurrentPage == 1) {
         Beep();
         return;
     }
-    --CurrentPage;
-    PaintPage();
-    LandOnFirstItem(field);
+    --state.CurrentPage;
+    PaintPage(state);
+    LandOnFirstItem(state, field);
 }
 
-void RunAccountScreen() {
+void RunAccountScreen(ListScreenState& state) {
     UseScheme(Normal);
     ClearScreen();
-    FieldCursor = 0;
-    CallState = Idle;
+    state.FieldCursor = 0;
+    state.CallState = Idle;
     PaintAccountLegend();
-    ScreenMode = AccountMode;
-    PaintHeader();
-    PaintPage();
-    RunListLoop();
+    state.Mode = AccountMode;
+    PaintHeader(state);
+    PaintPage(state);
+    RunListLoop(state);
     HangUp();
     SaveAccounts();
     RemoveKeptEdits(ListKind::Accounts);   // restored edits are in the file now
 }
 
-void RunStockScreen() {
-    FieldCursor = 0;
-    CurrentItem = 1;
-    CurrentPage = 1;
-    CallState = Idle;
+void RunStockScreen(ListScreenState& state) {
+    state.FieldCursor = 0;
+    state.CurrentItem = 1;
+    state.CurrentPage = 1;
+    state.CallState = Idle;
     OptionQuoteMode = false;
     UseScheme(Normal);
     ClearScreen();
-    ScreenMode = StockMode;
-    PaintHeader();
+    state.Mode = StockMode;
+    PaintHeader(state);
     PaintStockLegend();
-    PaintPage();
-    RunListLoop();
+    PaintPage(state);
+    RunListLoop(state);
     HangUp();
     SaveStocks();
     RemoveKeptEdits(ListKind::Stocks);

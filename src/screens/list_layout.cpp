@@ -6,16 +6,11 @@
 #include "platform/console.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
-#include "screens/list_screens.h"
+#include "screens/list_layout.h"
+#include "screens/valuation.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "core/date.h"
-
-ListScreenMode ScreenMode = AccountMode;
-int CurrentItem = 1;
-int ShownCount = 0;
-int FieldCursor = 0;
 
 namespace {
 
@@ -65,20 +60,23 @@ constexpr ScreenColumn AccountColumns[ScreenFields + 1] = {
     {0, 0, 2}, {0, 4, 4}, {1, 8, 24}, {2, 32, 11}, {3, 43, 5}, {4, 48, 9}, {6, 57, 6}, {5, 63, 7}, {7, 70, 11},
 };
 constexpr ScreenColumn StockColumns[ScreenFields + 1] = {
-    {0, 0, 2}, {0, 4, 4}, {1, 8, 7}, {2, 16, 21}, {6, 37, 7}, {4, 44, 9}, {3, 53, 9}, {7, 62, 11}, {5, 73, AfterOneBlank},
+    {0, 0, 2},   {0, 4, 4},   {1, 8, 7},
+    {2, 16, 21}, {6, 37, 7},  {4, 44, 9},
+    {3, 53, 9},  {7, 62, 11}, {5, 73, AfterOneBlank},
 };
 
 }   // namespace
 
-const ListScreenLayout ListScreens[3] = {
+const ListScreenLayout ListScreenLayouts[3] = {
     /* AccountMode */ {ListKind::Accounts, 30, "ACCOUNT SCREEN:", AccountHeadings, AccountColumns, 8,
-                       Settings.AccountFileName, "000", Row(AccountLegendTop), Row(AccountLegendBottom), "ACCOUNT: ",
-                       69},
-    /* TransferMode */ {ListKind::Accounts, 29, "TRANSFER SCREEN:", AccountHeadings, AccountColumns, 8,
-                        Settings.AccountFileName, "000", Row(AccountLegendTop), Row(AccountLegendBottom), "ACCOUNT: ",
-                        69},
-    /* StockMode */ {ListKind::Stocks, 29, "STOCK SCREEN:", StockHeadings, StockColumns, 7, Settings.StockFileName,
-                     "XXX", Row(StockLegendTop), Row(StockLegendBottom), "STOCKS: ", 61},
+                       Settings.AccountFileName, "000", Row(AccountLegendTop), Row(AccountLegendBottom),
+                       "ACCOUNT: ", 69},
+    /* TransferMode */
+    {ListKind::Accounts, 29, "TRANSFER SCREEN:", AccountHeadings, AccountColumns, 8, Settings.AccountFileName, "000",
+     Row(AccountLegendTop), Row(AccountLegendBottom), "ACCOUNT: ", 69},
+    /* StockMode */
+    {ListKind::Stocks, 29, "STOCK SCREEN:", StockHeadings, StockColumns, 7, Settings.StockFileName, "XXX",
+     Row(StockLegendTop), Row(StockLegendBottom), "STOCKS: ", 61},
 };
 
 namespace {
@@ -87,9 +85,9 @@ namespace {
 bool MovesCursor(char c) { return c == '\r' || c == '\n' || c == '\b' || c == '\a'; }
 
 // The end marker, or a slot the table does not have.
-bool IsEndOfList(int item) {
+bool IsEndOfList(ListScreenState& state, int item) {
     if (item < 1 || item > TableSlots) return true;
-    return IsEndMarker(ShownList(), item);
+    return IsEndMarker(ShownList(state), item);
 }
 
 void WriteAt(int column, int row, std::string_view text) {
@@ -97,9 +95,9 @@ void WriteAt(int column, int row, std::string_view text) {
     WriteInRow(text);
 }
 
-void PaintFields(int item, int row) {
+void PaintFields(ListScreenState& state, int item, int row) {
     for (int field = 1; field <= ScreenFields; ++field)
-        WriteAt(ColumnOf(field), row, FieldText(ShownList(), item, FieldUnder(field)));
+        WriteAt(ColumnOf(state, field), row, FieldText(ShownList(state), item, FieldUnder(state, field)));
 }
 
 void PaintLegendRow(int row, const LegendEntry* entries, int count) {
@@ -139,79 +137,81 @@ void WriteInRow(std::string_view text) {
     for (char c : text.substr(0, room)) WriteChar(MovesCursor(c) ? ' ' : c);
 }
 
-const ListScreenLayout& ShownScreen() { return ListScreens[ScreenMode]; }
-ListKind ShownList() { return ShownScreen().Kind; }
-const ListField& FieldUnder(int fieldCursor) {
-    return Describe(ShownList()).Fields[ShownScreen().Columns[fieldCursor].Field];
+const ListScreenLayout& ShownScreen(const ListScreenState& state) { return ListScreenLayouts[state.Mode]; }
+ListKind ShownList(const ListScreenState& state) { return ShownScreen(state).Kind; }
+const ListField& FieldUnder(const ListScreenState& state, int fieldCursor) {
+    return Describe(ShownList(state)).Fields[ShownScreen(state).Columns[fieldCursor].Field];
 }
-int ColumnOf(int fieldCursor) { return ShownScreen().Columns[fieldCursor].Column; }
+int ColumnOf(const ListScreenState& state, int fieldCursor) { return ShownScreen(state).Columns[fieldCursor].Column; }
 
-int LastTypedField() {
+int LastTypedField(const ListScreenState& state) {
     int last = 0;
     for (int field = 1; field <= ScreenFields; ++field)
-        if (FieldUnder(field).Store & Typed) last = field;
+        if (FieldUnder(state, field).Store & Typed) last = field;
     return last;
 }
 
-int& CountOfList() { return CountOf(ShownList()); }
+int& CountOfList(const ListScreenState& state) { return CountOf(ShownList(state)); }
 
-void Unmark() {
+void Unmark(ListScreenState& state) {
     UseScheme(Normal);
-    PaintItemNumber();
+    PaintItemNumber(state);
 }
 
-void Mark() {
+void Mark(ListScreenState& state) {
     UseScheme(Highlight);
-    PaintItemNumber();
+    PaintItemNumber(state);
     UseScheme(Normal);
 }
 
-int RowOfItem(int item) { return item + 3 - (CurrentPage - 1) * ItemsPerPage; }
+int RowOfItem(const ListScreenState& state, int item) { return item + 3 - (state.CurrentPage - 1) * ItemsPerPage; }
 
-bool ItemOnPage(int item) { return (CurrentPage - 1) * ItemsPerPage < item && item <= CurrentPage * ItemsPerPage; }
+bool ItemOnPage(const ListScreenState& state, int item) {
+    return (state.CurrentPage - 1) * ItemsPerPage < item && item <= state.CurrentPage * ItemsPerPage;
+}
 
-bool FirstRowOfPage() { return (CurrentItem - 1) % ItemsPerPage == 0; }
-bool LastRowOfPage() { return CurrentItem % ItemsPerPage == 0; }
+bool FirstRowOfPage(const ListScreenState& state) { return (state.CurrentItem - 1) % ItemsPerPage == 0; }
+bool LastRowOfPage(const ListScreenState& state) { return state.CurrentItem % ItemsPerPage == 0; }
 
-void PaintItemNumber() {
+void PaintItemNumber(ListScreenState& state) {
     // An item off the page has no row; its number would land on another row.
-    if (CurrentItem == 0 || !ItemOnPage(CurrentItem)) return;
-    MoveCursor(1, RowOfItem(CurrentItem));
-    WriteInt(CurrentItem, 2);
+    if (state.CurrentItem == 0 || !ItemOnPage(state, state.CurrentItem)) return;
+    MoveCursor(1, RowOfItem(state, state.CurrentItem));
+    WriteInt(state.CurrentItem, 2);
 }
 
-void PaintRow() {
-    ShownCount = CountOfList();
-    PaintItemNumber();
-    if (CurrentItem < 1 || CurrentItem > TableSlots || !ItemOnPage(CurrentItem)) return;
-    PaintFields(CurrentItem, RowOfItem(CurrentItem));
+void PaintRow(ListScreenState& state) {
+    state.ShownCount = CountOfList(state);
+    PaintItemNumber(state);
+    if (state.CurrentItem < 1 || state.CurrentItem > TableSlots || !ItemOnPage(state, state.CurrentItem)) return;
+    PaintFields(state, state.CurrentItem, RowOfItem(state, state.CurrentItem));
 }
 
-void PaintItemFields(int item) {
-    if (item < 1 || item > TableSlots || !ItemOnPage(item)) return;
-    int row = RowOfItem(item);
+void PaintItemFields(ListScreenState& state, int item) {
+    if (item < 1 || item > TableSlots || !ItemOnPage(state, item)) return;
+    int row = RowOfItem(state, item);
     MoveCursor(FirstFieldGap, row);
     ClearToEndOfLine();
-    PaintFields(item, row);
+    PaintFields(state, item, row);
 }
 
-void PaintPage() {
-    FieldCursor = 0;
+void PaintPage(ListScreenState& state) {
+    state.FieldCursor = 0;
     CursorOff();
-    int first = (CurrentPage - 1) * ItemsPerPage + 1;
-    CurrentItem = first;
+    int first = (state.CurrentPage - 1) * ItemsPerPage + 1;
+    state.CurrentItem = first;
     ClearItemRows();
-    ShownCount = CountOfList();
+    state.ShownCount = CountOfList(state);
     for (int pass = 0; pass < ItemsPerPage; ++pass) {
-        if (IsEndOfList(CurrentItem)) continue;   // the page stops at the first end marker
-        PaintRow();
-        ++CurrentItem;
+        if (IsEndOfList(state, state.CurrentItem)) continue;   // the page stops at the first end marker
+        PaintRow(state);
+        ++state.CurrentItem;
     }
-    CurrentItem = first;
-    PaintTotal();
-    if (ShownCount != 0) {
+    state.CurrentItem = first;
+    PaintTotal(state);
+    if (state.ShownCount != 0) {
         UseScheme(Highlight);
-        PaintItemNumber();
+        PaintItemNumber(state);
         UseScheme(Normal);
     } else {
         UseScheme(Prompt);
@@ -220,9 +220,9 @@ void PaintPage() {
     }
 }
 
-void PaintHeader() {
+void PaintHeader(ListScreenState& state) {
     UseScheme(Normal);
-    const ListScreenLayout& screen = ShownScreen();
+    const ListScreenLayout& screen = ShownScreen(state);
     WriteAt(screen.TitleColumn, TitleRow, screen.Title);
     WriteAt(FileNameColumn, TitleRow, Text(screen.FileName));
     UseScheme(Heading);
@@ -231,16 +231,16 @@ void PaintHeader() {
     PaintHeaderDate();
 }
 
-void PaintTotal() {
+void PaintTotal(ListScreenState& state) {
     int column = CursorColumn();
     int row = CursorRow();
-    ComputeTotal();
+    ComputeTotal(state);
     // The total stands over the value column of the list.
-    MoveCursor(ColumnOf(ShownScreen().TotalOver), TitleRow);
+    MoveCursor(ColumnOf(state, ShownScreen(state).TotalOver), TitleRow);
     bool wasHidden = CursorHidden;
     CursorOff();
     UseScheme(Highlight);
-    std::string total = FormatFixed(PortfolioTotal, 10, 2);
+    std::string total = FormatFixed(state.PortfolioTotal, 10, 2);
     WriteInRow(total);
     // Nothing may stay of a wider total drawn before. A total that reached
     // column 80 has left the cursor on the next row: there is nothing to clear.
@@ -253,6 +253,6 @@ void PaintTotal() {
     if (!wasHidden) CursorOn();
 }
 
-void PaintAccountLegend() { PaintLegend(ListScreens[AccountMode]); }
-void PaintStockLegend() { PaintLegend(ListScreens[StockMode]); }
-void PaintLegendOfScreen() { PaintLegend(ShownScreen()); }
+void PaintAccountLegend() { PaintLegend(ListScreenLayouts[AccountMode]); }
+void PaintStockLegend() { PaintLegend(ListScreenLayouts[StockMode]); }
+void PaintLegendOfScreen(const ListScreenState& state) { PaintLegend(ShownScreen(state)); }

@@ -9,8 +9,8 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "portfolio/list_kinds.h"
-#include "screens/list_screen.h"
-#include "screens/list_screens.h"
+#include "screens/maintenance.h"
+#include "screens/list_layout.h"
 #include "ui/screen_kit.h"
 
 namespace {
@@ -25,14 +25,14 @@ constexpr char FullListBefore[] = "               YOU HAVE ";
 constexpr char FullListAfter[] = " ITEMS.  CAN'T ADD ANY MORE.                 ";
 constexpr char DeleteQuestion[] = "  Delete this item? (Y/N) ";
 
-void RepaintCurrentRow() {
+void RepaintCurrentRow(ListScreenState& state) {
     UseScheme(Normal);
-    MoveCursor(1, RowOfItem(CurrentItem));
+    MoveCursor(1, RowOfItem(state, state.CurrentItem));
     ClearToEndOfLine();
-    PaintRow();
+    PaintRow(state);
 }
 
-void ShowListFull() {
+void ShowListFull(ListScreenState& state) {
     Beep();
     UseScheme(Highlight);
     MoveCursor(1, MessageRow);
@@ -41,24 +41,26 @@ void ShowListFull() {
     WriteText(FullListAfter);
     Pause(FullListPause);
     UseScheme(Normal);
-    PaintLegendOfScreen();
+    PaintLegendOfScreen(state);
 }
 
-void NameNewItem(int slot) { SetFieldString(ShownList(), slot, KeyField(ShownList()), ShownScreen().NewItemKey); }
+void NameNewItem(ListScreenState& state, int slot) {
+    SetFieldString(ShownList(state), slot, KeyField(ShownList(state)), ShownScreen(state).NewItemKey);
+}
 
-void SwapItems(int first, int second) { SwapRecords(ShownList(), first, second); }
+void SwapItems(ListScreenState& state, int first, int second) { SwapRecords(ShownList(state), first, second); }
 
 // Every later item one slot up, and the blank record behind the list.
-void RemoveItem(int item) {
-    for (int i = item; i < TableSlots; ++i) CopyRecord(ShownList(), i, i + 1);
-    BlankRecord(ShownList(), TableSlots);
-    int& count = CountOfList();
+void RemoveItem(ListScreenState& state, int item) {
+    for (int i = item; i < TableSlots; ++i) CopyRecord(ShownList(state), i, i + 1);
+    BlankRecord(ShownList(state), TableSlots);
+    int& count = CountOfList(state);
     if (count > 0) --count;
 }
 
 // Y or y typed as a character; a function key with the same code is no answer.
-bool AnsweredYes() {
-    MoveCursor(QuestionColumn, RowOfItem(CurrentItem));
+bool AnsweredYes(ListScreenState& state) {
+    MoveCursor(QuestionColumn, RowOfItem(state, state.CurrentItem));
     UseScheme(Prompt);
     ClearToEndOfLine();
     WriteText(DeleteQuestion);
@@ -67,96 +69,99 @@ bool AnsweredYes() {
     return !ExtendedKey && (key == 'y' || key == 'Y');
 }
 
-bool IsListItem(int item) { return item >= 1 && item <= CountOfList() && item <= TableSlots; }
+bool IsListItem(ListScreenState& state, int item) {
+    return item >= 1 && item <= CountOfList(state) && item <= TableSlots;
+}
 
 }   // namespace
 
-void AddItem() {
-    if (CallState != Idle) {
+void AddItem(ListScreenState& state) {
+    if (state.CallState != Idle) {
         Beep();
         return;
     }
-    if (ShownCount >= TableSlots || CountOfList() >= TableSlots) {
-        ShowListFull();
+    if (state.ShownCount >= TableSlots || CountOfList(state) >= TableSlots) {
+        ShowListFull(state);
         return;
     }
-    int page = CountOfList() / ItemsPerPage + 1;
-    if (page != CurrentPage) {
-        CurrentPage = page;
-        PaintPage();
+    int page = CountOfList(state) / ItemsPerPage + 1;
+    if (page != state.CurrentPage) {
+        state.CurrentPage = page;
+        PaintPage(state);
     }
-    FieldCursor = 0;
+    state.FieldCursor = 0;
     CursorOff();
-    Unmark();
-    int& count = CountOfList();
+    Unmark(state);
+    int& count = CountOfList(state);
     ++count;
-    CurrentItem = count;
+    state.CurrentItem = count;
     // The slot already holds the blank record; only its name is new.
-    NameNewItem(CurrentItem);
-    RepaintCurrentRow();
-    Mark();
+    NameNewItem(state, state.CurrentItem);
+    RepaintCurrentRow(state);
+    Mark(state);
 }
 
-void DeleteItem() {
-    if (CallState != Idle || ShownCount == 0 || !IsListItem(CurrentItem)) {
+void DeleteItem(ListScreenState& state) {
+    if (state.CallState != Idle || state.ShownCount == 0 || !IsListItem(state, state.CurrentItem)) {
         Beep();
         return;
     }
-    FieldCursor = 0;
-    int kept = CurrentItem;
-    if (!AnsweredYes()) {
-        PaintPage();
+    state.FieldCursor = 0;
+    int kept = state.CurrentItem;
+    if (!AnsweredYes(state)) {
+        PaintPage(state);
         return;
     }
-    RemoveItem(CurrentItem);
-    int count = CountOfList();
+    RemoveItem(state, state.CurrentItem);
+    int count = CountOfList(state);
     if (kept > count) kept = count;
-    CurrentItem = kept;
-    CurrentPage = (CurrentItem - 1) / ItemsPerPage + 1;   // truncates: an empty list is on page 1
-    ShownCount = count;
-    PaintPage();
-    if (count != 0) Unmark();
-    CurrentItem = kept;
-    Mark();
+    state.CurrentItem = kept;
+    state.CurrentPage = (state.CurrentItem - 1) / ItemsPerPage + 1;   // truncates: an empty list is on page 1
+    state.ShownCount = count;
+    PaintPage(state);
+    if (count != 0) Unmark(state);
+    state.CurrentItem = kept;
+    Mark(state);
 }
 
-void MoveItemUp() {
-    if (CallState != Idle || CurrentItem <= 1 || !IsListItem(CurrentItem)) {
+void MoveItemUp(ListScreenState& state) {
+    if (state.CallState != Idle || state.CurrentItem <= 1 || !IsListItem(state, state.CurrentItem)) {
         Beep();
         return;
     }
-    FieldCursor = 0;
+    state.FieldCursor = 0;
     CursorOff();
-    SwapItems(CurrentItem - 1, CurrentItem);
-    RepaintCurrentRow();
-    if (FirstRowOfPage() && CurrentPage != 1) {
-        --CurrentPage;
-        int kept = CurrentItem;
-        PaintPage();
-        Unmark();
-        CurrentItem = kept;
+    SwapItems(state, state.CurrentItem - 1, state.CurrentItem);
+    RepaintCurrentRow(state);
+    if (FirstRowOfPage(state) && state.CurrentPage != 1) {
+        --state.CurrentPage;
+        int kept = state.CurrentItem;
+        PaintPage(state);
+        Unmark(state);
+        state.CurrentItem = kept;
     }
-    --CurrentItem;
-    RepaintCurrentRow();
-    Mark();
+    --state.CurrentItem;
+    RepaintCurrentRow(state);
+    Mark(state);
 }
 
-void MoveItemDown() {
-    if (CallState != Idle || CurrentItem >= ShownCount || !IsListItem(CurrentItem) || !IsListItem(CurrentItem + 1)) {
+void MoveItemDown(ListScreenState& state) {
+    if (state.CallState != Idle || state.CurrentItem >= state.ShownCount || !IsListItem(state, state.CurrentItem) ||
+        !IsListItem(state, state.CurrentItem + 1)) {
         Beep();
         return;
     }
-    FieldCursor = 0;
+    state.FieldCursor = 0;
     CursorOff();
-    SwapItems(CurrentItem, CurrentItem + 1);
-    RepaintCurrentRow();
-    if (LastRowOfPage() && CurrentPage != LastPage) {
-        ++CurrentPage;
-        int kept = CurrentItem;
-        PaintPage();
-        CurrentItem = kept;
+    SwapItems(state, state.CurrentItem, state.CurrentItem + 1);
+    RepaintCurrentRow(state);
+    if (LastRowOfPage(state) && state.CurrentPage != LastPage) {
+        ++state.CurrentPage;
+        int kept = state.CurrentItem;
+        PaintPage(state);
+        state.CurrentItem = kept;
     }
-    ++CurrentItem;
-    RepaintCurrentRow();
-    Mark();
+    ++state.CurrentItem;
+    RepaintCurrentRow(state);
+    Mark(state);
 }

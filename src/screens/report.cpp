@@ -11,8 +11,8 @@
 #include "platform/printer.h"
 #include "portfolio/list_kinds.h"
 #include "portfolio/table_file.h"
-#include "screens/list_screen.h"
-#include "screens/list_screens.h"
+#include "screens/list_layout.h"
+#include "screens/valuation.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "core/date.h"
@@ -49,22 +49,23 @@ std::string Cell(std::string_view text, int width) {
     return cell;
 }
 
-std::string ItemLine(const ListScreenLayout& screen, int item) {
+std::string ItemLine(ListScreenState& state, const ListScreenLayout& screen, int item) {
     std::string line = Number(item, static_cast<size_t>(screen.Columns[0].ReportWidth));
     for (int field = 1; field <= ScreenFields; ++field)
-        line += Cell(FieldText(screen.Kind, item, FieldUnder(field)), screen.Columns[field].ReportWidth);
+        line += Cell(FieldText(screen.Kind, item, FieldUnder(state, field)), screen.Columns[field].ReportWidth);
     return line;
 }
 
 // Every line of the report without its line end; the form feed follows them.
-std::vector<std::string> ReportLines() {
-    const ListScreenLayout& screen = ShownScreen();
+std::vector<std::string> ReportLines(ListScreenState& state) {
+    const ListScreenLayout& screen = ShownScreen(state);
     std::vector<std::string> lines = {"", DateLine()};
     lines.push_back(screen.ReportTitle + Text(screen.FileName));
-    lines.push_back(std::string(static_cast<size_t>(screen.ReportTotalIndent), ' ') + FormatFixed(PortfolioTotal, 10, 2));
+    lines.push_back(std::string(static_cast<size_t>(screen.ReportTotalIndent), ' ') +
+                    FormatFixed(state.PortfolioTotal, 10, 2));
     lines.push_back(screen.Headings);
-    int count = std::clamp(ShownCount, 0, TableSlots);
-    for (int item = 1; item <= count; ++item) lines.push_back(ItemLine(screen, item));
+    int count = std::clamp(state.ShownCount, 0, TableSlots);
+    for (int item = 1; item <= count; ++item) lines.push_back(ItemLine(state, screen, item));
     lines.push_back("");
     return lines;
 }
@@ -181,10 +182,10 @@ bool ChooseOutput(ReportOutput& output) {
     return OpenFileOutput(output);
 }
 
-bool WriteReport(ReportOutput& output) {
-    ComputeTotal();
+bool WriteReport(ListScreenState& state, ReportOutput& output) {
+    ComputeTotal(state);
     FullScreenWindow();
-    for (const std::string& line : ReportLines()) {
+    for (const std::string& line : ReportLines(state)) {
         if (WriteOutput(output, line + LineEnd) != 0) return false;
     }
     if (WriteOutput(output, FormFeed) != 0) return false;
@@ -193,9 +194,9 @@ bool WriteReport(ReportOutput& output) {
 
 }   // namespace
 
-void PrintReport() {
+void PrintReport(ListScreenState& state) {
     ReportOutput output;
-    if (ChooseOutput(output) && !WriteReport(output)) {
+    if (ChooseOutput(output) && !WriteReport(state, output)) {
         ShowFailure(FailureText(output));
         CloseOutput(output);
     }

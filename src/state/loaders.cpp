@@ -71,7 +71,7 @@ namespace {
 // What the start-up says of a missing list file, and what a no to creating it does.
 struct ListLoader {
     ListKind Kind;
-    const char* Missing;    // "Can't find Account File "
+    const char* Missing;   // "Can't find Account File "
     const PString<8>& FileName;
     void (*Declined)();
     bool (*Read)();

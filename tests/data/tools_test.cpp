@@ -13,10 +13,18 @@
 #include "data_tool.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/valuation.h"
 #include "support/record_files.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState Screen;
 
 const char* const Date = "2026-12-22";
 
@@ -89,9 +97,9 @@ const ListCase ListCases[] = {
 
 // The total the list screen shows, by the screen's own rule.
 Real48 ScreenTotal(const char* file) {
-    ScreenMode = std::strstr(file, ".STK") ? StockMode : AccountMode;
-    ComputeTotal();
-    return PortfolioTotal;
+    Screen.Mode = std::strstr(file, ".STK") ? StockMode : AccountMode;
+    ComputeTotal(Screen);
+    return Screen.PortfolioTotal;
 }
 
 // Reads the list file the test made back into the tables (they hold it already

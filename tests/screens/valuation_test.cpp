@@ -7,12 +7,20 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/valuation.h"
 #include "state/load_all.h"
 #include "support/screen_test.h"
 #include "core/date.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState Screen;
 
 Real48 R(double value) { return Real48FromDouble(value); }
 std::string Shown(Real48 value) { return FormatFixed(value, 10, 2); }
@@ -56,9 +64,9 @@ TEST_F(Valuation, TotalIsTheSumOfSharesTimesPriceOverTheListOfTheMode) {
         for (ListScreenMode mode : {AccountMode, TransferMode}) {
             SetUp();
             SetAccounts(c.Holdings);
-            ScreenMode = mode;
-            ComputeTotal();
-            EXPECT_EQ(Shown(PortfolioTotal), c.Total) << c.Name << ", mode " << mode;
+            Screen.Mode = mode;
+            ComputeTotal(Screen);
+            EXPECT_EQ(Shown(Screen.PortfolioTotal), c.Total) << c.Name << ", mode " << mode;
         }
     }
 }
@@ -71,12 +79,12 @@ TEST_F(Valuation, TotalCountsOnlyTheItemsOfTheListShown) {
     Stocks[1].Price = R(3.125);
     StockCount = 1;
 
-    ScreenMode = AccountMode;
-    ComputeTotal();
-    EXPECT_EQ(Shown(PortfolioTotal), "      1.00");
-    ScreenMode = StockMode;
-    ComputeTotal();
-    EXPECT_EQ(Shown(PortfolioTotal), "    625.00");
+    Screen.Mode = AccountMode;
+    ComputeTotal(Screen);
+    EXPECT_EQ(Shown(Screen.PortfolioTotal), "      1.00");
+    Screen.Mode = StockMode;
+    ComputeTotal(Screen);
+    EXPECT_EQ(Shown(Screen.PortfolioTotal), "    625.00");
 }
 
 TEST_F(Valuation, PriceFromValueDividesByTheSharesAndKeepsThePriceWithoutShares) {
@@ -88,9 +96,10 @@ TEST_F(Valuation, PriceFromValueDividesByTheSharesAndKeepsThePriceWithoutShares)
     EXPECT_EQ(Accounts[2].Price, R(7));
     EXPECT_EQ(Accounts[2].Value, R(500));
 
-    ScreenMode = AccountMode;
-    ComputeTotal();
-    EXPECT_EQ(Shown(PortfolioTotal), "   1000.00") << "3 x 333.333... and nothing for the account without shares";
+    Screen.Mode = AccountMode;
+    ComputeTotal(Screen);
+    EXPECT_EQ(Shown(Screen.PortfolioTotal), "   1000.00")
+        << "3 x 333.333... and nothing for the account without shares";
 }
 
 TEST_F(Valuation, RevaluingAnAccountMultipliesSharesByPrice) {
