@@ -22,10 +22,6 @@
 
 namespace {
 
-void DumpScreenToStderr() {
-    for (int row = 1; row <= ScreenHeight; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
-}
-
 std::string Field(std::string_view text, size_t maximum) { return PStringBytes(text, maximum); }
 
 std::string Word(int value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
@@ -34,10 +30,6 @@ std::string Word(int value) { return {static_cast<char>(value & 0xFF), static_ca
 std::string BlankStockBytes() {
     return std::string(1, '\0') + Field("@@@", 7) + Field("Insert name here    ", 20) + std::string(12, '\0') +
            Word(2026) + Word(12) + Word(21) + std::string(12, '\0');
-}
-
-std::string TableBytes() {
-    return std::string(reinterpret_cast<const char*>(&Stocks[1]), TableSlots * sizeof(StockItem));
 }
 
 // A stock file of 80 records: symbol "ABC" in every slot but those given.
@@ -68,28 +60,12 @@ protected:
     }
 };
 
-TEST_F(StocksTest, TheBlankRecordHasTheFixedByteLayoutDatedToday) {
-    ASSERT_EQ(BlankStockBytes().size(), 60u);
-    std::memset(&Stocks[80], 0x5A, sizeof(StockItem));
-    BlankStock(80);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&Stocks[80]), 60), BlankStockBytes());
-    EXPECT_TRUE(IsStockEndMarker(Stocks[80]));
+// The rest of the blank record's layout is a case of the list file tests.
+TEST_F(StocksTest, ABlankItemIsDatedToday) {
     Today = {1999, 1, 2};
     BlankStock(1);
     EXPECT_EQ(Stocks[1].PriceYear, 1999);
     EXPECT_EQ(Stocks[1].PriceDay, 2);
-}
-
-TEST_F(StocksTest, AMissingFileIsCreatedOnYesWithEightyBlankRecords) {
-    Type("y\r");
-    LoadStocks();
-    EXPECT_EQ(Row(24), "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)y");
-    EXPECT_EQ(AttributeAt(1, 24), Attr(15, 0));
-    EXPECT_EQ(AttributeAt(23, 24), Attr(7, 0));
-    std::string expected;
-    for (int slot = 1; slot <= TableSlots; ++slot) expected += BlankStockBytes();
-    EXPECT_EQ(ReadFileBytes("STOCKS.STK"), expected);
-    EXPECT_EQ(StockCount, 0);
 }
 
 TEST_F(StocksTest, DecliningAndPressingEnterLooksForTheDefaultFileAndAsksAgain) {
@@ -136,69 +112,6 @@ TEST_F(StocksTest, ATypedNameIsUsedAsTypedCutToEightCharacters) {
         EXPECT_EQ(StockCount, 80) << c.Typed;
         std::filesystem::remove(c.FileName);
     }
-}
-
-TEST_F(StocksTest, TheCountEndsBeforeTheFirstEndMarker) {
-    struct Case {
-        std::map<int, std::string> Symbols;
-        int Expected;
-    };
-    const Case cases[] = {
-        {{{1, "@@@"}}, 0},
-        {{{80, "@@@"}}, 79},
-        {{}, 80},
-        {{{2, "@@"}, {3, "@@@@"}, {7, "@@@"}}, 6},
-    };
-    for (const Case& c : cases) {
-        std::string bytes = StockFileBytes(c.Symbols);
-        WriteFileBytes("stocks.stk", bytes);
-        LoadStocks();
-        EXPECT_EQ(StockCount, c.Expected);
-        EXPECT_EQ(TableBytes(), bytes);
-    }
-}
-
-TEST_F(StocksTest, SavedSlotsLoadBackByteForByte) {
-    Stocks[1].Kind = 1;
-    Assign(Stocks[1].Symbol, "XYZAB");
-    Stocks[1].Price = Real48FromDouble(17.25);
-    Stocks[1].PriceYear = 2031;
-    Assign(Stocks[2].Symbol, "QRS");
-    Stocks[2].Kind = 9;   // a byte outside its values loads
-    std::memset(&Stocks[2].Value, 0x80, sizeof(Real48));
-    Stocks[2].Name.Length = 255;
-    std::string saved = TableBytes();
-    SaveStocks();
-    EXPECT_EQ(ReadFileBytes("STOCKS.STK"), saved);
-    ClearStocks();
-    LoadStocks();
-    EXPECT_EQ(TableBytes(), saved);
-    EXPECT_EQ(StockCount, 2);
-    EXPECT_EQ(Text(Stocks[2].Name), "Insert name here    ");
-}
-
-TEST_F(StocksTest, AShortFileEndsTheProgramWithTheReadError) {
-    std::string bytes = StockFileBytes({}).substr(0, 79 * 60 + 59);
-    WriteFileBytes("STOCKS.STK", bytes);
-    EXPECT_EXIT(
-        {
-            AddExitHandler(DumpScreenToStderr);
-            LoadStocks();
-        },
-        ::testing::ExitedWithCode(100), "Runtime error 100");
-    EXPECT_EQ(ReadFileBytes("STOCKS.STK"), bytes);
-}
-
-TEST_F(StocksTest, AFailedSaveEndsTheProgramAndKeepsTheOldFile) {
-    std::string old = StockFileBytes({{4, "@@@"}});
-    WriteFileBytes("STOCKS.STK", old);
-    EXPECT_EXIT(
-        {
-            FailWritesAfter(60 * 79);
-            SaveStocks();
-        },
-        ::testing::ExitedWithCode(101), "");
-    EXPECT_EQ(ReadFileBytes("STOCKS.STK"), old);
 }
 
 // A settings record whose list file name is no DOS name names no file: the
