@@ -172,44 +172,64 @@ void Print(ListScreenState& state) {
     PaintLegendOfScreen(state);
 }
 
-void AccountCommand(ListScreenState& state, int key) {
-    switch (key) {
-        case KeyF2: AskPrice(state); break;
-        case KeyF3: AskBalance(state); break;
-        case KeyF4: AskAfterBalance(state, PurchaseInfoRequest); break;
-        case KeyF5: AskAfterBalance(state, DividendInfoRequest); break;
-        case KeyF6: AskAfterBalance(state, RedemptionInfoRequest); break;
-    }
+void BeepOnly(ListScreenState&) { Beep(); }
+
+// The keys each screen mode acts on; the transfer screen's list takes the account keys.
+struct KeyCommand {
+    int Key;
+    void (*Run)(ListScreenState& state);
+};
+
+struct ModeKeys {
+    const KeyCommand* Commands;
+    int Count;
+};
+
+// The keys both screens treat alike.
+constexpr KeyCommand CommonKeys[] = {
+    {KeyF1, Call},
+    {KeyF7, MoveItemUp},
+    {KeyF8, MoveItemDown},
+    {KeyF9, HangUpCall},
+    {KeyUp, MoveUp},
+    {KeyDown, MoveDown},
+    {KeyPgUp, PageUp},
+    {KeyPgDn, PageDown},
+    {KeyLeft, FieldCursorLeft},
+    {KeyRight, FieldCursorRight},
+    {KeyIns, AddItem},
+    {KeyDel, DeleteItem},
+    {KeyAltP, Print},
+};
+
+constexpr KeyCommand AccountKeys[] = {
+    {KeyF2, AskPrice},
+    {KeyF3, AskBalance},
+    {KeyF4, [](ListScreenState& state) { AskAfterBalance(state, PurchaseInfoRequest); }},
+    {KeyF5, [](ListScreenState& state) { AskAfterBalance(state, DividendInfoRequest); }},
+    {KeyF6, [](ListScreenState& state) { AskAfterBalance(state, RedemptionInfoRequest); }},
+};
+
+constexpr KeyCommand StockKeys[] = {
+    {KeyF2, LoginToQuotes}, {KeyF3, AskQuote}, {KeyF4, OptionCodes}, {KeyF5, BeepOnly}, {KeyF6, BeepOnly},
+};
+
+template <int Count>
+constexpr ModeKeys Keys(const KeyCommand (&commands)[Count]) {
+    return {commands, Count};
 }
 
-void StockCommand(ListScreenState& state, int key) {
-    switch (key) {
-        case KeyF2: LoginToQuotes(state); break;
-        case KeyF3: AskQuote(state); break;
-        case KeyF4: OptionCodes(state); break;
-        case KeyF5:
-        case KeyF6: Beep(); break;
-    }
-}
+constexpr ModeKeys KeysOfMode[] = {/* AccountMode */ Keys(AccountKeys), /* TransferMode */ Keys(AccountKeys),
+                                   /* StockMode */ Keys(StockKeys)};
 
-// The keys both screens treat alike; false for the keys that differ.
-bool CommonCommand(ListScreenState& state, int key) {
-    switch (key) {
-        case KeyF1: Call(state); return true;
-        case KeyF7: MoveItemUp(state); return true;
-        case KeyF8: MoveItemDown(state); return true;
-        case KeyF9: HangUpCall(state); return true;
-        case KeyUp: MoveUp(state); return true;
-        case KeyDown: MoveDown(state); return true;
-        case KeyPgUp: PageUp(state); return true;
-        case KeyPgDn: PageDown(state); return true;
-        case KeyLeft: FieldCursorLeft(state); return true;
-        case KeyRight: FieldCursorRight(state); return true;
-        case KeyIns: AddItem(state); return true;
-        case KeyDel: DeleteItem(state); return true;
-        case KeyAltP: Print(state); return true;
-        default: return false;
+// Runs the key's command of the table; false when the table has none.
+bool RunKey(ModeKeys keys, ListScreenState& state, int key) {
+    for (int i = 0; i < keys.Count; ++i) {
+        if (keys.Commands[i].Key != key) continue;
+        keys.Commands[i].Run(state);
+        return true;
     }
+    return false;
 }
 
 bool QuitKey(ListScreenState& state) { return ExtendedKey && state.LastKey == KeyF10; }
@@ -249,18 +269,9 @@ bool IsWholeNumber(std::string_view text) {
     return std::all_of(text.begin() + static_cast<long>(i), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-namespace {
-
-// The keys of each mode beyond the common ones: the transfer screen's list takes the account keys.
-void (*const ModeCommands[])(ListScreenState& state, int key) = {/* AccountMode */ AccountCommand,
-                                                                 /* TransferMode */ AccountCommand,
-                                                                 /* StockMode */ StockCommand};
-
-}   // namespace
-
 void ListCommand(ListScreenState& state, int key) {
     if (!IsListKey(key) || key == KeyF10) return;
-    if (!CommonCommand(state, key)) ModeCommands[state.Mode](state, key);
+    if (!RunKey(Keys(CommonKeys), state, key)) RunKey(KeysOfMode[state.Mode], state, key);
     UseScheme(Normal);
     PaintTotal(state);
 }
