@@ -34,7 +34,7 @@ void SendEveryRequest() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartHeadless();
     SetDefaultSettings();
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     fuzz::WriteWholeFile("MAIN.ACT", data, size);
     bool loaded = fuzz::RunUntilEnd([] { LoadAccounts(); });
     if (!loaded) return 0;

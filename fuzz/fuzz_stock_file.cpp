@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartHeadless();
     SetDefaultSettings();
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     fuzz::WriteWholeFile("STOCKS.STK", data, size);
     bool loaded = fuzz::RunUntilEnd([] { LoadStocks(); });
     if (!loaded) return 0;

@@ -8,6 +8,8 @@
 #include "core/date.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "platform/files.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -47,11 +49,11 @@ const ListDescription Descriptions[] = {
     {ListKind::Accounts, sizeof(FundAccount), TableSlots, ".ACT", "END", true, AccountFields,
      static_cast<int>(std::size(AccountFields)), [](int slot) { return reinterpret_cast<char*>(&Accounts[slot]); },
      &AccountCount, RevalueAccount, PriceFromValue,
-     [](int slot) { return Accounts[slot].Shares * Accounts[slot].Price; }, AccountFilePath},
+     [](int slot) { return Accounts[slot].Shares * Accounts[slot].Price; }, Settings.AccountFileName},
     {ListKind::Stocks, sizeof(StockItem), TableSlots, ".STK", "@@@", false, StockFields,
      static_cast<int>(std::size(StockFields)), [](int slot) { return reinterpret_cast<char*>(&Stocks[slot]); },
      &StockCount, RevalueStock, nullptr, [](int slot) { return Stocks[slot].Shares * Stocks[slot].Price; },
-     StockFilePath},
+     Settings.StockFileName},
 };
 
 char* FieldBytes(ListKind kind, int slot, const ListField& field) { return RecordOf(kind, slot) + field.Offset; }
@@ -88,7 +90,10 @@ const ListField& KeyField(ListKind kind) {
 
 char* RecordOf(ListKind kind, int slot) { return Describe(kind).Record(slot); }
 int& CountOf(ListKind kind) { return *Describe(kind).Count; }
-std::string ListFilePath(ListKind kind) { return Describe(kind).FilePath(); }
+std::string ListFilePath(ListKind kind) {
+    std::string name = DosNameOnDisk(Text(Describe(kind).FileName));
+    return name.empty() ? name : name + Describe(kind).Extension;
+}
 
 bool IsEndMarker(ListKind kind, int slot) {
     return FieldString(kind, slot, KeyField(kind)) == Describe(kind).EndMarker;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/pstring.h"
 #include "core/real48.h"
 #include "platform/clock.h"
 
@@ -57,9 +58,9 @@ struct ListDescription {
     char* (*Record)(int slot);
     int* Count;   // the items before the end marker
     void (*Revalue)(int slot);
-    void (*Reprice)(int slot);   // null where no field Reprices
-    Real48 (*Worth)(int slot);   // shares times price, as the total sums it
-    std::string (*FilePath)();   // the file on disk; empty for no DOS name
+    void (*Reprice)(int slot);    // null where no field Reprices
+    Real48 (*Worth)(int slot);    // shares times price, as the total sums it
+    const PString<8>& FileName;   // of the settings record, before the extension
 };
 
 const ListDescription& Describe(ListKind kind);
@@ -70,6 +71,9 @@ const ListField& KeyField(ListKind kind);
 
 char* RecordOf(ListKind kind, int slot);
 int& CountOf(ListKind kind);
+// The file on disk: the settings' name and the extension. A name of the
+// settings record that is no DOS name is no file: empty, so nothing is read or
+// written under it, and the user is asked as for a missing file.
 std::string ListFilePath(ListKind kind);
 bool IsEndMarker(ListKind kind, int slot);
 void CountList(ListKind kind);   // counts the list anew from the table

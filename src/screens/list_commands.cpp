@@ -371,7 +371,7 @@ void RunAccountScreen(ListScreenState& state) {
     PaintPage(state);
     RunListLoop(state);
     HangUp();
-    SaveAccounts();
+    SaveListTable(ListKind::Accounts);
     RemoveKeptEdits(ListKind::Accounts);   // restored edits are in the file now
 }
 
@@ -389,6 +389,6 @@ void RunStockScreen(ListScreenState& state) {
     PaintPage(state);
     RunListLoop(state);
     HangUp();
-    SaveStocks();
+    SaveListTable(ListKind::Stocks);
     RemoveKeptEdits(ListKind::Stocks);
 }

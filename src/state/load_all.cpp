@@ -18,8 +18,8 @@ bool MonochromeForced = false;
 void LoadAll() {
     MonoDisplay = true;
     Today = SystemDate();
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     LoadSettings();
     MonoDisplay = MonochromeForced || Settings.MonitorType == 0;
     SetDialPrefixFromSettings();

@@ -72,27 +72,22 @@ namespace {
 struct ListLoader {
     ListKind Kind;
     const char* Missing;   // "Can't find Account File "
-    const PString<8>& FileName;
     void (*Declined)();
-    bool (*Read)();
-    bool (*Create)();
 };
 
 void EndOnDecline() { EndProgram(0); }
 
 const ListLoader Loaders[] = {
-    {ListKind::Accounts, "Can't find Account File ", Settings.AccountFileName, EndOnDecline, ReadAccountFile,
-     CreateAccountFile},
-    {ListKind::Stocks, "Can't find Stock File ", Settings.StockFileName, AskForOtherStockFile, ReadStockFile,
-     CreateStockFile},
+    {ListKind::Accounts, "Can't find Account File ", EndOnDecline},
+    {ListKind::Stocks, "Can't find Stock File ", AskForOtherStockFile},
 };
 
 void LoadList(const ListLoader& loader) {
     std::string question = std::string(Describe(loader.Kind).Extension) + " - shall I create it ? (Y/N)";
-    while (!loader.Read()) {
-        if (!AskToCreateListFile(loader.Missing, Text(loader.FileName), question))
+    while (!ReadListTable(loader.Kind)) {
+        if (!AskToCreateListFile(loader.Missing, Text(Describe(loader.Kind).FileName), question))
             loader.Declined();
-        else if (!loader.Create())
+        else if (!CreateListTable(loader.Kind))
             EndForUnwritableFile();
     }
 }

@@ -63,17 +63,17 @@ const ListCase ListCases[] = {
     {"the sample stocks", "STOCKS.STK", [](const TempFolder& f) { ImportSample(f, "stocks.csv", "STOCKS.STK"); }},
     {"an empty account list", "MAIN.ACT",
      [](const TempFolder& f) {
-         ClearAccounts();
+         ClearListTable(ListKind::Accounts);
          WriteAccountFile(f, "MAIN.ACT");
      }},
     {"an empty stock list", "STOCKS.STK",
      [](const TempFolder& f) {
-         ClearStocks();
+         ClearListTable(ListKind::Stocks);
          WriteStockFile(f, "STOCKS.STK");
      }},
     {"one fund at two prices, half cents, odd names", "MAIN.ACT",
      [](const TempFolder& f) {
-         ClearAccounts();
+         ClearListTable(ListKind::Accounts);
          Holding(1, "000", "New Account", "0000000000", 3, 0.125);
          Holding(2, "000", "New Account", "0000000000", 1, 0.375);
          Holding(3, "1;2", "Semi; colon \"fund\"", "12:34 56", 1000.333, 9.875);
@@ -84,7 +84,7 @@ const ListCase ListCases[] = {
      }},
     {"stocks whose symbols break beancount's rules", "STOCKS.STK",
      [](const TempFolder& f) {
-         ClearStocks();
+         ClearListTable(ListKind::Stocks);
          Item(1, 0, "F", "Ford", 50, 12.75);
          Item(2, 0, "FX", "A real FX", 1, 3);
          Item(3, 0, "brk/b", "Lower and slash", 2, 300.005);
@@ -110,12 +110,12 @@ void LoadTable(const TempFolder& folder, const char* file) {
         ASSERT_EQ(bytes.size(), sizeof(StockItem) * TableSlots);
         std::memcpy(&Stocks[1], bytes.data(), bytes.size());
         StockCount = 0;
-        while (StockCount < TableSlots && !IsStockEndMarker(Stocks[StockCount + 1])) ++StockCount;
+        while (StockCount < TableSlots && !IsEndMarker(ListKind::Stocks, StockCount + 1)) ++StockCount;
     } else {
         ASSERT_EQ(bytes.size(), sizeof(FundAccount) * TableSlots);
         std::memcpy(&Accounts[1], bytes.data(), bytes.size());
         AccountCount = 0;
-        while (AccountCount < TableSlots && !IsAccountEndMarker(Accounts[AccountCount + 1])) ++AccountCount;
+        while (AccountCount < TableSlots && !IsEndMarker(ListKind::Accounts, AccountCount + 1)) ++AccountCount;
     }
 }
 

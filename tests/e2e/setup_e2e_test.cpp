@@ -14,7 +14,7 @@
 namespace {
 
 std::string AccountFileWith(const char* description) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     Assign(Accounts[1].FundNumber, "012");
     Assign(Accounts[1].Description, description);
     Assign(Accounts[1].AccountNumber, "7305516");

@@ -40,8 +40,8 @@ struct UserFiles {
 UserFiles ReturningUser() {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     Assign(Accounts[1].FundNumber, "315");
     Assign(Accounts[1].Description, "Growth Fund");
     Assign(Stocks[1].Symbol, "ABC");

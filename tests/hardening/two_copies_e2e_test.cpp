@@ -53,8 +53,8 @@ std::vector<std::pair<std::string, std::string>> Contents(const TempFolder& fold
 TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     Assign(Accounts[1].FundNumber, "315");
     Assign(Accounts[1].Description, "Growth Fund");
     TempFolder folder;

@@ -51,7 +51,7 @@ protected:
         ResetHeadlessScreen(true);
         FailWritesAfter(-1);
         SetDefaultSettings();
-        ClearAccounts();
+        ClearListTable(ListKind::Accounts);
         AccountCount = -1;
     }
     void TearDown() override {
@@ -113,7 +113,7 @@ TEST_F(AccountsTest, RecordsAfterTheEightiethAreIgnoredAndTheFileIsLeftAlone) {
     LoadAccounts();
     EXPECT_EQ(AccountCount, 1);
     EXPECT_EQ(ReadFileBytes("MAIN.ACT"), bytes);
-    SaveAccounts();
+    SaveListTable(ListKind::Accounts);
     EXPECT_EQ(ReadFileBytes("MAIN.ACT").size(), 80u * 68u);
 }
 

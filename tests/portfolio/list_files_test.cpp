@@ -67,9 +67,9 @@ struct AccountFiles {
             {{{3, "end"}, {4, "EN"}, {5, "End"}}, 80},   // only "END" itself marks the end
         };
     }
-    static void Clear() { ClearAccounts(); }
+    static void Clear() { ClearListTable(ListKind::Accounts); }
     static void Load() { LoadAccounts(); }
-    static void Save() { SaveAccounts(); }
+    static void Save() { SaveListTable(ListKind::Accounts); }
     // Three items, one number and one length byte damaged; the count they load with.
     static int FillSavedSlots() {
         for (int slot = 1; slot <= 3; ++slot) {
@@ -113,9 +113,9 @@ struct StockFiles {
             {{{2, "@@"}, {3, "@@@@"}, {7, "@@@"}}, 6},
         };
     }
-    static void Clear() { ClearStocks(); }
+    static void Clear() { ClearListTable(ListKind::Stocks); }
     static void Load() { LoadStocks(); }
-    static void Save() { SaveStocks(); }
+    static void Save() { SaveListTable(ListKind::Stocks); }
     static int FillSavedSlots() {
         Stocks[1].Kind = 1;
         Assign(Stocks[1].Symbol, "XYZAB");

@@ -51,7 +51,7 @@ protected:
         ResetHeadlessScreen(true);
         FailWritesAfter(-1);
         SetDefaultSettings();
-        ClearStocks();
+        ClearListTable(ListKind::Stocks);
         StockCount = -1;
     }
     void TearDown() override {
@@ -63,7 +63,7 @@ protected:
 // The rest of the blank record's layout is a case of the list file tests.
 TEST_F(StocksTest, ABlankItemIsDatedToday) {
     Today = {1999, 1, 2};
-    BlankStock(1);
+    BlankRecord(ListKind::Stocks, 1);
     EXPECT_EQ(Stocks[1].PriceYear, 1999);
     EXPECT_EQ(Stocks[1].PriceDay, 2);
 }
@@ -147,22 +147,22 @@ TEST_F(StocksTest, AFileNameOfTheSettingsThatIsNoDosNameTouchesNoFile) {
             std::memcpy(Settings.AccountFileName.Chars, c.Account.data(), c.Account.size());
         };
         useNames();
-        EXPECT_EQ(StockFilePath(), "");
-        EXPECT_EQ(AccountFilePath(), "");
-        EXPECT_FALSE(ReadStockFile());
-        EXPECT_FALSE(ReadAccountFile());
-        EXPECT_FALSE(CreateStockFile());
-        EXPECT_FALSE(CreateAccountFile());
+        EXPECT_EQ(ListFilePath(ListKind::Stocks), "");
+        EXPECT_EQ(ListFilePath(ListKind::Accounts), "");
+        EXPECT_FALSE(ReadListTable(ListKind::Stocks));
+        EXPECT_FALSE(ReadListTable(ListKind::Accounts));
+        EXPECT_FALSE(CreateListTable(ListKind::Stocks));
+        EXPECT_FALSE(CreateListTable(ListKind::Accounts));
         EXPECT_EXIT(
             {
                 useNames();
-                SaveStocks();
+                SaveListTable(ListKind::Stocks);
             },
             ::testing::ExitedWithCode(2), "");
         EXPECT_EXIT(
             {
                 useNames();
-                SaveAccounts();
+                SaveListTable(ListKind::Accounts);
             },
             ::testing::ExitedWithCode(2), "");
         EXPECT_EQ(entries(), before);
@@ -173,12 +173,12 @@ TEST_F(StocksTest, AFileNameOfTheSettingsThatIsNoDosNameTouchesNoFile) {
 
 TEST_F(StocksTest, ANameWithABlankOrLettersBeyondAsciiIsItsUtf8FormOnDisk) {
     Assign(Settings.StockFileName, "M\x81ller");   // "Müller" as the screen shows it
-    SaveStocks();
+    SaveListTable(ListKind::Stocks);
     EXPECT_TRUE(std::filesystem::exists("M\xC3\xBCller.STK"));
     Assign(Settings.StockFileName, std::string("M\x81ller\0\0", 8));
-    EXPECT_TRUE(ReadStockFile()) << "the bytes after a NUL are no part of the name";
+    EXPECT_TRUE(ReadListTable(ListKind::Stocks)) << "the bytes after a NUL are no part of the name";
     Assign(Settings.StockFileName, "MY LIST");
-    SaveStocks();
+    SaveListTable(ListKind::Stocks);
     EXPECT_TRUE(std::filesystem::exists("MY LIST.STK"));
 }
 

@@ -55,8 +55,8 @@ protected:
     void SetUp() override {
         PrinterFolderTest::SetUp();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
         ShowList(AccountMode, 0);

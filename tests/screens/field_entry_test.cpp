@@ -80,8 +80,8 @@ protected:
     void Reset() {
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
         State.CallState = Idle;

@@ -56,7 +56,7 @@ void PutAccount(int slot, const char* fund, const char* description, double shar
 }
 
 void FillAccounts(int count) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     for (int i = 1; i <= count; ++i) PutAccount(i, "315", ("Fund " + std::to_string(i)).c_str(), 1, 2);
     AccountCount = count;
 }
@@ -76,7 +76,7 @@ void PutStock(int slot, uint8_t kind, const char* symbol, const char* name) {
 }
 
 void FillStocks(int count) {
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     for (int i = 1; i <= count; ++i) PutStock(i, 0, "IBM", "Intl Machines");
     StockCount = count;
 }
@@ -115,8 +115,8 @@ protected:
     void SetUp() override {
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
     }

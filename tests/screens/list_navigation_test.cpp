@@ -47,8 +47,8 @@ void PutStock(int slot, uint8_t kind, const char* symbol) {
 }
 
 void FillList(ListScreenMode mode, int count) {
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     AccountCount = StockCount = 0;
     for (int i = 1; i <= count; ++i) {
         if (mode == StockMode)
@@ -218,8 +218,8 @@ protected:
         TempDirTest::SetUp();
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = StockCount = 0;
         UseScheme(Normal);
     }

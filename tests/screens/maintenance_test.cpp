@@ -36,7 +36,7 @@ Real48 R(double value) { return Real48FromDouble(value); }
 
 // Accounts numbered by their description ("Fund 1" ...), so moves can be followed.
 void FillAccounts(int count) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     for (int i = 1; i <= count; ++i) {
         FundAccount& a = Accounts[i];
         Assign(a.FundNumber, "315");
@@ -49,7 +49,7 @@ void FillAccounts(int count) {
 }
 
 void FillStocks(int count) {
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     for (int i = 1; i <= count; ++i) {
         Assign(Stocks[i].Symbol, "S" + std::to_string(i));
         Stocks[i].Shares = R(1);
@@ -62,7 +62,7 @@ std::string DescriptionOf(int slot) { return Text(Accounts[slot].Description); }
 
 bool IsBlankAccount(int slot) {
     FundAccount saved = Accounts[slot];
-    BlankAccount(slot);
+    BlankRecord(ListKind::Accounts, slot);
     bool same = std::memcmp(&saved, &Accounts[slot], sizeof saved) == 0;
     Accounts[slot] = saved;
     return same;
@@ -97,8 +97,8 @@ protected:
     void SetUp() override {
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
         Screen.CallState = Idle;
@@ -128,7 +128,7 @@ TEST_F(MaintenanceTest, InsOnAFullPageShowsTheNextPageWithTheNewItemAlone) {
     // Everything but the fund number is the blank record's.
     FundAccount expected;
     std::memcpy(&expected, &Accounts[21], sizeof expected);
-    BlankAccount(21);
+    BlankRecord(ListKind::Accounts, 21);
     Assign(Accounts[21].FundNumber, "000");
     EXPECT_EQ(std::memcmp(&expected, &Accounts[21], sizeof expected), 0);
 }

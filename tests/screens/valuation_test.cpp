@@ -33,8 +33,8 @@ class Valuation : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetHeadlessScreen();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
     }
@@ -112,7 +112,7 @@ TEST_F(Valuation, RevaluingAnAccountMultipliesSharesByPrice) {
 
 TEST_F(Valuation, RevaluingAStockDatesItToday) {
     Today = {1988, 3, 7};
-    BlankStock(1);
+    BlankRecord(ListKind::Stocks, 1);
     Stocks[1].Shares = R(200);
     Stocks[1].Price = R(10.25);
     Today = {2026, 12, 21};   // a later LoadAll

@@ -48,10 +48,10 @@ protected:
         WriteFileBytes(FundNamesFileName, "One fund\r\n");
         SettingsRecord start = StartingRecord();
         WriteFileBytes(SettingsFileName, RecordBytes(start));
-        ClearAccounts();
-        ClearStocks();
-        SaveAccounts();
-        SaveStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
+        SaveListTable(ListKind::Accounts);
+        SaveListTable(ListKind::Stocks);
         for (const char* name : {"MYFUNDS", "PORTFOLI"})
             WriteFileBytes(std::string(name) + ".ACT", ReadFileBytes("MAIN.ACT"));
         WriteFileBytes("MYSTOCKS.STK", ReadFileBytes("STOCKS.STK"));

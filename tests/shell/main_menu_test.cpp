@@ -201,8 +201,8 @@ protected:
         ModemFile = Directory + "/modem.out";
         WriteFileBytes(ModemFile, "");
         setenv("KALVANO_COM1", ModemFile.c_str(), 1);
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         for (int slot = 1; slot <= 25; ++slot) {
             Assign(Accounts[slot].FundNumber, std::to_string(100 + slot));
             Assign(Accounts[slot].Description, "Fund " + std::to_string(slot));

@@ -429,8 +429,8 @@ std::string Bytes(const Record& record) {
 std::vector<E2eFile> OneAccountFiles() {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     Accounts[1] = Account("012", "7305516", "1234");
     Assign(Accounts[1].Description, "Capital Appreciation");
     std::string accounts, stocks;

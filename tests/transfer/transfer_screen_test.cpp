@@ -43,7 +43,7 @@ protected:
         ResetHeadlessScreen();
         SetDefaultSettings();
         SetDialPrefixFromSettings();
-        ClearAccounts();
+        ClearListTable(ListKind::Accounts);
         AccountCount = 0;
         AddAccount("012", "Growth Fund", "7305516", "1234");
         AddAccount("315", "Income Fund", "X57-680", "9876");
@@ -301,7 +301,7 @@ TEST_F(TransferTest, AtTheLastPromptF3ConfirmsAgainAndLeavesWithoutHangingUp) {
 }
 
 TEST_F(TransferTest, F2OnAnEmptyListBeepsAndTheScreenSavesNothing) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     AccountCount = 0;
     PressKey(KeyF2);
     PressKey(KeyDown);
