@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int ItemsPerPage = 20;
-constexpr int LastPage = 4;
 
 constexpr int ListKeyCodes[] = {
     KeyAltP, KeyF1, KeyF2,   KeyF3,   KeyF4,    KeyF5,   KeyF6,   KeyF7,  KeyF8,  KeyF9,
@@ -98,18 +96,32 @@ void Call(ListScreenState& state) {
     state.CallState = Called;
 }
 
+void NoRequest(const FundAccount&) {}
+void NoUsaPrice(const FundAccount&) { Beep(); }   // the USA account has no price request
+
+struct ServiceRequests {
+    void (*Price)(const FundAccount& account);
+    void (*Balance)(const FundAccount& account);
+};
+
+// By FundService.
+constexpr ServiceRequests RequestsOfService[] = {
+    /* Numbered */ {FundPriceRequest, FundBalanceRequest},
+    /* Usa */ {NoUsaPrice, UsaBalanceRequest},
+    /* One */ {OnePriceRequest, OneBalanceRequest},
+    /* Unknown */ {NoRequest, NoRequest},
+};
+
+const ServiceRequests& RequestsOf(const FundAccount& account) {
+    return RequestsOfService[static_cast<int>(ServiceOf(account))];
+}
+
 void AskPrice(ListScreenState& state) {
     if (!InCall(state)) {
         Beep();
         return;
     }
-    const FundAccount& account = CurrentAccount(state);
-    switch (ServiceOf(account)) {
-        case FundService::Numbered: FundPriceRequest(account); break;
-        case FundService::Usa: Beep(); break;   // the USA account has no price request
-        case FundService::One: OnePriceRequest(account); break;
-        case FundService::Unknown: break;
-    }
+    RequestsOf(CurrentAccount(state)).Price(CurrentAccount(state));
 }
 
 void AskBalance(ListScreenState& state) {
@@ -117,13 +129,7 @@ void AskBalance(ListScreenState& state) {
         Beep();
         return;
     }
-    const FundAccount& account = CurrentAccount(state);
-    switch (ServiceOf(account)) {
-        case FundService::Numbered: FundBalanceRequest(account); break;
-        case FundService::Usa: UsaBalanceRequest(account); break;
-        case FundService::One: OneBalanceRequest(account); break;
-        case FundService::Unknown: break;
-    }
+    RequestsOf(CurrentAccount(state)).Balance(CurrentAccount(state));
     state.CallState = InAccount;
 }
 

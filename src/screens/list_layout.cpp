@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int ItemsPerPage = 20;
 constexpr int FirstItemRow = 4;
 constexpr int LastItemRow = 23;
 constexpr int TitleRow = 1;

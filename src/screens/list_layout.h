@@ -31,6 +31,8 @@ struct ScreenColumn {
 };
 
 constexpr int ScreenFields = 8;
+constexpr int ItemsPerPage = 20;
+constexpr int LastPage = 4;   // four pages show all 80 slots
 
 struct ListScreenLayout {
     ListKind Kind;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int ItemsPerPage = 20;
-constexpr int LastPage = 4;
 constexpr int MessageRow = 24;
 constexpr int QuestionColumn = 32;
 constexpr int FullListPause = 3000;
