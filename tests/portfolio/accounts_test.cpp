@@ -17,48 +17,12 @@
 #include "settings/settings.h"
 #include "support/screen_test.h"
 #include "support/record_files.h"
+#include "portfolio/list_files.h"
 #include "state/loaders.h"
 
 namespace {
 
-void DumpScreenToStderr() {
-    for (int row = 1; row <= ScreenHeight; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
-}
-
-std::string Field(std::string_view text, size_t maximum) { return PStringBytes(text, maximum); }
-
-std::string BlankAccountBytes() {
-    return Field("END", 3) + Field("New Account            ", 23) + Field("0000000000", 10) + Field("4952", 4) +
-           std::string(24, '\0');
-}
-
-// An account file of 80 records: fund number "123" in every slot but those given.
-std::string AccountFileBytes(const std::map<int, std::string>& fundNumbers) {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        auto found = fundNumbers.find(slot);
-        std::string record = BlankAccountBytes();
-        record.replace(0, 4, Field(found == fundNumbers.end() ? "123" : found->second, 3));
-        bytes += record;
-    }
-    return bytes;
-}
-
-class AccountsTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        ResetHeadlessScreen(true);
-        FailWritesAfter(-1);
-        SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        AccountCount = -1;
-    }
-    void TearDown() override {
-        FailWritesAfter(-1);
-        TempDirTest::TearDown();
-    }
-};
+using AccountsTest = ListFileTest<AccountFiles>;
 
 TEST_F(AccountsTest, DecliningToCreateTheFileEndsTheProgramWithoutOne) {
     Assign(Settings.AccountFileName, "IRA");
@@ -91,7 +55,7 @@ TEST_F(AccountsTest, AFileThatCannotBeCreatedIsReportedAndEndsTheProgram) {
 // blank file the create question offers (a save renames a new file over it,
 // which the folder alone would allow).
 TEST_F(AccountsTest, AFileTheUserMayNotWriteIsNeverReplaced) {
-    const std::string old = AccountFileBytes({{1, "315"}, {2, "END"}});
+    const std::string old = AccountsTest::FileBytes({{1, "315"}, {2, "END"}});
     WriteFileBytes("MAIN.ACT", old);
     chmod("MAIN.ACT", 0);
     chmod(".", 0777);
@@ -108,7 +72,7 @@ TEST_F(AccountsTest, AFileTheUserMayNotWriteIsNeverReplaced) {
 }
 
 TEST_F(AccountsTest, RecordsAfterTheEightiethAreIgnoredAndTheFileIsLeftAlone) {
-    std::string bytes = AccountFileBytes({{2, "END"}}) + AccountFileBytes({}).substr(0, 68);
+    std::string bytes = AccountsTest::FileBytes({{2, "END"}}) + AccountsTest::FileBytes({}).substr(0, 68);
     WriteFileBytes("MAIN.ACT", bytes);
     LoadAccounts();
     EXPECT_EQ(AccountCount, 1);

@@ -17,48 +17,13 @@
 #include "settings/settings.h"
 #include "support/screen_test.h"
 #include "support/record_files.h"
+#include "portfolio/list_files.h"
 #include "state/loaders.h"
 #include "core/date.h"
 
 namespace {
 
-std::string Field(std::string_view text, size_t maximum) { return PStringBytes(text, maximum); }
-
-std::string Word(int value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
-
-// Dated 21 December 2026, the date the headless screen fixes.
-std::string BlankStockBytes() {
-    return std::string(1, '\0') + Field("@@@", 7) + Field("Insert name here    ", 20) + std::string(12, '\0') +
-           Word(2026) + Word(12) + Word(21) + std::string(12, '\0');
-}
-
-// A stock file of 80 records: symbol "ABC" in every slot but those given.
-std::string StockFileBytes(const std::map<int, std::string>& symbols) {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        auto found = symbols.find(slot);
-        std::string record = BlankStockBytes();
-        record.replace(1, 8, Field(found == symbols.end() ? "ABC" : found->second, 7));
-        bytes += record;
-    }
-    return bytes;
-}
-
-class StocksTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        ResetHeadlessScreen(true);
-        FailWritesAfter(-1);
-        SetDefaultSettings();
-        ClearListTable(ListKind::Stocks);
-        StockCount = -1;
-    }
-    void TearDown() override {
-        FailWritesAfter(-1);
-        TempDirTest::TearDown();
-    }
-};
+using StocksTest = ListFileTest<StockFiles>;
 
 // The rest of the blank record's layout is a case of the list file tests.
 TEST_F(StocksTest, ABlankItemIsDatedToday) {
@@ -82,7 +47,7 @@ TEST_F(StocksTest, DecliningAndPressingEnterLooksForTheDefaultFileAndAsksAgain) 
 }
 
 TEST_F(StocksTest, TheNameQuestionFollowsAnEmptyRowBelowTheAnswer) {
-    WriteFileBytes("BONDS.STK", StockFileBytes({{3, "@@@"}}));
+    WriteFileBytes("BONDS.STK", StocksTest::FileBytes({{3, "@@@"}}));
     Type("no\rBONDS\r");
     LoadStocks();
     EXPECT_EQ(Row(22), "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)no");
@@ -105,7 +70,7 @@ TEST_F(StocksTest, ATypedNameIsUsedAsTypedCutToEightCharacters) {
     for (const Case& c : cases) {
         SetDefaultSettings();
         ResetHeadlessScreen(true);
-        WriteFileBytes(c.FileName, StockFileBytes({}));
+        WriteFileBytes(c.FileName, StocksTest::FileBytes({}));
         Type(std::string("N\r") + c.Typed + "\r");
         LoadStocks();
         EXPECT_EQ(Text(Settings.StockFileName), c.Setting) << c.Typed;
@@ -128,7 +93,7 @@ TEST_F(StocksTest, AFileNameOfTheSettingsThatIsNoDosNameTouchesNoFile) {
         {"..", "."},
     };
     std::filesystem::create_directory("sub");
-    const std::string users = StockFileBytes({});   // as long as a stock file, so it would load as one
+    const std::string users = StocksTest::FileBytes({});   // as long as a stock file, so it would load as one
     for (const char* name : {".profil", ".bashrc", "sub/up.STK", "sub/up.ACT", ".STK", ".ACT", "..STK", "..ACT"})
         WriteFileBytes(name, users);
     auto entries = [] {
