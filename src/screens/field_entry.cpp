@@ -16,22 +16,20 @@
 
 namespace {
 
-// Accounts that keep this fund number (just added, never numbered) share no quotes.
-constexpr std::string_view UnnumberedFund = "000";
 // The entry being typed; never longer than the field's width.
 std::string EditBuffer;
 
-int FieldColumn(ListScreenState& state, int field) { return ColumnOf(state, field); }
+int FieldColumn(const ListScreenState& state, int field) { return ColumnOf(state, field); }
 
-int FieldWidth(ListScreenState& state) { return FieldUnder(state, state.FieldCursor).Width; }
+int FieldWidth(const ListScreenState& state) { return FieldUnder(state, state.FieldCursor).Width; }
 
-bool IsEditableField(ListScreenState& state) {
+bool IsEditableField(const ListScreenState& state) {
     return state.FieldCursor >= 1 && state.FieldCursor <= ScreenFields &&
            (FieldUnder(state, state.FieldCursor).Store & Typed);
 }
 
 // An entry may only go into an item of the list: never into a slot behind it.
-bool CurrentIsListItem(ListScreenState& state) {
+bool CurrentIsListItem(const ListScreenState& state) {
     return state.CurrentItem >= 1 && state.CurrentItem <= CountOfList(state) && state.CurrentItem <= TableSlots &&
            ItemOnPage(state, state.CurrentItem);
 }
@@ -41,9 +39,9 @@ bool IsPrintable(int key) { return !ExtendedKey && key >= 0x20 && key <= 0x7E; }
 bool IsArrow(int key) { return ExtendedKey && (key == KeyUp || key == KeyDown || key == KeyLeft || key == KeyRight); }
 
 // The security code is echoed as asterisks and never drawn in the clear.
-bool EchoMasked(ListScreenState& state) { return FieldUnder(state, state.FieldCursor).Form == FieldForm::Secret; }
+bool EchoMasked(const ListScreenState& state) { return FieldUnder(state, state.FieldCursor).Form == FieldForm::Secret; }
 
-char Echo(ListScreenState& state, int key) { return EchoMasked(state) ? '*' : static_cast<char>(key); }
+char Echo(const ListScreenState& state, int key) { return EchoMasked(state) ? '*' : static_cast<char>(key); }
 
 // Reads the entry as a number; a refused entry beeps when `beep` says so.
 bool ReadEntryNumber(Real48& number, bool beep = true) {
@@ -141,8 +139,10 @@ void SpreadFundQuote(ListScreenState& state) {
     const ListField& fundField = KeyField(kind);
     std::string fund = FieldString(kind, state.CurrentItem, fundField);
     Real48 value = FieldNumber(kind, state.CurrentItem, quote);
+    // Accounts that keep the fund number of one just added (never numbered) share no quotes.
+    bool unnumbered = fund == ShownScreen(state).NewItemKey;
     UseScheme(Normal);
-    for (int i = 1; fund != UnnumberedFund && i <= state.ShownCount && i <= TableSlots; ++i) {
+    for (int i = 1; !unnumbered && i <= state.ShownCount && i <= TableSlots; ++i) {
         if (FieldString(kind, i, fundField) != fund) continue;
         SetFieldNumber(kind, i, quote, value);
         if (quote.Store & Revalues) list.Revalue(i);

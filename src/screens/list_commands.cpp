@@ -20,7 +20,6 @@
 
 namespace {
 
-
 constexpr int ListKeyCodes[] = {
     KeyAltP, KeyF1, KeyF2,   KeyF3,   KeyF4,    KeyF5,   KeyF6,   KeyF7,  KeyF8,  KeyF9,
     KeyF10,  KeyUp, KeyPgUp, KeyLeft, KeyRight, KeyDown, KeyPgDn, KeyIns, KeyDel,
@@ -80,12 +79,14 @@ FundService ServiceOf(const FundAccount& account) {
     return FundService::Unknown;
 }
 
-bool InCall(ListScreenState& state) { return state.CallState == Called || state.CallState == InAccount; }
+bool InCall(const ListScreenState& state) { return state.CallState == Called || state.CallState == InAccount; }
 
-const FundAccount& CurrentAccount(ListScreenState& state) {
+const FundAccount& CurrentAccount(const ListScreenState& state) {
     return Accounts[std::clamp(state.CurrentItem, 0, TableSlots)];
 }
-const StockItem& CurrentStock(ListScreenState& state) { return Stocks[std::clamp(state.CurrentItem, 0, TableSlots)]; }
+const StockItem& CurrentStock(const ListScreenState& state) {
+    return Stocks[std::clamp(state.CurrentItem, 0, TableSlots)];
+}
 
 void Call(ListScreenState& state) {
     if (state.CallState != Idle) {
@@ -238,7 +239,7 @@ bool RunKey(ModeKeys keys, ListScreenState& state, int key) {
     return false;
 }
 
-bool QuitKey(ListScreenState& state) { return ExtendedKey && state.LastKey == KeyF10; }
+bool QuitKey(const ListScreenState& state) { return ExtendedKey && state.LastKey == KeyF10; }
 
 // A port that could not be opened is said on the message line (row 24, the
 // legend's first row) until the next key brings the legend back.

@@ -84,7 +84,7 @@ namespace {
 bool MovesCursor(char c) { return c == '\r' || c == '\n' || c == '\b' || c == '\a'; }
 
 // The end marker, or a slot the table does not have.
-bool IsEndOfList(ListScreenState& state, int item) {
+bool IsEndOfList(const ListScreenState& state, int item) {
     if (item < 1 || item > TableSlots) return true;
     return IsEndMarker(ShownList(state), item);
 }
@@ -94,7 +94,7 @@ void WriteAt(int column, int row, std::string_view text) {
     WriteInRow(text);
 }
 
-void PaintFields(ListScreenState& state, int item, int row) {
+void PaintFields(const ListScreenState& state, int item, int row) {
     for (int field = 1; field <= ScreenFields; ++field)
         WriteAt(ColumnOf(state, field), row, FieldText(ShownList(state), item, FieldUnder(state, field)));
 }

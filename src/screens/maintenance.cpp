@@ -67,7 +67,7 @@ bool AnsweredYes(ListScreenState& state) {
     return !ExtendedKey && (key == 'y' || key == 'Y');
 }
 
-bool IsListItem(ListScreenState& state, int item) {
+bool IsListItem(const ListScreenState& state, int item) {
     return item >= 1 && item <= CountOfList(state) && item <= TableSlots;
 }
 

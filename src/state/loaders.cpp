@@ -18,10 +18,11 @@ namespace {
 
 // "Can't find <what><name><extension> - shall I create it ? (Y/N)", the name
 // and question in the Normal scheme after the message's own.
-bool AskToCreateListFile(std::string_view what, const std::string& name, std::string_view question) {
+bool AskToCreateListFile(std::string_view what, ListKind kind) {
     ShowMessage(what);
-    WriteText(name);
-    WriteText(question);
+    WriteText(Text(Describe(kind).FileName));
+    WriteText(Describe(kind).Extension);
+    WriteText(" - shall I create it ? (Y/N)");
     return AnswerIsYes(ReadLine());
 }
 
@@ -83,9 +84,8 @@ const ListLoader Loaders[] = {
 };
 
 void LoadList(const ListLoader& loader) {
-    std::string question = std::string(Describe(loader.Kind).Extension) + " - shall I create it ? (Y/N)";
     while (!ReadListTable(loader.Kind)) {
-        if (!AskToCreateListFile(loader.Missing, Text(Describe(loader.Kind).FileName), question))
+        if (!AskToCreateListFile(loader.Missing, loader.Kind))
             loader.Declined();
         else if (!CreateListTable(loader.Kind))
             EndForUnwritableFile();
