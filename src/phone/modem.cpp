@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "lines/port_line.h"
 #include "phone/requests.h"
 #include "phone/serial_port.h"
 #include "platform/console.h"
-#include "platform/serial_device.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 
