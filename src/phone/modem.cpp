@@ -5,13 +5,13 @@
 #include <string>
 
 #include "lines/port_line.h"
-#include "phone/requests.h"
 #include "phone/serial_port.h"
 #include "platform/console.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 
 std::string DialPrefix = "DT";
+bool OptionQuoteMode = false;
 
 namespace {
 
