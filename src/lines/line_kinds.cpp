@@ -6,11 +6,11 @@
 
 namespace {
 
+// Name, takes a setting, start, stop, byte, poll, progress.
 constexpr LineKind LineKinds[] = {
-    // name     setting  start           stop          byte          poll         progress
-    {"sound",   false,   StartSoundLine, StopToneLine, ToneLineByte, nullptr,     nullptr},
-    {"wav:",    true,    StartWavLine,   StopToneLine, ToneLineByte, nullptr,     nullptr},
-    {"sip",     false,   StartSipLine,   StopSipLine,  SipLineByte,  PollSipLine, SetSipLineProgress},
+    {"sound", false, StartSoundLine, StopToneLine, ToneLineByte, nullptr, nullptr},
+    {"wav:", true, StartWavLine, StopToneLine, ToneLineByte, nullptr, nullptr},
+    {"sip", false, StartSipLine, StopSipLine, SipLineByte, PollSipLine, SetSipLineProgress},
 };
 
 }   // namespace

@@ -190,4 +190,3 @@ bool HoldsAccount(std::string_view accounts) {
     }
     return false;
 }
-

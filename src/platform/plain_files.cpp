@@ -55,9 +55,7 @@ std::string ResolvedPath(const std::string& path) {
 
 bool MakePrivateFolder(std::string& pattern) { return mkdtemp(pattern.data()) != nullptr; }   // made 0700
 
-bool MakeLink(const std::string& target, const std::string& link) {
-    return symlink(target.c_str(), link.c_str()) == 0;
-}
+bool MakeLink(const std::string& target, const std::string& link) { return symlink(target.c_str(), link.c_str()) == 0; }
 
 NewFile WriteNewPrivateFile(const std::string& path, std::string_view bytes) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);
