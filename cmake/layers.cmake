@@ -3,7 +3,7 @@
 # include. CMakeLists.txt makes one static library per layer linked to exactly
 # these; cmake/check-layers.cmake refuses every include outside them.
 # docs/architecture.md draws the same map.
-set(KALVANO_LAYERS platform core ui settings portfolio lines phone state screens data program)
+set(KALVANO_LAYERS platform core ui settings portfolio lines phone state data screens program)
 
 set(KALVANO_LAYER_USES_platform "")
 set(KALVANO_LAYER_USES_core platform)
@@ -13,6 +13,6 @@ set(KALVANO_LAYER_USES_portfolio settings core platform)
 set(KALVANO_LAYER_USES_lines platform)
 set(KALVANO_LAYER_USES_phone lines portfolio settings ui core platform)
 set(KALVANO_LAYER_USES_state phone portfolio settings ui core platform)
-set(KALVANO_LAYER_USES_screens state phone portfolio settings ui core platform)
 set(KALVANO_LAYER_USES_data portfolio core platform)
+set(KALVANO_LAYER_USES_screens state phone portfolio settings ui core platform)
 set(KALVANO_LAYER_USES_program screens state phone portfolio settings ui core platform)
