@@ -8,6 +8,7 @@
 #include "fuzz_support.h"
 #include "phone/requests.h"
 #include "portfolio/accounts.h"
+#include "portfolio/table_file.h"
 #include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "state/loaders.h"

@@ -7,6 +7,7 @@
 #include "fuzz_support.h"
 #include "phone/requests.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "state/loaders.h"

@@ -4,6 +4,7 @@
 #include "core/date.h"
 #include "data/csv.h"
 #include "data/list_columns.h"
+#include "portfolio/table_file.h"
 
 namespace {
 

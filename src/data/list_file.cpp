@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/files.h"
+#include "portfolio/table_file.h"
 
 namespace {
 

@@ -525,6 +525,22 @@ void RunTimeError(int code) {
     EndProgram(code);
 }
 
+bool ReadWholeFile(const std::string& path, std::string& text, size_t limit) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > limit) break;
+    }
+    close(fd);
+    return true;
+}
+
 long long FileSize(const DosFile& file) {
     struct stat info;
     if (file.Handle < 0 || fstat(file.Handle, &info) != 0) return 0;
@@ -677,20 +693,4 @@ void ReleaseFolder() {
     unlink(FolderLockName);   // still locked: no other copy holds it now
     close(FolderLock);
     FolderLock = -1;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat status;
-    bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    bytes.clear();
-    char block[8192];
-    for (ssize_t got = 0; ok && (got = read(fd, block, sizeof block)) != 0;) {
-        if (got < 0 && errno == EINTR) continue;
-        ok = got > 0;
-        if (ok) bytes.append(block, static_cast<size_t>(got));
-    }
-    close(fd);
-    return ok;
 }

@@ -66,15 +66,15 @@ int ReadTextLine(DosFile& file, std::string& line, size_t maxLength, FileFailure
 // Text output: the bytes as given (lines end with CR LF by the caller's text).
 int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 
-// The whole of a regular file at that path (taken as it is, no DOS name
-// lookup); false when it is no regular file or cannot be read to its end.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-
 // Ends the program with "Runtime error N" written on the screen and exit code N.
 [[noreturn]] void RunTimeError(int code);
 
 // The error number of a failed system call's errno.
 int DosErrorFromErrno(int error, bool writing);
+
+// A small file named by a plain path, read whole into text: true when it
+// could be opened. Reading stops once text holds more than limit bytes.
+bool ReadWholeFile(const std::string& path, std::string& text, size_t limit);
 
 // The size in bytes of an open file.
 long long FileSize(const DosFile& file);

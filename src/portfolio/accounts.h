@@ -4,7 +4,7 @@
 #pragma once
 #include "core/pstring.h"
 #include "core/real48.h"
-#include "portfolio/table_file.h"
+#include "portfolio/list_slots.h"
 
 #pragma pack(push, 1)
 struct FundAccount {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/kept_edits.h"
+#include "portfolio/table_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,11 @@ size_t TableSize(ListKind list) {
     return static_cast<size_t>(description.RecordSize) * static_cast<size_t>(description.RecordCount);
 }
 
-bool ReadWhole(const std::string& name, std::string& bytes) { return ReadWholeFile(ResolveDosName(name), bytes); }
+// The file named, or false when it cannot be opened; a file longer than the list's
+// is read only as far as shows that it is.
+bool ReadWhole(ListKind list, const std::string& name, std::string& bytes) {
+    return ReadWholeFile(ResolveDosName(name), bytes, TableSize(list));
+}
 
 }   // namespace
 
@@ -29,7 +34,7 @@ std::string SetAsideName(ListKind list) { return KeptEditsName(list) + AsideSuff
 
 bool HasUnsavedEdits(ListKind list) {
     std::string file;
-    if (!ReadWhole(ListFileName(list), file)) return true;
+    if (!ReadWhole(list, ListFileName(list), file)) return true;
     return file.size() != TableSize(list) || std::memcmp(file.data(), TableBytes(list), file.size()) != 0;
 }
 
@@ -43,13 +48,13 @@ bool KeepEdits(ListKind list) {
 
 KeptState FindKeptEdits(ListKind list) {
     std::string bytes;
-    if (!ReadWhole(KeptEditsName(list), bytes)) return KeptState::None;
+    if (!ReadWhole(list, KeptEditsName(list), bytes)) return KeptState::None;
     return bytes.size() == TableSize(list) ? KeptState::Whole : KeptState::Damaged;
 }
 
 bool RestoreKeptEdits(ListKind list) {
     std::string bytes;
-    if (!ReadWhole(KeptEditsName(list), bytes) || bytes.size() != TableSize(list)) return false;
+    if (!ReadWhole(list, KeptEditsName(list), bytes) || bytes.size() != TableSize(list)) return false;
     std::memcpy(TableBytes(list), bytes.data(), bytes.size());
     CountList(list);
     return true;

@@ -111,6 +111,13 @@ void CountList(ListKind kind) {
     *list.Count = count;
 }
 
+Real48 ListTotal(ListKind kind) {
+    const ListDescription& list = Describe(kind);
+    Real48 total = Real48Zero();
+    for (int i = 1; i <= *list.Count; ++i) total = total + list.Worth(i);
+    return total;
+}
+
 void BlankRecord(ListKind kind, int slot) {
     const ListDescription& list = Describe(kind);
     std::memset(RecordOf(kind, slot), 0, static_cast<size_t>(list.RecordSize));

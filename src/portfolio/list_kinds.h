@@ -77,6 +77,9 @@ int& CountOf(ListKind kind);
 std::string ListFilePath(ListKind kind);
 bool IsEndMarker(ListKind kind, int slot);
 void CountList(ListKind kind);   // counts the list anew from the table
+// The sum of shares times price over the list's items: a stored value that
+// differs from it is not summed.
+Real48 ListTotal(ListKind kind);
 void BlankRecord(ListKind kind, int slot);
 void CopyRecord(ListKind kind, int to, int from);
 void SwapRecords(ListKind kind, int first, int second);

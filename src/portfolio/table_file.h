@@ -5,8 +5,7 @@
 #include <string>
 
 #include "portfolio/list_kinds.h"
-
-constexpr int TableSlots = 80;
+#include "portfolio/list_slots.h"
 
 // Slots 1 to 80 blank.
 void ClearListTable(ListKind kind);

@@ -5,7 +5,7 @@
 #include "platform/console.h"
 #include "screens/document.h"
 #include "screens/viewer.h"
-#include "screens/list_commands.h"
+#include "screens/list_screens.h"
 #include "screens/setup_screen.h"
 #include "ui/screen_kit.h"
 #include "screens/transfer_screen.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The account screen and the stock screen: the key loop, the command keys with
-// the call state, and the navigation over the list.
+// The command keys of the account and stock screens with the call state, and
+// the navigation over the list.
 #include <algorithm>
 #include <string>
 
@@ -8,11 +8,9 @@
 #include "phone/requests.h"
 #include "platform/console.h"
 #include "portfolio/accounts.h"
-#include "portfolio/kept_edits.h"
 #include "portfolio/stocks.h"
 #include "screens/report.h"
 #include "screens/list_commands.h"
-#include "screens/field_entry.h"
 #include "screens/list_layout.h"
 #include "screens/maintenance.h"
 #include "screens/option_codes.h"
@@ -239,29 +237,6 @@ bool RunKey(ModeKeys keys, ListScreenState& state, int key) {
     return false;
 }
 
-bool QuitKey(const ListScreenState& state) { return ExtendedKey && state.LastKey == KeyF10; }
-
-// A port that could not be opened is said on the message line (row 24, the
-// legend's first row) until the next key brings the legend back.
-void RunListLoop(ListScreenState& state) {
-    state.LastKey = 0;
-    ExtendedKey = false;
-    bool portMessage = TakePortFailure();
-    if (portMessage) ShowMessage(PortFailedMessage);
-    while (!QuitKey(state)) {
-        if (state.FieldCursor != 0) {
-            FieldEntry(state);
-            continue;
-        }
-        state.LastKey = ReadKeyCode();
-        if (portMessage) {
-            PaintLegendOfScreen(state);
-            portMessage = false;
-        }
-        if (ExtendedKey && IsListKey(state.LastKey)) ListCommand(state, state.LastKey);
-    }
-}
-
 }   // namespace
 
 bool IsListKey(int code) {
@@ -365,37 +340,4 @@ void PageUp(ListScreenState& state) {
     --state.CurrentPage;
     PaintPage(state);
     LandOnFirstItem(state, field);
-}
-
-void RunAccountScreen(ListScreenState& state) {
-    UseScheme(Normal);
-    ClearScreen();
-    state.FieldCursor = 0;
-    state.CallState = Idle;
-    PaintAccountLegend();
-    state.Mode = AccountMode;
-    PaintHeader(state);
-    PaintPage(state);
-    RunListLoop(state);
-    HangUp();
-    SaveListTable(ListKind::Accounts);
-    RemoveKeptEdits(ListKind::Accounts);   // restored edits are in the file now
-}
-
-void RunStockScreen(ListScreenState& state) {
-    state.FieldCursor = 0;
-    state.CurrentItem = 1;
-    state.CurrentPage = 1;
-    state.CallState = Idle;
-    OptionQuoteMode = false;
-    UseScheme(Normal);
-    ClearScreen();
-    state.Mode = StockMode;
-    PaintHeader(state);
-    PaintStockLegend();
-    PaintPage(state);
-    RunListLoop(state);
-    HangUp();
-    SaveListTable(ListKind::Stocks);
-    RemoveKeptEdits(ListKind::Stocks);
 }

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The account and stock screens: the key loop, the command keys with the call
-// state, and the navigation over the list.
+// The command keys of the list screens with the call state, and the
+// navigation over the list.
 #pragma once
 #include <string_view>
 
 #include "screens/list_state.h"
 
-void RunAccountScreen(ListScreenState& state);
-void RunStockScreen(ListScreenState& state);
 void ListCommand(ListScreenState& state, int key);
 void MoveUp(ListScreenState& state);
 void MoveDown(ListScreenState& state);

@@ -6,8 +6,8 @@
 #include "platform/console.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "screens/list_layout.h"
-#include "screens/valuation.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "core/date.h"
@@ -229,6 +229,8 @@ void PaintHeader(ListScreenState& state) {
     UseScheme(Normal);
     PaintHeaderDate();
 }
+
+void ComputeTotal(ListScreenState& state) { state.PortfolioTotal = ListTotal(ShownList(state)); }
 
 void PaintTotal(ListScreenState& state) {
     int column = CursorColumn();

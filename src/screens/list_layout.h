@@ -75,6 +75,8 @@ void PaintItemFields(ListScreenState& state, int item);
 void PaintPage(ListScreenState& state);
 void PaintHeader(ListScreenState& state);
 void PaintTotal(ListScreenState& state);
+// The total of the list shown, into the state's PortfolioTotal.
+void ComputeTotal(ListScreenState& state);
 void PaintAccountLegend();
 void PaintStockLegend();
 void PaintLegendOfScreen(const ListScreenState& state);   // the legend of the mode shown

@@ -12,7 +12,6 @@
 #include "portfolio/list_kinds.h"
 #include "portfolio/table_file.h"
 #include "screens/list_layout.h"
-#include "screens/valuation.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "core/date.h"

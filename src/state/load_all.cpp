@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
 #include "ui/screen_kit.h"

@@ -11,6 +11,7 @@
 #include "portfolio/fund_names.h"
 #include "portfolio/list_kinds.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 

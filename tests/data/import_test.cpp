@@ -9,6 +9,7 @@
 #include "data_tool.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "support/record_files.h"
 
 namespace {

@@ -13,12 +13,13 @@
 #include "data_tool.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "screens/field_entry.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
 #include "screens/maintenance.h"
 #include "screens/report.h"
-#include "screens/valuation.h"
+#include "screens/list_screens.h"
 #include "support/record_files.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "portfolio/accounts.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"

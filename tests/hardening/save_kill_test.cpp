@@ -30,6 +30,7 @@
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
 #include "support/record_files.h"

@@ -18,6 +18,7 @@
 #include "support/screen_test.h"
 #include "support/record_files.h"
 #include "portfolio/list_files.h"
+#include "portfolio/table_file.h"
 #include "state/loaders.h"
 
 namespace {

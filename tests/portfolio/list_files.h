@@ -18,6 +18,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/list_kinds.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
 #include "support/record_files.h"

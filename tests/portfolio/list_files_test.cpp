@@ -12,6 +12,7 @@
 
 #include "platform/exit_chain.h"
 #include "portfolio/list_files.h"
+#include "portfolio/table_file.h"
 #include "state/loaders.h"
 
 namespace {

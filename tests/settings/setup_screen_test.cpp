@@ -13,6 +13,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/fund_names.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "state/load_all.h"
 #include "ui/screen_kit.h"

@@ -3,6 +3,7 @@
 
 #include "settings/settings.h"
 #include "core/date.h"
+#include "portfolio/table_file.h"
 
 namespace {
 
