@@ -29,6 +29,9 @@ struct DosFile {
     // create: the operations in between do nothing and give it again, and the
     // next operation in stopping mode ends the program with it.
     int PendingError = 0;
+    // Why the last failure happened, as its run-time error names it ("No space
+    // left on device", "a folder, not a file"); empty: the error number's text.
+    std::string Cause;
 };
 
 // The path of an existing file whose name matches the DOS name whatever the case,
