@@ -597,6 +597,23 @@ std::string DosNameOnDisk(std::string_view name) {
     return Cp437ToUtf8(name);
 }
 
+bool EnterFolder(const std::string& path, std::string& reason) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        reason = "not a folder";
+        return false;
+    }
+    if (chdir(path.c_str()) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 // --- the folder of the data files ---
 
 bool IsTemporaryName(std::string_view name) {

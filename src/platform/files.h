@@ -101,6 +101,10 @@ extern const SaveCalls SystemSaveCalls;
 // digits chosen at random); true for such a name.
 bool IsTemporaryName(std::string_view name);
 
+// Makes the folder the current one, as if the program had been started there.
+// False, with the reason ("not a folder", the system's text), when it cannot.
+bool EnterFolder(const std::string& path, std::string& reason);
+
 // The lock file by which one copy of the program owns the current folder.
 constexpr char FolderLockName[] = "kv53.lck";
 
