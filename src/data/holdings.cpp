@@ -49,6 +49,7 @@ int CommodityFor(Holdings& holdings, const std::string& source, Real48 price, Co
 
 void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 shares, int shownPlaces,
          const std::string& account, const std::string& description, CommodityRule rule) {
+    JournalList& list = holdings.Lists.back();
     int index = CommodityFor(holdings, source, price, rule);
     Commodity& commodity = holdings.Commodities[index];
     commodity.Places = std::max({commodity.Places, shownPlaces, ExactPlaces(shares)});
@@ -56,15 +57,12 @@ void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 sha
     bool known = false;
     for (const std::string& other : holdings.Accounts) known = known || other == account;
     if (!known) holdings.Accounts.push_back(account);
-    holdings.Total = holdings.Total + shares * price;
+    list.Items += 1;
+    list.Total = list.Total + shares * price;
 }
 
-}   // namespace
-
-Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
-    Holdings holdings;
-    holdings.Total = Real48Zero();
-    if (kind == AccountList) {
+void CollectList(Holdings& holdings, CommodityRule rule) {
+    if (holdings.Lists.back().Kind == AccountList) {
         for (int slot = 1; slot <= AccountCount; ++slot) {
             const FundAccount& account = Accounts[slot];
             std::string source = "F" + Cp437ToUtf8(Text(account.FundNumber));
@@ -79,6 +77,16 @@ Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
             std::string name = std::string(item.Kind == 1 ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(source);
             Add(holdings, source, item.Price, item.Shares, StockShownPlaces, name, Cp437ToUtf8(Text(item.Name)), rule);
         }
+    }
+}
+
+}   // namespace
+
+Holdings CollectHoldings(const std::vector<JournalList>& lists, CommodityRule rule) {
+    Holdings holdings;
+    for (const JournalList& list : lists) {
+        holdings.Lists.push_back({list.Kind, list.FileName, 0, Real48Zero()});
+        CollectList(holdings, rule);
     }
     return holdings;
 }
