@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // kalvano-data: the account and stock lists taken to spreadsheets and
 // plain-text ledgers, and lists typed elsewhere brought back as list files.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -183,6 +184,21 @@ int Export(const Request& request) {
     return 0;
 }
 
+// The faults and the warnings of an import, in the order of their lines.
+void ReportByLine(const std::string& csvPath, const ImportResult& result) {
+    struct Line {
+        const ImportFault* Entry;
+        const char* Kind;
+    };
+    std::vector<Line> lines;
+    for (const ImportFault& warning : result.Warnings) lines.push_back({&warning, "warning: "});
+    for (const ImportFault& fault : result.Faults) lines.push_back({&fault, ""});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line& a, const Line& b) { return a.Entry->Line < b.Entry->Line; });
+    for (const Line& line : lines)
+        std::fprintf(stderr, "%s:%d: %s%s\n", csvPath.c_str(), line.Entry->Line, line.Kind, line.Entry->Reason.c_str());
+}
+
 int Import(const Request& request) {
     const std::string& csvPath = request.Files[0];
     const std::string& outPath = request.Files[1];
@@ -198,8 +214,7 @@ int Import(const Request& request) {
     std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return Failure(csvPath + ": cannot be read");
     ImportResult result = ListFromCsv(csv, kind);
-    for (const ImportFault& fault : result.Faults)
-        std::fprintf(stderr, "%s:%d: %s\n", csvPath.c_str(), fault.Line, fault.Reason.c_str());
+    ReportByLine(csvPath, result);
     if (!result.Faults.empty()) return Failure("nothing written to " + target);
     for (const std::string& note : result.Notes) std::fprintf(stderr, "kalvano-data: %s\n", note.c_str());
     std::string reason;

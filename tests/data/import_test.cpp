@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <sstream>
 
 #include "data_tool.h"
 #include "portfolio/accounts.h"
@@ -35,6 +36,14 @@ std::string RandomText(std::mt19937_64& random, size_t maximum) {
     }
     if (text == "END" || text == "@@@") text = "x";
     return text;
+}
+
+// Every line of standard error a warning about a line of the CSV file.
+bool OnlyWarnings(const std::string& err) {
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("list.csv:", 0) != 0 || line.find(": warning: ") == std::string::npos) return false;
+    return true;
 }
 
 bool SameBytes(const Real48& a, const Real48& b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0; }
@@ -71,7 +80,8 @@ TEST(RoundTrip, AccountsComeBackWithTheSameTextBytesAndStoredNumbers) {
         folder.Write({"list.csv", exported.Out});
         ToolRun imported = RunData(folder, {"import", "list.csv", "BACK.ACT"});
         ASSERT_EQ(imported.Exit, 0) << imported.Err;
-        EXPECT_EQ(imported.Err, "");
+        // Random numbers: a Value is seldom Shares x Price, which is said and taken.
+        EXPECT_TRUE(OnlyWarnings(imported.Err)) << imported.Err;
         EXPECT_EQ(folder.Mode("BACK.ACT"), 0600);
         std::vector<FundAccount> back = RecordsOf<FundAccount>(folder.Read("BACK.ACT"));
         for (int slot = 1; slot <= count; ++slot) {
