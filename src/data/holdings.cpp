@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr char FundPrefix[] = "F";   // of a fund's commodity: F and the fund number
 constexpr int FundShownPlaces = 1;    // shares on the account screen
 constexpr int StockShownPlaces = 0;   // shares on the stock screen
 
@@ -65,7 +66,9 @@ void CollectList(Holdings& holdings, CommodityRule rule) {
     if (holdings.Lists.back().Kind == AccountList) {
         for (int slot = 1; slot <= AccountCount; ++slot) {
             const FundAccount& account = Accounts[slot];
-            std::string source = "F" + Cp437ToUtf8(Text(account.FundNumber));
+            // Appended rather than "F" + ..., which gcc 12 at -O2 warns about (-Wrestrict).
+            std::string source = FundPrefix;
+            source += Cp437ToUtf8(Text(account.FundNumber));
             std::string name = "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(Text(account.AccountNumber));
             Add(holdings, source, account.Price, account.Shares, FundShownPlaces, name,
                 Cp437ToUtf8(Text(account.Description)), rule);
