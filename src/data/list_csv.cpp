@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "data/list_csv.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/date.h"
+#include "core/real48.h"
 #include "data/csv.h"
+#include "data/exact_decimal.h"
 #include "data/list_columns.h"
-#include "portfolio/table_file.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
 
 namespace {
 
@@ -17,8 +23,23 @@ std::string ColumnNames(ListKind kind) {
 
 const char* ListName(ListKind kind) { return kind == ListKind::Accounts ? "an account list" : "a stock list"; }
 
-// The columns of the header row in their order; false with the fault when the
-// header is not one of the kind's lists.
+bool SameName(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+const ListField* FindColumn(ListKind kind, const std::string& name) {
+    const ListDescription& list = Describe(kind);
+    for (int i = 0; i < list.FieldCount; ++i)
+        if (SameName(name, list.Fields[i].Name)) return &list.Fields[i];
+    return nullptr;
+}
+
+// The columns of the header row in their order, nullptr for one that is
+// ignored; false with the fault when the header is not one of the kind's lists.
 bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListField*>& order, ImportResult& result) {
     auto fault = [&](const std::string& reason) {
         result.Faults.push_back({header.Line, reason});
@@ -27,15 +48,15 @@ bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListFi
     ListKind other = kind == ListKind::Accounts ? ListKind::Stocks : ListKind::Accounts;
     order.clear();
     for (const std::string& name : header.Fields) {
-        const ListField* column = FindField(kind, name);
-        if (column == nullptr && FindField(other, name) != nullptr)
+        const ListField* column = FindColumn(kind, name);
+        if (column == nullptr && FindColumn(other, name) != nullptr)
             return fault("the column " + name + " belongs to " + ListName(other) + ", but the output file is " +
                          (kind == ListKind::Accounts ? "an account file (.ACT)" : "a stock file (.STK)"));
         if (column == nullptr)
-            return fault("the column \"" + name + "\" is not one of " + ListName(kind) + " (" + ColumnNames(kind) +
-                         ")");
+            result.Warnings.push_back(
+                {header.Line, "the column \"" + name + "\" is not one of " + ListName(kind) + ": ignored"});
         for (const ListField* taken : order)
-            if (taken == column) return fault("the column " + name + " comes twice");
+            if (column != nullptr && taken == column) return fault("the column " + name + " comes twice");
         order.push_back(column);
     }
     const ListDescription& list = Describe(kind);
@@ -51,9 +72,57 @@ bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListFi
     return true;
 }
 
+// The columns whose cells are numbers: with a semicolon separator their
+// decimal mark may be a comma.
+bool IsNumberColumn(const ListField& column) { return column.Form == FieldForm::Number; }
+
+// "18,37" as "18.37"; a cell with a point as well is left for the number check.
+std::string WithDecimalPoint(const std::string& cell) {
+    if (cell.find('.') != std::string::npos || std::count(cell.begin(), cell.end(), ',') != 1) return cell;
+    std::string number = cell;
+    number[number.find(',')] = '.';
+    return number;
+}
+
+bool IsEmptyRow(const CsvRecord& row) {
+    for (const std::string& field : row.Fields)
+        if (!field.empty()) return false;
+    return true;
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Half a cent, and a little for the binary fractions of the stored numbers
+// (about 12 significant digits).
+bool DiffersByMoreThanHalfACent(Real48 value, Real48 product) {
+    double a = Real48ToDouble(value), b = Real48ToDouble(product);
+    return std::fabs(a - b) > 0.005 + 1e-9 * (1 + std::fabs(b));
+}
+
+// What a spreadsheet may have changed without a sign: said, and taken as written.
+void WarnAboutRow(const CsvRecord& row, int slot, ListKind kind, ImportResult& result) {
+    Real48 shares = FieldNumber(kind, slot, *FindField(kind, "Shares"));
+    Real48 price = FieldNumber(kind, slot, *FindField(kind, "Price"));
+    Real48 value = FieldNumber(kind, slot, *FindField(kind, "Value"));
+    if (kind == ListKind::Accounts) {
+        std::string fund = Text(Accounts[slot].FundNumber);
+        if (AllDigits(fund) && fund.size() < 3)
+            result.Warnings.push_back({row.Line, "FundNumber \"" + fund +
+                                                     "\" has fewer than three digits (a spreadsheet drops leading "
+                                                     "zeros: " +
+                                                     std::string(3 - fund.size(), '0') + fund + "?)"});
+    }
+    Real48 product = shares * price;
+    if (DiffersByMoreThanHalfACent(value, product))
+        result.Warnings.push_back(
+            {row.Line, "Value " + ExactDecimal(value) + " is not Shares x Price (" + FormatFixed(product, 0, 2) + ")"});
+}
+
 // One row into its slot; the first bad cell is the row's fault.
 void StoreRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<const ListField*>& order,
-              ImportResult& result) {
+              bool decimalComma, ImportResult& result) {
     if (row.Fields.size() != order.size()) {
         result.Faults.push_back({row.Line, std::to_string(row.Fields.size()) + " fields, where the header has " +
                                                std::to_string(order.size())});
@@ -61,12 +130,15 @@ void StoreRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<c
     }
     BlankRecord(kind, slot);
     for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == nullptr) continue;
+        std::string cell = decimalComma && IsNumberColumn(*order[i]) ? WithDecimalPoint(row.Fields[i]) : row.Fields[i];
         std::string reason;
-        if (!StoreCell(kind, slot, *order[i], row.Fields[i], reason)) {
+        if (!StoreCell(kind, slot, *order[i], cell, reason)) {
             result.Faults.push_back({row.Line, std::string(order[i]->Name) + " \"" + row.Fields[i] + "\": " + reason});
             return;
         }
     }
+    WarnAboutRow(row, slot, kind, result);
 }
 
 }   // namespace
@@ -90,10 +162,13 @@ ImportResult ListFromCsv(std::string_view csv, ListKind kind) {
     ImportResult result;
     std::vector<CsvRecord> records;
     CsvFault fault;
-    if (!ReadCsv(csv, records, fault)) {
+    char separator = CsvSeparator(csv);
+    if (!ReadCsv(csv, records, fault, separator)) {
         result.Faults.push_back({fault.Line, fault.Reason});
         return result;
     }
+    // A spreadsheet writes rows of empty cells below (or between) the list.
+    records.erase(std::remove_if(records.begin(), records.end(), IsEmptyRow), records.end());
     if (records.empty()) {
         result.Faults.push_back({1, "no header row (" + ColumnNames(kind) + ")"});
         return result;
@@ -107,7 +182,7 @@ ImportResult ListFromCsv(std::string_view csv, ListKind kind) {
                                  std::to_string(rows) + " rows, where a list holds at most " + std::to_string(slots)});
         return result;
     }
-    for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, kind, order, result);
+    for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, kind, order, separator == ';', result);
     for (int slot = rows + 1; slot <= slots; ++slot) BlankRecord(kind, slot);
     CountOf(kind) = rows;
     return result;
