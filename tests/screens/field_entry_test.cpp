@@ -460,7 +460,9 @@ TEST_F(FieldEntryTest, WideResultsAreCutAtTheRightEdgeOfTheRow) {
     Enter("1234567890E5\r");   // the eleventh and twelfth characters beep
     EXPECT_EQ(BeepCount(), 2);
     EXPECT_EQ(Accounts[1].Value, R(1234567890));
-    EXPECT_EQ(RowSpan(4, 70, 11), "1234567890.");
+    // Moved left over the one blank before it, it still needs a column more
+    // than the price leaves it.
+    EXPECT_EQ(RowSpan(4, 69, 12), "1234567890.0");
     EXPECT_EQ(ScreenRowText(5), second);
 }
 
