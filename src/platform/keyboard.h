@@ -17,6 +17,9 @@ int WaitKey();
 // maxLength characters are taken; further ones are dropped without echo.
 // A masked line echoes one asterisk per character.
 std::string ReadLine(int maxLength = 255, bool masked = false);
+// The same, where Esc is the way back: false when Esc was struck (the line
+// then holds what was typed before it, and no line break is written).
+bool ReadLineOrEscape(std::string& line, int maxLength = 255);
 
 void ToneOn(int hertz);
 void ToneOff();
