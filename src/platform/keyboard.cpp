@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "platform/terminal_input.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ std::string ReadLine(int maxLength, bool masked) {
 }
 
 bool ReadLineOrEscape(std::string& line, int maxLength) { return ReadLineInto(line, maxLength, false, true); }
+
+bool KeyWaiting() {
+    if (Scripted) return !ScriptQueue.empty() && !ScriptQueue.front().Check;
+    return TerminalActive() && TerminalKeyWaiting();
+}
 
 void ToneOn(int hertz) {
     if (Scripted) {

@@ -21,6 +21,10 @@ std::string ReadLine(int maxLength = 255, bool masked = false);
 // then holds what was typed before it, and no line break is written).
 bool ReadLineOrEscape(std::string& line, int maxLength = 255);
 
+// True when a key is already typed and waits (type-ahead, a paste): the next
+// WaitKey returns at once.
+bool KeyWaiting();
+
 void ToneOn(int hertz);
 void ToneOff();
 void Pause(int milliseconds);
@@ -34,6 +38,7 @@ int PendingKeyBytes();
 // Runs the action when the program reaches this point of the script (before it
 // takes the next key): a test looks at the screen in the middle of a run.
 void PushCheck(std::function<void()> action);
+// KeyWaiting is true while the next entry of the script is a key byte.
 // When the queue is empty and the program asks for a key, the scripted backend
 // writes a clear message on standard error and aborts: a test never hangs.
 
