@@ -16,16 +16,6 @@ constexpr int StockShownPlaces = 0;   // shares on the stock screen
 
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-// One part of an account name that both journals take: letters and digits,
-// anything else a hyphen, a capital letter or digit first (else an X before).
-std::string AccountPart(const std::string& text) {
-    std::string part;
-    for (char c : text) part += IsAsciiLetterOrDigit(c) ? c : '-';
-    bool capitalOrDigitFirst =
-        !part.empty() && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'));
-    return capitalOrDigitFirst ? part : "X" + part;
-}
-
 std::string Trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
@@ -61,6 +51,24 @@ void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 sha
 
 }   // namespace
 
+// One part of an account name that both journals take: letters and digits,
+// anything else a hyphen, a capital letter or digit first (else an X before).
+std::string AccountPart(const std::string& text) {
+    std::string part;
+    for (char c : text) part += IsAsciiLetterOrDigit(c) ? c : '-';
+    bool capitalOrDigitFirst =
+        !part.empty() && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'));
+    return capitalOrDigitFirst ? part : "X" + part;
+}
+
+std::string FundHoldingAccount(const std::string& source, const std::string& accountNumber) {
+    return "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(accountNumber);
+}
+
+std::string StockHoldingAccount(bool option, const std::string& symbol) {
+    return std::string(option ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(symbol);
+}
+
 Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
     Holdings holdings;
     holdings.Total = Real48Zero();
@@ -68,7 +76,7 @@ Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
         for (int slot = 1; slot <= AccountCount; ++slot) {
             const FundAccount& account = Accounts[slot];
             std::string source = "F" + Cp437ToUtf8(Text(account.FundNumber));
-            std::string name = "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(Text(account.AccountNumber));
+            std::string name = FundHoldingAccount(source, Text(account.AccountNumber));
             Add(holdings, source, account.Price, account.Shares, FundShownPlaces, name,
                 Cp437ToUtf8(Text(account.Description)), rule);
         }
@@ -76,7 +84,7 @@ Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
         for (int slot = 1; slot <= StockCount; ++slot) {
             const StockItem& item = Stocks[slot];
             std::string source = Cp437ToUtf8(Text(item.Symbol));
-            std::string name = std::string(item.Kind == 1 ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(source);
+            std::string name = StockHoldingAccount(item.Kind == 1, source);
             Add(holdings, source, item.Price, item.Shares, StockShownPlaces, name, Cp437ToUtf8(Text(item.Name)), rule);
         }
     }

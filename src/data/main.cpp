@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/date.h"
+#include "data/command_line.h"
+#include "data/history_commands.h"
 #include "data/journals.h"
 #include "data/list_csv.h"
 #include "data/list_file.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr char HelpText[] =
     "Usage: kalvano-data export [--format csv|hledger|beancount] [--date YYYY-MM-DD]\n"
     "                           [--with-codes] FILE\n"
+    "       kalvano-data export --format hledger|beancount --history FILE\n"
+    "       kalvano-data history|chart [--item ITEM] [--from DATE] [--to DATE] FILE\n"
     "       kalvano-data import [--force] FILE.csv OUT.ACT|OUT.STK\n"
     "       kalvano-data --help | --version\n"
     "\n"
@@ -31,6 +35,13 @@ constexpr char HelpText[] =
     "import reads such a CSV file and writes OUT, an account or stock file as the\n"
     "extension says. Every row is checked as the screens check typed fields; on any\n"
     "bad row nothing is written. An existing OUT is replaced only with --force.\n"
+    "\n"
+    "history prints the list's total at each date of FILE.history, the history\n"
+    "the program keeps beside the list; with --item one holding's shares, price\n"
+    "and value (ITEM is FUND:ACCOUNT, Stk:SYMBOL, Opt:SYMBOL, or either part alone).\n"
+    "chart draws the same values over time, as wide as the terminal. export\n"
+    "--history writes every price of the history, dated, and the shares held from\n"
+    "each date on.\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read, checked or written, 2 a usage\n"
     "error. See kalvano-data(1).\n";
@@ -52,18 +63,9 @@ struct Request {
     JournalDate Date{};
     bool WithCodes = false;
     bool Force = false;
+    bool WithHistory = false;
     std::vector<std::string> Files;
 };
-
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "kalvano-data: %s\nTry 'kalvano-data --help'.\n", message.c_str());
-    return 2;
-}
-
-int Failure(const std::string& message) {
-    std::fprintf(stderr, "kalvano-data: %s\n", message.c_str());
-    return 1;
-}
 
 bool ReadDate(const std::string& text, JournalDate& date) {
     int year = 0, month = 0, day = 0;
@@ -87,24 +89,11 @@ bool ReadFormat(const std::string& text, Format& format) {
     return false;
 }
 
-// The value of an option given as "--name value" or "--name=value".
-bool OptionValue(int argc, char** argv, int& i, const char* name, std::string& value) {
-    size_t length = std::strlen(name);
-    if (std::strncmp(argv[i], name, length) != 0) return false;
-    if (argv[i][length] == '=') {
-        value = argv[i] + length + 1;
-        return true;
-    }
-    if (argv[i][length] != '\0') return false;
-    value = i + 1 < argc ? argv[++i] : "";
-    return true;
-}
-
 // Parses the command line; a usage error gives its message in `error`.
 bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
     request.Command = argv[1];
     if (request.Command != "export" && request.Command != "import") {
-        error = "unknown command '" + request.Command + "' (export or import)";
+        error = "unknown command '" + request.Command + "' (export, import, history or chart)";
         return false;
     }
     bool exporting = request.Command == "export";
@@ -122,6 +111,8 @@ bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
                 return false;
             }
             request.DateGiven = true;
+        } else if (exporting && argument == "--history") {
+            request.WithHistory = true;
         } else if (exporting && argument == "--with-codes") {
             request.WithCodes = true;
         } else if (!exporting && argument == "--force") {
@@ -144,15 +135,16 @@ bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
         error = "--with-codes goes with the CSV format only: journals never hold security codes";
         return false;
     }
+    if (request.WithHistory && (request.OutputFormat == CsvFormat || request.WithCodes || request.DateGiven)) {
+        error = "--history goes with --format hledger or beancount, and without --date or --with-codes";
+        return false;
+    }
     return true;
-}
-
-bool WriteOut(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
 int Export(const Request& request) {
     const std::string& path = request.Files[0];
+    if (request.WithHistory) return ExportHistory(path, request.OutputFormat == BeancountFormat);
     ListKind kind;
     std::string reason;
     if (!ReadListFile(path, kind, reason)) return Failure(path + ": " + reason);
@@ -167,7 +159,7 @@ int Export(const Request& request) {
     }
     if (request.WithCodes && kind == AccountList)
         std::fputs("kalvano-data: the output holds the accounts' security codes: keep it private\n", stderr);
-    if (!WriteOut(text)) return Failure("cannot write to standard output");
+    if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
     return 0;
 }
 
@@ -198,7 +190,7 @@ int Import(const Request& request) {
 }   // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return UsageError("a command is missing (export or import)");
+    if (argc < 2) return UsageError("a command is missing (export, import, history or chart)");
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(HelpText, stdout);
         return 0;
@@ -208,6 +200,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     Today = SystemDate();   // the date of blank stock slots, and of prices unless --date
+    if (IsHistoryCommand(argv[1])) return RunHistoryCommand(argc, argv);
     Request request;
     std::string error;
     if (!ReadRequest(argc, argv, request, error)) return UsageError(error);

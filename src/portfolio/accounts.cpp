@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "portfolio/history.h"
 #include "settings/settings.h"
 
 FundAccount Accounts[TableSlots + 1];
@@ -44,4 +45,9 @@ bool ReadAccountFile() {
 // The account file holds security codes: readable by its owner alone.
 bool CreateAccountFile() { return WriteTableFile(AccountFilePath(), Accounts, ReportFailure, true); }
 
-void SaveAccounts() { WriteTableFile(AccountFilePath(), Accounts, StopOnFailure, true); }
+// A save that fails ends the program; after one that succeeds, the history
+// beside the file takes what changed.
+void SaveAccounts() {
+    WriteTableFile(AccountFilePath(), Accounts, StopOnFailure, true);
+    KeepAccountHistory();
+}

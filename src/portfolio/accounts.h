@@ -34,6 +34,6 @@ void CountAccounts();
 bool ReadAccountFile();
 // Writes the table as a new account file; false when the file cannot be created.
 bool CreateAccountFile();
-void SaveAccounts();
+void SaveAccounts();   // then the history beside the file takes what changed
 std::string AccountFilePath();                         // AccountFileName on disk + ".ACT"; empty for no DOS name
 bool IsAccountEndMarker(const FundAccount& account);   // FundNumber exactly "END"

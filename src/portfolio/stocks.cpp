@@ -6,6 +6,7 @@
 
 #include "core/date.h"
 #include "platform/files.h"
+#include "portfolio/history.h"
 #include "settings/settings.h"
 
 StockItem Stocks[TableSlots + 1];
@@ -46,4 +47,7 @@ bool ReadStockFile() {
 
 bool CreateStockFile() { return WriteTableFile(StockFilePath(), Stocks, ReportFailure, false); }
 
-void SaveStocks() { WriteTableFile(StockFilePath(), Stocks, StopOnFailure, false); }
+void SaveStocks() {
+    WriteTableFile(StockFilePath(), Stocks, StopOnFailure, false);
+    KeepStockHistory();
+}

@@ -37,6 +37,6 @@ void CountStocks();
 bool ReadStockFile();
 // Writes the table as a new stock file; false when the file cannot be created.
 bool CreateStockFile();
-void SaveStocks();
+void SaveStocks();   // then the history beside the file takes what changed
 std::string StockFilePath();                    // StockFileName on disk + ".STK"; empty for no DOS name
 bool IsStockEndMarker(const StockItem& item);   // Symbol exactly "@@@"
