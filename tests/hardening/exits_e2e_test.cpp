@@ -137,12 +137,15 @@ void ExpectTerminalGivenBack(const E2eSession& s, const std::string& terminalNam
     EXPECT_TRUE(modes.c_oflag & OPOST) << "output processing not given back";
 }
 
-void ExpectFilesAsSaved(const TempFolder& folder, const UserFiles& files, bool editsKept = false) {
+// A list saved on the way out has its history beside it.
+void ExpectFilesAsSaved(const TempFolder& folder, const UserFiles& files, bool editsKept = false,
+                        bool accountsSaved = false) {
     EXPECT_EQ(folder.Read("MAIN.ACT"), files.Accounts);
     EXPECT_EQ(folder.Read("STOCKS.STK"), files.Stocks);
     EXPECT_EQ(folder.Read("kv53.cnf"), files.Settings);
     std::vector<std::string> names = {"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"};
     if (editsKept) names = {"MAIN.ACT", "MAIN.ACT.save", "STOCKS.STK", "kv53.cnf", "kv53.nms"};
+    if (accountsSaved) names.insert(names.begin() + 1, "MAIN.ACT.history");
     EXPECT_EQ(folder.Names(), names) << "no temporary file, no core file";
 }
 
@@ -325,7 +328,7 @@ TEST(ExitsE2e, F10SavesTheEditsThenLeavesTheMenuWithCode0AndHangsUp) {
     EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0);
 
     files.Accounts = saved;
-    ExpectFilesAsSaved(folder, files);
+    ExpectFilesAsSaved(folder, files, false, true);
     ASSERT_EQ(saved.size(), sizeof(FundAccount) * TableSlots);
     FundAccount second;
     std::memcpy(&second, saved.data() + sizeof(FundAccount), sizeof second);
