@@ -155,8 +155,8 @@ std::string HistoryAsLedgerJournal(ListKind kind, const std::string& fileName, c
     std::vector<JournalItem> items = ItemsOf(kind, history, LedgerCommodityName);
     std::string out;
     Heading(out, kind, fileName, history, items);
-    Comment(out, "hledger -f FILE balance --value=end," + std::string(PriceCommodity) + " -e DAY values the holdings");
-    Comment(out, "of the day before DAY.");
+    Comment(out, "hledger -f FILE balance -H --value=end," + std::string(PriceCommodity) + " -p 2026-06 values the");
+    Comment(out, "holdings at the end of that period (a day, a month, a year).");
     out += "\ncommodity " + std::string(PriceCommodity) + "\n    format 1,000.00 " + PriceCommodity + "\n";
     for (const JournalItem& item : items)
         out += "\ncommodity \"" + item.Commodity + "\"\n    format 1,000." + std::string(item.Places, '0') + " \"" +
