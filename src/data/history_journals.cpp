@@ -30,45 +30,90 @@ struct DatedChanges {
     std::vector<HistoryRecord> Records;
 };
 
-// A decimal text as a whole number of units of 10^-places.
+// A plain decimal (as the history holds them) as its sign and its digits,
+// with `places` digits after the point.
 struct Decimal {
-    __int128 Units = 0;
-    int Places = 0;
+    bool Negative = false;
+    std::string Digits;   // no point, no leading zeros beyond what the places need
 };
 
-Decimal ParseDecimal(const std::string& text) {
+Decimal Aligned(const std::string& text, size_t places) {
     Decimal number;
-    bool negative = !text.empty() && text[0] == '-';
-    bool fraction = false;
-    for (char c : text) {
-        if (c == '.') fraction = true;
-        if (c < '0' || c > '9') continue;
-        number.Units = number.Units * 10 + (c - '0');
-        if (fraction) ++number.Places;
-    }
-    if (negative) number.Units = -number.Units;
+    number.Negative = !text.empty() && text[0] == '-';
+    std::string body = text.substr(number.Negative ? 1 : 0);
+    size_t point = body.find('.');
+    std::string whole = body.substr(0, point), fraction = point == std::string::npos ? "" : body.substr(point + 1);
+    number.Digits = whole + fraction + std::string(places - fraction.size(), '0');
     return number;
 }
 
-__int128 Scaled(Decimal number, int places) {
-    for (; number.Places < places; ++number.Places) number.Units *= 10;
-    return number.Units;
+size_t PlacesOf(const std::string& text) {
+    size_t point = text.find('.');
+    return point == std::string::npos ? 0 : text.size() - point - 1;
 }
 
-// a - b exactly, in the fewest places that hold it.
-std::string Difference(const std::string& a, const std::string& b) {
-    Decimal x = ParseDecimal(a), y = ParseDecimal(b);
-    int places = std::max(x.Places, y.Places);
-    __int128 units = Scaled(x, places) - Scaled(y, places);
-    for (; places > 0 && units % 10 == 0; --places) units /= 10;
-    bool negative = units < 0;
-    if (negative) units = -units;
-    std::string digits;
-    for (; units > 0; units /= 10) digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(units % 10)));
-    if (static_cast<int>(digits.size()) <= places) digits.insert(0, static_cast<size_t>(places) + 1 - digits.size(), '0');
-    if (places > 0) digits.insert(digits.size() - static_cast<size_t>(places), ".");
-    return (negative ? "-" : "") + digits;
+int CompareMagnitude(std::string a, std::string b) {
+    size_t width = std::max(a.size(), b.size());
+    a.insert(0, width - a.size(), '0');
+    b.insert(0, width - b.size(), '0');
+    return a.compare(b);
 }
+
+// The larger minus the smaller magnitude, digit by digit.
+std::string SubtractMagnitude(std::string larger, std::string smaller) {
+    smaller.insert(0, larger.size() - std::min(larger.size(), smaller.size()), '0');
+    larger.insert(0, smaller.size() - std::min(larger.size(), smaller.size()), '0');
+    std::string result(larger.size(), '0');
+    int borrow = 0;
+    for (size_t i = larger.size(); i-- > 0;) {
+        int digit = (larger[i] - '0') - (smaller[i] - '0') - borrow;
+        borrow = digit < 0;
+        result[i] = static_cast<char>('0' + digit + 10 * borrow);
+    }
+    return result;
+}
+
+std::string AddMagnitude(std::string a, std::string b) {
+    size_t width = std::max(a.size(), b.size()) + 1;
+    a.insert(0, width - a.size(), '0');
+    b.insert(0, width - b.size(), '0');
+    std::string result(width, '0');
+    int carry = 0;
+    for (size_t i = width; i-- > 0;) {
+        int digit = (a[i] - '0') + (b[i] - '0') + carry;
+        carry = digit / 10;
+        result[i] = static_cast<char>('0' + digit % 10);
+    }
+    return result;
+}
+
+}   // namespace
+
+std::string DecimalDifference(const std::string& a, const std::string& b) {
+    size_t places = std::max(PlacesOf(a), PlacesOf(b));
+    Decimal x = Aligned(a, places), y = Aligned(b, places);
+    y.Negative = !y.Negative;
+    std::string digits;
+    bool negative;
+    if (x.Negative == y.Negative) {
+        digits = AddMagnitude(x.Digits, y.Digits);
+        negative = x.Negative;
+    } else if (CompareMagnitude(x.Digits, y.Digits) >= 0) {
+        digits = SubtractMagnitude(x.Digits, y.Digits);
+        negative = x.Negative;
+    } else {
+        digits = SubtractMagnitude(y.Digits, x.Digits);
+        negative = y.Negative;
+    }
+    digits.insert(0, places + 1, '0');   // at least one digit before the point
+    std::string whole = digits.substr(0, digits.size() - places), fraction = digits.substr(digits.size() - places);
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    std::string text = fraction.empty() ? whole : whole + "." + fraction;
+    return text == "0" ? text : (negative ? "-" : "") + text;
+}
+
+namespace {
 
 std::string Unique(const std::string& base, const std::vector<std::string>& taken) {
     std::string name = base;
@@ -123,7 +168,7 @@ std::string SharesChange(std::vector<HistoryRecord>& held, const HistoryRecord& 
     std::string was = before == held.end() ? "0" : before->Shares;
     std::string now = IsRemoval(record) ? "0" : record.Shares;
     ApplyRecord(held, record);
-    std::string change = Difference(now, was);
+    std::string change = DecimalDifference(now, was);
     return change == "0" ? "" : change;
 }
 
@@ -204,7 +249,7 @@ std::string HistoryAsBeancount(ListKind kind, const std::string& fileName, const
             std::string change = SharesChange(held, record);
             if (change.empty()) continue;
             postings += "  " + item.Account + "  " + change + " " + item.Commodity + "\n";
-            postings += "  " + std::string(OpeningAccount) + "  " + Difference("0", change) + " " + item.Commodity + "\n";
+            postings += "  " + std::string(OpeningAccount) + "  " + DecimalDifference("0", change) + " " + item.Commodity + "\n";
         }
         out += "\n" + opening + prices;
         if (!postings.empty()) out += date.Date + " * \"Holdings of " + Plain(fileName) + "\"\n" + postings;

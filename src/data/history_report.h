@@ -55,6 +55,10 @@ std::string ItemReport(const History& history, const HistoryRecord& item, const 
 // dates along the bottom; block characters when unicode, else ASCII.
 std::string ChartText(const std::vector<HistoryPoint>& points, int width, bool unicode);
 
+// a - b exactly for plain decimals (digits, an optional point and minus), in
+// the fewest places that hold it; "0" when they are equal.
+std::string DecimalDifference(const std::string& a, const std::string& b);
+
 // Journals of the history: every price at its date, and the shares each item
 // held from each date on, so that a value at any past date can be asked.
 std::string HistoryAsLedgerJournal(ListKind kind, const std::string& fileName, const History& history);

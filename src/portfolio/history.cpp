@@ -46,9 +46,20 @@ std::vector<std::string> Fields(std::string_view line) {
     return fields;
 }
 
+// As ExactDecimal and FormatFixed write them: an optional minus, digits, and
+// optionally a point and digits; within the range of the stored numbers.
 bool IsNumber(const std::string& text) {
+    size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    size_t point = text.find('.', start);
+    std::string_view whole = std::string_view(text).substr(start, point - start);
+    std::string_view fraction = point == std::string::npos ? "" : std::string_view(text).substr(point + 1);
+    auto allDigits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    bool plain = !whole.empty() && allDigits(whole) && allDigits(fraction) &&
+                 (point == std::string::npos || !fraction.empty());
     Real48 number;
-    return DecimalToReal48(text, number);
+    return plain && DecimalToReal48(text, number);
 }
 
 // Why the line is no record; empty when it is one.

@@ -89,6 +89,23 @@ TEST(HistoryReport, ALineAKillCutShortIsSkippedAndSaid) {
     EXPECT_EQ(run.Err, "kalvano-data: STOCKS.STK.history: line 2: cut short (a save was interrupted): skipped\n");
 }
 
+TEST(HistoryJournal, ShareChangesAreExactDecimals) {
+    struct Case {
+        const char *A, *B, *Difference;
+    };
+    const Case cases[] = {
+        {"120.5", "100", "20.5"},
+        {"0", "40.25", "-40.25"},
+        {"1.10", "1.1", "0"},
+        {"0.1", "0.25", "-0.15"},
+        {"-2", "3", "-5"},
+        {"-2", "-3", "1"},
+        {"10", "9.99", "0.01"},
+        {"1000000000000000000000000000000", "0.000000000001", "999999999999999999999999999999.999999999999"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecimalDifference(c.A, c.B), c.Difference) << c.A << " - " << c.B;
+}
+
 TEST(HistoryJournal, HledgerValuesEachPastDateAtTheHistorysTotal) {
     TempFolder folder;
     PutSample(folder);

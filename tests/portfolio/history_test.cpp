@@ -120,12 +120,16 @@ TEST(HistoryText, LinesThatAreNoRecordAreSkippedAndSaid) {
         "2026-12-01\t012\t1\t1\t2\n"
         "2026-13-01\t012\t1\t1\t2\t2.00\n"
         "2026-12-02\t012\t1\tmany\t2\t2.00\n"
-        "2026-12-03\t012\t1\t-\t-\t-\n");
-    ASSERT_EQ(history.Records.size(), 2u);
+        "2026-12-02\t012\t1\t1e3\t2\t2.00\n"   // numbers are plain decimals
+        "2026-12-02\t012\t1\t1.\t2\t2.00\n"
+        "2026-12-03\t012\t1\t-\t-\t-\n"
+        "2026-12-04\t012\t1\t-0.5\t10\t-5.00\n");
+    ASSERT_EQ(history.Records.size(), 3u);
     EXPECT_EQ(history.Records[0].Value, "2.00");
     EXPECT_TRUE(IsRemoval(history.Records[1]));
     EXPECT_EQ(history.Skipped, (std::vector<std::string>{"line 3: not six fields", "line 4: no date YYYY-MM-DD",
-                                                          "line 5: a number unreadable"}));
+                                                          "line 5: a number unreadable", "line 6: a number unreadable",
+                                                          "line 7: a number unreadable"}));
 }
 
 TEST_F(HistoryTest, AHistoryThatCannotBeWrittenNeverStopsTheSaveAndIsSaidAtTheEnd) {
