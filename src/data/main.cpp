@@ -68,14 +68,9 @@ struct Request {
 };
 
 bool ReadDate(const std::string& text, JournalDate& date) {
-    int year = 0, month = 0, day = 0;
-    char rest = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3) return false;
-    if (text[4] != '-' || text[7] != '-' || year < 1 || month < 1 || month > 12 || day < 1) return false;
-    constexpr int Days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > Days[month - 1] || (month == 2 && day == 29 && !leap)) return false;
-    date = {year, month, day};
+    DosDate parsed;
+    if (!ReadIsoDate(text, parsed)) return false;
+    date = {parsed.Year, parsed.Month, parsed.Day};
     return true;
 }
 
