@@ -72,6 +72,17 @@ std::string Fault(const std::vector<std::string>& fields) {
     return "";
 }
 
+// Items the screen shows alike can only be told apart by their order: the
+// second gets "#2" after its second field, the third "#3" ...
+std::vector<HistoryRecord> Distinguished(std::vector<HistoryRecord> records) {
+    for (size_t i = 0; i < records.size(); ++i) {
+        int alike = 1;
+        for (size_t j = 0; j < i; ++j) alike += records[j].First == records[i].First && records[j].Second == records[i].Second;
+        if (alike > 1) records[i].Second += "#" + std::to_string(alike);
+    }
+    return records;
+}
+
 void Keep(const std::string& listPath, const std::vector<HistoryRecord>& now) {
     if (listPath.empty()) return;
     std::string path = ResolveDosName(listPath) + HistorySuffix;
@@ -162,7 +173,7 @@ std::vector<HistoryRecord> AccountRecordsNow() {
         records.push_back(
             RecordNow(ShownText(Text(a.FundNumber)), ShownText(Text(a.AccountNumber)), a.Shares, a.Price, a.Value));
     }
-    return records;
+    return Distinguished(records);
 }
 
 std::vector<HistoryRecord> StockRecordsNow() {
@@ -172,7 +183,7 @@ std::vector<HistoryRecord> StockRecordsNow() {
         std::string kind = s.Kind < 2 ? KindNames[s.Kind] : "???";
         records.push_back(RecordNow(kind, ShownText(Text(s.Symbol)), s.Shares, s.Price, s.Value));
     }
-    return records;
+    return Distinguished(records);
 }
 
 void KeepAccountHistory() { Keep(AccountFilePath(), AccountRecordsNow()); }

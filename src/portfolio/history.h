@@ -7,7 +7,8 @@
 // DATE is the day of the save (YYYY-MM-DD). FIRST and SECOND say which item it
 // is, as the screen shows it: the fund number and the account number of an
 // account, the kind ("Stk" or "Opt") and the symbol of a stock (UTF-8,
-// trailing blanks cut). SHARES and PRICE are every digit the stored number
+// trailing blanks cut; a second item shown alike has "#2" after SECOND, a third
+// "#3" ...). SHARES and PRICE are every digit the stored number
 // needs (so shares times price gives the list screen's total again); VALUE is
 // the value column as the screen shows it (two decimals). An item that left
 // the list gets a line whose three numbers are "-". A save writes a line only

@@ -70,6 +70,16 @@ TEST_F(HistoryTest, TheFirstSaveWritesEveryItemAndLaterOnesOnlyWhatChanged) {
                                                  "2026-12-05\t012\t0001234567\t-\t-\t-\n");
 }
 
+TEST_F(HistoryTest, ItemsShownAlikeAreToldApartByTheirOrder) {
+    Accounts[2] = Accounts[1];
+    Reprice(2, 20);
+    SaveOn(1);
+    SaveOn(2);
+    EXPECT_EQ(ReadFileBytes(AccountHistory),
+              "2026-12-01\t012\t0001234567\t100\t10.25\t1025.00\n"
+              "2026-12-01\t012\t0001234567#2\t100\t20\t2000.00\n");
+}
+
 TEST_F(HistoryTest, TheListFileIsTheSameByteForByteAndTheHistoryIsPrivateAndHoldsNoCode) {
     SaveOn(1);
     EXPECT_EQ(ReadFileBytes("MAIN.ACT"), TableBytes(Accounts));
