@@ -32,7 +32,7 @@ std::string HistoryPathOfList(const std::string& path) {
 
 bool LoadHistory(const std::string& path, History& history, std::string& reason) {
     std::string text, cause;
-    switch (ReadWholeFile(path, text, cause)) {
+    switch (ReadAppendedFile(path, text, cause)) {
         case FileMissing: reason = "no such history (the program writes it when it saves the list)"; return false;
         case FileUnreadable: reason = cause; return false;
         case FileRead: break;

@@ -14,7 +14,7 @@ std::string Cause(const char* step) { return std::string(step) + ": " + std::str
 
 }   // namespace
 
-WholeFileRead ReadWholeFile(const std::string& path, std::string& bytes, std::string& cause) {
+WholeFileRead ReadAppendedFile(const std::string& path, std::string& bytes, std::string& cause) {
     bytes.clear();
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {

@@ -8,9 +8,9 @@
 
 enum WholeFileRead { FileRead, FileMissing, FileUnreadable };
 
-// Reads the whole regular file. FileMissing when there is none; FileUnreadable,
+// Reads the whole of such a regular file. FileMissing when there is none; FileUnreadable,
 // with the cause, when it exists but cannot be read (or is no regular file).
-WholeFileRead ReadWholeFile(const std::string& path, std::string& bytes, std::string& cause);
+WholeFileRead ReadAppendedFile(const std::string& path, std::string& bytes, std::string& cause);
 
 // Appends the bytes in one write and syncs the file; a new file gets mode 0600.
 // What lies beyond keptLength (a line an earlier kill cut short) is cut off

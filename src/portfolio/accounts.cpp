@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/files.h"
-#include "portfolio/history.h"
 #include "settings/settings.h"
 
 FundAccount Accounts[TableSlots + 1];
@@ -45,9 +44,4 @@ bool ReadAccountFile() {
 // The account file holds security codes: readable by its owner alone.
 bool CreateAccountFile() { return WriteTableFile(AccountFilePath(), Accounts, ReportFailure, true); }
 
-// A save that fails ends the program; after one that succeeds, the history
-// beside the file takes what changed.
-void SaveAccounts() {
-    WriteTableFile(AccountFilePath(), Accounts, StopOnFailure, true);
-    KeepAccountHistory();
-}
+// SaveAccounts is in list_saves.cpp, with the history it keeps.

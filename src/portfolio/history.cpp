@@ -2,40 +2,16 @@
 #include "portfolio/history.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "core/date.h"
-#include "core/exact_decimal.h"
+#include "core/real48.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/exit_chain.h"
 #include "platform/files.h"
 #include "platform/synced_append.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
 
 namespace {
 
 constexpr int FieldCount = 6;
-constexpr int ValuePlaces = 2;   // the value column of both list screens
-constexpr const char* KindNames[2] = {"Stk", "Opt"};
-
-std::string ShownText(std::string_view bytes) {
-    std::string text = Cp437ToUtf8(bytes);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-std::string TodayText() {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", Today.Year, Today.Month, Today.Day);
-    return text;
-}
-
-HistoryRecord RecordNow(std::string first, std::string second, Real48 shares, Real48 price, Real48 value) {
-    return {TodayText(),          std::move(first),     std::move(second),
-            ExactDecimal(shares), ExactDecimal(price), FormatFixed(value, 0, ValuePlaces)};
-}
 
 std::vector<std::string> Fields(std::string_view line) {
     std::vector<std::string> fields;
@@ -70,33 +46,6 @@ std::string Fault(const std::vector<std::string>& fields) {
     bool removal = fields[3] == RemovedMark && fields[4] == RemovedMark && fields[5] == RemovedMark;
     if (!removal && !(IsNumber(fields[3]) && IsNumber(fields[4]) && IsNumber(fields[5]))) return "a number unreadable";
     return "";
-}
-
-// Items the screen shows alike can only be told apart by their order: the
-// second gets "#2" after its second field, the third "#3" ...
-std::vector<HistoryRecord> Distinguished(std::vector<HistoryRecord> records) {
-    for (size_t i = 0; i < records.size(); ++i) {
-        int alike = 1;
-        for (size_t j = 0; j < i; ++j) alike += records[j].First == records[i].First && records[j].Second == records[i].Second;
-        if (alike > 1) records[i].Second += "#" + std::to_string(alike);
-    }
-    return records;
-}
-
-void Keep(const std::string& listPath, const std::vector<HistoryRecord>& now) {
-    if (listPath.empty()) return;
-    std::string path = ResolveDosName(listPath) + HistorySuffix;
-    std::string text, cause;
-    if (ReadWholeFile(path, text, cause) == FileUnreadable) {
-        NoteAtExit("kalvano: " + path + ": the history was not kept (" + cause + ")");
-        return;
-    }
-    History history = ParseHistory(text);
-    std::string lines;
-    for (const HistoryRecord& record : ChangedRecords(history.Records, now)) lines += RecordLine(record);
-    if (lines.empty() && history.WholeLength == text.size()) return;
-    if (!AppendSynced(path, lines, history.WholeLength, cause))
-        NoteAtExit("kalvano: " + path + ": the history was not kept (" + cause + ")");
 }
 
 }   // namespace
@@ -146,7 +95,7 @@ void ApplyRecord(std::vector<HistoryRecord>& latest, const HistoryRecord& record
 }
 
 std::vector<HistoryRecord> ChangedRecords(const std::vector<HistoryRecord>& kept,
-                                          const std::vector<HistoryRecord>& now) {
+                                          const std::vector<HistoryRecord>& now, const std::string& date) {
     std::vector<HistoryRecord> latest;
     for (const HistoryRecord& record : kept) ApplyRecord(latest, record);
     std::vector<HistoryRecord> changed;
@@ -157,35 +106,26 @@ std::vector<HistoryRecord> ChangedRecords(const std::vector<HistoryRecord>& kept
                              last.Value == item.Value);
         if (!same) changed.push_back(item);
     }
-    std::string today = now.empty() ? TodayText() : now.front().Date;
     for (const HistoryRecord& last : latest) {
         bool listed = false;
         for (const HistoryRecord& item : now) listed = listed || SameItem(last, item);
-        if (!listed) changed.push_back({today, last.First, last.Second, RemovedMark, RemovedMark, RemovedMark});
+        if (!listed) changed.push_back({date, last.First, last.Second, RemovedMark, RemovedMark, RemovedMark});
     }
     return changed;
 }
 
-std::vector<HistoryRecord> AccountRecordsNow() {
-    std::vector<HistoryRecord> records;
-    for (int slot = 1; slot <= AccountCount; ++slot) {
-        const FundAccount& a = Accounts[slot];
-        records.push_back(
-            RecordNow(ShownText(Text(a.FundNumber)), ShownText(Text(a.AccountNumber)), a.Shares, a.Price, a.Value));
+void AppendToHistory(const std::string& listPath, const std::string& date, const std::vector<HistoryRecord>& now) {
+    if (listPath.empty()) return;
+    std::string path = ResolveDosName(listPath) + HistorySuffix;
+    std::string text, cause;
+    if (ReadAppendedFile(path, text, cause) == FileUnreadable) {
+        NoteAtExit("kalvano: " + path + ": the history was not kept (" + cause + ")");
+        return;
     }
-    return Distinguished(records);
+    History history = ParseHistory(text);
+    std::string lines;
+    for (const HistoryRecord& record : ChangedRecords(history.Records, now, date)) lines += RecordLine(record);
+    if (lines.empty() && history.WholeLength == text.size()) return;
+    if (!AppendSynced(path, lines, history.WholeLength, cause))
+        NoteAtExit("kalvano: " + path + ": the history was not kept (" + cause + ")");
 }
-
-std::vector<HistoryRecord> StockRecordsNow() {
-    std::vector<HistoryRecord> records;
-    for (int slot = 1; slot <= StockCount; ++slot) {
-        const StockItem& s = Stocks[slot];
-        std::string kind = s.Kind < 2 ? KindNames[s.Kind] : "???";
-        records.push_back(RecordNow(kind, ShownText(Text(s.Symbol)), s.Shares, s.Price, s.Value));
-    }
-    return Distinguished(records);
-}
-
-void KeepAccountHistory() { Keep(AccountFilePath(), AccountRecordsNow()); }
-
-void KeepStockHistory() { Keep(StockFilePath(), StockRecordsNow()); }

@@ -55,16 +55,13 @@ void ApplyRecord(std::vector<HistoryRecord>& latest, const HistoryRecord& record
 
 // The lines a save of the list `now` (one record per item, dated) adds to a
 // history whose records are `kept`: each changed or new item, then a removal
-// for each item no longer there.
+// dated `date` for each item no longer there.
 std::vector<HistoryRecord> ChangedRecords(const std::vector<HistoryRecord>& kept,
-                                          const std::vector<HistoryRecord>& now);
+                                          const std::vector<HistoryRecord>& now, const std::string& date);
 
-// The lists as records dated today (the core layer's date).
-std::vector<HistoryRecord> AccountRecordsNow();
-std::vector<HistoryRecord> StockRecordsNow();
-
-// After a save of the list: appends what changed to the history beside it.
-// A failure never stops the program; its cause is said on standard error at
-// the end.
-void KeepAccountHistory();
-void KeepStockHistory();
+// After a save of the list at listPath on `date` (YYYY-MM-DD): appends to the
+// history beside it a line for each record of `now` (the list's items, dated)
+// that changed and a removal for each item that left,
+// in one synced write. A failure never stops the program; its cause is said on
+// standard error at the end.
+void AppendToHistory(const std::string& listPath, const std::string& date, const std::vector<HistoryRecord>& now);

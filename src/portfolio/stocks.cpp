@@ -6,7 +6,6 @@
 
 #include "core/date.h"
 #include "platform/files.h"
-#include "portfolio/history.h"
 #include "settings/settings.h"
 
 StockItem Stocks[TableSlots + 1];
@@ -47,7 +46,4 @@ bool ReadStockFile() {
 
 bool CreateStockFile() { return WriteTableFile(StockFilePath(), Stocks, ReportFailure, false); }
 
-void SaveStocks() {
-    WriteTableFile(StockFilePath(), Stocks, StopOnFailure, false);
-    KeepStockHistory();
-}
+// SaveStocks is in list_saves.cpp, with the history it keeps.

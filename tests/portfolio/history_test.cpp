@@ -65,9 +65,13 @@ TEST_F(HistoryTest, TheFirstSaveWritesEveryItemAndLaterOnesOnlyWhatChanged) {
     BlankAccount(2);   // fund 012 leaves the list
     CountAccounts();
     SaveOn(5);
+    ClearAccounts();   // the list emptied
+    CountAccounts();
+    SaveOn(6);
     EXPECT_EQ(ReadFileBytes(AccountHistory), first +
                                                  "2026-12-04\t315\t0007654321\t3.5\t2.125\t7.44\n"
-                                                 "2026-12-05\t012\t0001234567\t-\t-\t-\n");
+                                                 "2026-12-05\t012\t0001234567\t-\t-\t-\n"
+                                                 "2026-12-06\t315\t0007654321\t-\t-\t-\n");
 }
 
 TEST_F(HistoryTest, ItemsShownAlikeAreToldApartByTheirOrder) {
