@@ -130,7 +130,7 @@ std::vector<JournalItem> ItemsOf(ListKind kind, const History& history, Commodit
                                   [&](const JournalItem& item) { return SameItem(item.Identity, record); });
         if (known == items.end()) {
             bool fund = kind == AccountList;
-            std::string source = fund ? "F" + record.First : record.Second;
+            std::string source = fund ? FundCommoditySource(record.First) : record.Second;
             std::string account = Unique(fund ? FundHoldingAccount(source, record.Second)
                                               : StockHoldingAccount(record.First == "Opt", source),
                                          accounts);
@@ -204,7 +204,7 @@ std::string HistoryAsLedgerJournal(ListKind kind, const std::string& fileName, c
     Comment(out, "holdings at the end of that period (a day, a month, a year).");
     out += "\ncommodity " + std::string(PriceCommodity) + "\n    format 1,000.00 " + PriceCommodity + "\n";
     for (const JournalItem& item : items)
-        out += "\ncommodity \"" + item.Commodity + "\"\n    format 1,000." + std::string(item.Places, '0') + " \"" +
+        out += "\ncommodity \"" + item.Commodity + "\"\n    format " + LedgerQuantityFormat(item.Places) + " \"" +
                item.Commodity + "\"\n";
     out += "\n";
     for (const JournalItem& item : items) out += "account " + item.Account + "\n";

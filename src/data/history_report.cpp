@@ -73,7 +73,7 @@ bool FindItem(const History& history, const std::string& wanted, HistoryRecord& 
         return false;
     }
     reason = "'" + wanted + "' names " + std::to_string(found.size()) + " items:";
-    for (const HistoryRecord& record : found) reason += " " + ItemName(record);
+    for (const HistoryRecord& record : found) reason.append(" ").append(ItemName(record));
     return false;
 }
 

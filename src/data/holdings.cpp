@@ -11,10 +11,38 @@
 
 namespace {
 
+constexpr char FundPrefix[] = "F";   // of a fund's commodity: F and the fund number
 constexpr int FundShownPlaces = 1;    // shares on the account screen
 constexpr int StockShownPlaces = 0;   // shares on the stock screen
 
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+}   // namespace
+
+std::string AccountPart(const std::string& text) {
+    std::string part;
+    for (char c : text) part += IsAsciiLetterOrDigit(c) ? c : '-';
+    bool capitalOrDigitFirst =
+        !part.empty() && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'));
+    return capitalOrDigitFirst ? part : "X" + part;
+}
+
+std::string FundCommoditySource(const std::string& fundNumber) {
+    // Appended rather than "F" + ..., which gcc 12 at -O2 warns about (-Wrestrict).
+    std::string source = FundPrefix;
+    source += fundNumber;
+    return source;
+}
+
+std::string FundHoldingAccount(const std::string& source, const std::string& accountNumber) {
+    return "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(accountNumber);
+}
+
+std::string StockHoldingAccount(bool option, const std::string& symbol) {
+    return std::string(option ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(symbol);
+}
+
+namespace {
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -39,6 +67,7 @@ int CommodityFor(Holdings& holdings, const std::string& source, Real48 price, Co
 
 void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 shares, int shownPlaces,
          const std::string& account, const std::string& description, CommodityRule rule) {
+    JournalList& list = holdings.Lists.back();
     int index = CommodityFor(holdings, source, price, rule);
     Commodity& commodity = holdings.Commodities[index];
     commodity.Places = std::max({commodity.Places, shownPlaces, ExactPlaces(shares)});
@@ -46,36 +75,15 @@ void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 sha
     bool known = false;
     for (const std::string& other : holdings.Accounts) known = known || other == account;
     if (!known) holdings.Accounts.push_back(account);
-    holdings.Total = holdings.Total + shares * price;
+    list.Items += 1;
+    list.Total = list.Total + shares * price;
 }
 
-}   // namespace
-
-// One part of an account name that both journals take: letters and digits,
-// anything else a hyphen, a capital letter or digit first (else an X before).
-std::string AccountPart(const std::string& text) {
-    std::string part;
-    for (char c : text) part += IsAsciiLetterOrDigit(c) ? c : '-';
-    bool capitalOrDigitFirst =
-        !part.empty() && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'));
-    return capitalOrDigitFirst ? part : "X" + part;
-}
-
-std::string FundHoldingAccount(const std::string& source, const std::string& accountNumber) {
-    return "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(accountNumber);
-}
-
-std::string StockHoldingAccount(bool option, const std::string& symbol) {
-    return std::string(option ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(symbol);
-}
-
-Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
-    Holdings holdings;
-    holdings.Total = Real48Zero();
-    if (kind == AccountList) {
+void CollectList(Holdings& holdings, CommodityRule rule) {
+    if (holdings.Lists.back().Kind == AccountList) {
         for (int slot = 1; slot <= AccountCount; ++slot) {
             const FundAccount& account = Accounts[slot];
-            std::string source = "F" + Cp437ToUtf8(Text(account.FundNumber));
+            std::string source = FundCommoditySource(Cp437ToUtf8(Text(account.FundNumber)));
             std::string name = FundHoldingAccount(source, Text(account.AccountNumber));
             Add(holdings, source, account.Price, account.Shares, FundShownPlaces, name,
                 Cp437ToUtf8(Text(account.Description)), rule);
@@ -87,6 +95,16 @@ Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
             std::string name = StockHoldingAccount(item.Kind == 1, source);
             Add(holdings, source, item.Price, item.Shares, StockShownPlaces, name, Cp437ToUtf8(Text(item.Name)), rule);
         }
+    }
+}
+
+}   // namespace
+
+Holdings CollectHoldings(const std::vector<JournalList>& lists, CommodityRule rule) {
+    Holdings holdings;
+    for (const JournalList& list : lists) {
+        holdings.Lists.push_back({list.Kind, list.FileName, 0, Real48Zero()});
+        CollectList(holdings, rule);
     }
     return holdings;
 }
