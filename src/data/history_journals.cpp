@@ -14,8 +14,6 @@
 namespace {
 
 constexpr char OpeningAccount[] = "Equity:Opening-Balances";
-constexpr int FundShownPlaces = 1;    // shares on the account screen
-constexpr int StockShownPlaces = 0;   // shares on the stock screen
 
 struct JournalItem {
     HistoryRecord Identity;
@@ -129,7 +127,7 @@ std::vector<JournalItem> ItemsOf(ListKind kind, const History& history, Commodit
         auto known = std::find_if(items.begin(), items.end(),
                                   [&](const JournalItem& item) { return SameItem(item.Identity, record); });
         if (known == items.end()) {
-            bool fund = kind == AccountList;
+            bool fund = kind == ListKind::Accounts;
             std::string source = fund ? FundCommoditySource(record.First) : record.Second;
             std::string account = Unique(fund ? FundHoldingAccount(source, record.Second)
                                               : StockHoldingAccount(record.First == "Opt", source),
@@ -137,7 +135,7 @@ std::vector<JournalItem> ItemsOf(ListKind kind, const History& history, Commodit
             std::string commodity = Unique(rule(source), commodities);
             accounts.push_back(account);
             commodities.push_back(commodity);
-            items.push_back({record, account, commodity, fund ? FundShownPlaces : StockShownPlaces});
+            items.push_back({record, account, commodity, FindField(kind, "Shares")->Decimals});
             known = items.end() - 1;
         }
         if (!IsRemoval(record)) known->Places = std::max(known->Places, ExactPlaces(HistoryNumber(record.Shares)));
@@ -184,7 +182,7 @@ void Comment(std::string& out, const std::string& line) { out += line.empty() ? 
 
 void Heading(std::string& out, ListKind kind, const std::string& fileName, const History& history,
              const std::vector<JournalItem>& items) {
-    std::string what = kind == AccountList ? "fund accounts" : "stocks and options";
+    std::string what = kind == ListKind::Accounts ? "fund accounts" : "stocks and options";
     Comment(out, "The history of the " + what + " of " + Plain(fileName) + " (" + std::to_string(items.size()) +
                      " items, " + std::to_string(ChangesByDate(history).size()) + " dates), written by kalvano-data.");
     Comment(out, "Each item is a commodity of its own, priced in " + std::string(PriceCommodity) + " on every date");

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/history.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/record_files.h"
 #include "support/screen_test.h"
@@ -38,7 +39,7 @@ int Kills() {
 }
 
 void FillGeneration(long generation) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     for (int slot = 1; slot <= Items; ++slot) {
         FundAccount& account = Accounts[slot];
         Assign(account.FundNumber, std::to_string(100 + slot));
@@ -47,7 +48,7 @@ void FillGeneration(long generation) {
         account.Price = Real48FromDouble(static_cast<double>(generation));
         account.Value = account.Shares * account.Price;
     }
-    CountAccounts();
+    CountList(ListKind::Accounts);
 }
 
 // The generation of a whole list file: the price its items all have.
@@ -76,23 +77,15 @@ long GenerationOfHistory(const History& history) {
     if (!ClaimFolder(refusal)) _exit(91);
     for (long generation = from;; ++generation) {
         FillGeneration(generation);
-        SaveAccounts();
+        SaveListTable(ListKind::Accounts);
     }
 }
 
-class HistoryKillTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        ResetHeadlessScreen(true);
-        FailWritesAfter(-1);
-        SetDefaultSettings();
-    }
-};
+class HistoryKillTest : public FreshFolderTest {};
 
 TEST_F(HistoryKillTest, AKilledSaveNeverLosesTheListAndLeavesAtMostALineCutShortAtTheEnd) {
     FillGeneration(1000);
-    SaveAccounts();
+    SaveListTable(ListKind::Accounts);
     std::mt19937 random(20261225);
     std::uniform_int_distribution<long> delay(0, 3000);
     long saved = 1000, historyBefore = 1000;
@@ -122,7 +115,7 @@ TEST_F(HistoryKillTest, AKilledSaveNeverLosesTheListAndLeavesAtMostALineCutShort
         historyBefore = inHistory;
     }
     FillGeneration(saved + 1);
-    SaveAccounts();
+    SaveListTable(ListKind::Accounts);
     History history = ParseHistory(ReadFileBytes(HistoryName));
     EXPECT_TRUE(history.Skipped.empty());
     EXPECT_EQ(GenerationOfHistory(history), saved + 1);

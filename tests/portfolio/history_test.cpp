@@ -14,8 +14,10 @@
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/history.h"
+#include "portfolio/table_file.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
+#include "portfolio/list_files.h"
 #include "support/record_files.h"
 #include "support/screen_test.h"
 
@@ -24,22 +26,20 @@ namespace {
 constexpr char AccountHistory[] = "MAIN.ACT.history";
 constexpr char StockHistory[] = "STOCKS.STK.history";
 
-class HistoryTest : public TempDirTest {
+// A fresh folder with two accounts and no stocks.
+class HistoryTest : public ListFileTest<AccountFiles> {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        ResetHeadlessScreen(true);
-        FailWritesAfter(-1);
-        SetDefaultSettings();
+        ListFileTest::SetUp();
         AccountFileBytes({{"012", "Growth", "0001234567", "4952", 100, 10.25},
                           {"315", "Income", "0007654321", "8361", 3.5, 2}});
-        CountAccounts();
-        ClearStocks();
-        CountStocks();
+        CountList(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
+        CountList(ListKind::Stocks);
     }
     void SaveOn(int day) {
         Today = {2026, 12, static_cast<uint16_t>(day)};
-        SaveAccounts();
+        SaveListTable(ListKind::Accounts);
     }
 };
 
@@ -62,11 +62,11 @@ TEST_F(HistoryTest, TheFirstSaveWritesEveryItemAndLaterOnesOnlyWhatChanged) {
 
     Reprice(1, 2.125);   // now slot 1 is fund 315
     SaveOn(4);
-    BlankAccount(2);   // fund 012 leaves the list
-    CountAccounts();
+    BlankRecord(ListKind::Accounts, 2);   // fund 012 leaves the list
+    CountList(ListKind::Accounts);
     SaveOn(5);
-    ClearAccounts();   // the list emptied
-    CountAccounts();
+    ClearListTable(ListKind::Accounts);   // the list emptied
+    CountList(ListKind::Accounts);
     SaveOn(6);
     EXPECT_EQ(ReadFileBytes(AccountHistory), first +
                                                  "2026-12-04\t315\t0007654321\t3.5\t2.125\t7.44\n"
@@ -86,7 +86,7 @@ TEST_F(HistoryTest, ItemsShownAlikeAreToldApartByTheirOrder) {
 
 TEST_F(HistoryTest, TheListFileIsTheSameByteForByteAndTheHistoryIsPrivateAndHoldsNoCode) {
     SaveOn(1);
-    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), TableBytes(Accounts));
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), TableBytes());
     struct stat info{};
     ASSERT_EQ(stat(AccountHistory, &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -97,7 +97,7 @@ TEST_F(HistoryTest, TheListFileIsTheSameByteForByteAndTheHistoryIsPrivateAndHold
 
 TEST_F(HistoryTest, StocksAreKnownByTheirKindAndSymbol) {
     Today = {2026, 12, 7};
-    BlankStock(1);
+    BlankRecord(ListKind::Stocks, 1);
     Assign(Stocks[1].Symbol, "IBM");
     Stocks[1].Shares = Real48FromDouble(10);
     Stocks[1].Price = Real48FromDouble(151.375);
@@ -106,9 +106,9 @@ TEST_F(HistoryTest, StocksAreKnownByTheirKindAndSymbol) {
     Stocks[2].Kind = 1;
     Stocks[2].Price = Real48FromDouble(3.5);
     Stocks[2].Value = Stocks[2].Shares * Stocks[2].Price;
-    BlankStock(3);
-    CountStocks();
-    SaveStocks();
+    BlankRecord(ListKind::Stocks, 3);
+    CountList(ListKind::Stocks);
+    SaveListTable(ListKind::Stocks);
     EXPECT_EQ(ReadFileBytes(StockHistory),
               "2026-12-07\tStk\tIBM\t10\t151.375\t1513.75\n"
               "2026-12-07\tOpt\tIBM\t10\t3.5\t35.00\n");
@@ -151,7 +151,7 @@ TEST_F(HistoryTest, AHistoryThatCannotBeWrittenNeverStopsTheSaveAndIsSaidAtTheEn
     EXPECT_EXIT(
         {
             SaveOn(1);
-            if (ReadFileBytes("MAIN.ACT") != TableBytes(Accounts)) std::_Exit(3);
+            if (ReadFileBytes("MAIN.ACT") != TableBytes()) std::_Exit(3);
             EndProgram(0);
         },
         ::testing::ExitedWithCode(0), "kalvano: MAIN.ACT.history: the history was not kept \\(");

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The one save of each list (declared with its table in accounts.h and
-// stocks.h): the file written whole, then what changed added to the history
-// beside it. Here rather than beside the tables, since the history's lines
-// are made from them.
+#include "portfolio/list_history.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "platform/cp437.h"
 #include "portfolio/accounts.h"
 #include "portfolio/history.h"
+#include "portfolio/list_kinds.h"
 #include "portfolio/stocks.h"
 
 namespace {
@@ -69,14 +68,7 @@ std::vector<HistoryRecord> StockRecordsNow() {
 
 }   // namespace
 
-// A save that fails ends the program; the history of one that succeeds is
-// kept if it can be, and never stops the program.
-void SaveAccounts() {
-    WriteTableFile(AccountFilePath(), Accounts, StopOnFailure, true);
-    AppendToHistory(AccountFilePath(), TodayText(), AccountRecordsNow());
-}
-
-void SaveStocks() {
-    WriteTableFile(StockFilePath(), Stocks, StopOnFailure, false);
-    AppendToHistory(StockFilePath(), TodayText(), StockRecordsNow());
+void KeepListHistory(ListKind kind) {
+    bool accounts = kind == ListKind::Accounts;
+    AppendToHistory(ListFilePath(kind), TodayText(), accounts ? AccountRecordsNow() : StockRecordsNow());
 }
