@@ -17,7 +17,7 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "printing/printing_fixture.h"
+#include "support/printing_fixture.h"
 #include "screens/list_screen.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
