@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,11 +36,6 @@ bool OpenFundList(E2eSession& s) {
     if (!s.WaitForText("MAIN  MENU", 6)) return false;
     s.Press("F4");
     return s.WaitForText("F10", 25);
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
@@ -141,8 +134,8 @@ TEST(DataFilesE2e, AnInstalledCopyStartedInAnEmptyFolderFindsItsFundListAndDocum
     s.Type("\r");
     ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
     ASSERT_TRUE(
-        s.WaitUntil([&] { return ReadWhole(s.PrinterPath()).size() >= document.size(); }, "the printed document"));
-    EXPECT_EQ(ReadWhole(s.PrinterPath()), AsPrinted(document));
+        s.WaitUntil([&] { return s.PrinterBytes().size() >= document.size(); }, "the printed document"));
+    EXPECT_EQ(s.PrinterBytes(), AsPrinted(document));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Folder().Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf"}))

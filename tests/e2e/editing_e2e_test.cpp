@@ -39,23 +39,6 @@ DosDate LocalDate() {
             static_cast<uint16_t>(local.tm_mday)};
 }
 
-// A first start in an empty folder: settings, account file and stock file created.
-void StartInNewFolder(E2eSession& s) {
-    for (const char* question : {"Can't find configuration file - shall I create it ? (Y/N)",
-                                 "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
-                                 "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)"}) {
-        ASSERT_TRUE(s.WaitForText(question));
-        s.Type("Y");
-        s.Press("Enter");
-    }
-}
-
-void ReachMenu(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-}
-
 // From row mode into field 1, then each text typed into the next field; an
 // arrow stores each entry and Enter the last one.
 void TypeFields(E2eSession& s, std::initializer_list<const char*> texts) {
@@ -73,8 +56,8 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
     std::string shown;
     {
         E2eSession s({.Folder = &folder});
-        StartInNewFolder(s);
-        ReachMenu(s);
+        ASSERT_TRUE(AnswerFirstStartQuestions(s));
+        ASSERT_TRUE(ReachMainMenu(s));
         s.Press("F1");
         ASSERT_TRUE(s.WaitForText("NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.", 4));
 
@@ -139,7 +122,7 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
     EXPECT_EQ(folder.Read("MAIN.ACT"), TableBytes(Accounts));
 
     E2eSession again({.Folder = &folder});
-    ReachMenu(again);
+    ASSERT_TRUE(ReachMainMenu(again));
     again.Press("F1");
     ASSERT_TRUE(again.WaitForText(" 1 315 Growth IRA", 4));
     EXPECT_EQ(again.ScreenText(), shown);
@@ -159,8 +142,8 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
     std::string shown;
     {
         E2eSession s({.Folder = &folder});
-        StartInNewFolder(s);
-        ReachMenu(s);
+        ASSERT_TRUE(AnswerFirstStartQuestions(s));
+        ASSERT_TRUE(ReachMainMenu(s));
         s.Press("F3");
         ASSERT_TRUE(s.WaitForText("NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.", 4));
         s.Press("Ins");
@@ -225,7 +208,7 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
     EXPECT_EQ(saved, TableBytes(Stocks));
 
     E2eSession again({.Folder = &folder});
-    ReachMenu(again);
+    ASSERT_TRUE(ReachMainMenu(again));
     again.Press("F3");
     ASSERT_TRUE(again.WaitForText(" 1 Stk IBM", 4));
     EXPECT_EQ(again.ScreenText(), shown);
@@ -244,7 +227,7 @@ TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
                             {"kv53.cnf", DefaultSettingsBytes()},
                             {"MAIN.ACT", accounts},
                             {"STOCKS.STK", BlankStockFileBytes()}}});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
     s.Press("F1");
     ASSERT_TRUE(s.WaitForText(" 1 315 Fund 1", 4));
     const std::string legend = s.RowCp437(24);

@@ -34,30 +34,20 @@ void ExpectTerminalGivenBack(const std::string& output) {
 }
 
 TEST(FullDiskE2e, F10OnTheAccountScreenWithTheDiskFullEndsWithError101AndTheOldFileStays) {
-    SetDefaultSettings();
-    Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, "Growth Fund");
+    PutOneAccountUser();
     std::string accounts = TableBytes(Accounts);
     TempFolder folder;
-    for (const E2eFile& file : std::vector<E2eFile>{
-             {"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", TableBytes(Stocks)}, NamesFile()})
-        folder.Write(file);
+    folder.WriteAll(FilesOfTheTables());
 
     // The program inherits the limit; the test lifts it again at once.
     signal(SIGXFSZ, SIG_IGN);
     LimitFileSize(2000);
     E2eSession s({.Folder = &folder});
     LiftFileSizeLimit();
-    std::string lock = "/run/lock/LCK.." + s.ModemPath().substr(s.ModemPath().rfind('/') + 1);
+    std::string lock = s.ModemLockPath();
 
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
     s.Press("Ins");
     ASSERT_TRUE(s.WaitForText(" 2 000 New Account", 5));
     s.Press("F10");

@@ -49,20 +49,13 @@ std::string Dialled(const std::string& text) { return "ATDT" + text + ";\r"; }
 const std::string ModemStart = "ATM1 S11=70;\r";
 const std::string HangUpLine = "ATH0;\r";
 
-void ReachMenu(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-}
-
 TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTheTypedShares) {
     std::vector<E2eFile> files = PreparedFiles();
     const std::string call = Dialled(Text(Settings.PhoneNumber));
     E2eSession s({.Files = files});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
 
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(EnterAccountScreen(s));
     ASSERT_TRUE(s.WaitForModem(ModemStart));
     EXPECT_EQ(s.RowCp437(1).substr(45, 4), "MAIN");
     EXPECT_EQ(s.RowCp437(1).substr(69, 10), "   2500.00");
@@ -118,10 +111,9 @@ TEST(ListScreensE2e, StockCallLogsInQuotesAStockAndAnOptionAndShowsTheOptionCode
     std::vector<E2eFile> files = PreparedFiles();
     const std::string call = Dialled(Text(Settings.PhoneNumber));
     E2eSession s({.Files = files});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
 
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("STOCK SCREEN:", 1));
+    ASSERT_TRUE(EnterStockScreen(s));
     ASSERT_TRUE(s.WaitForModem(ModemStart));
     EXPECT_EQ(s.RowCp437(1).substr(45, 6), "STOCKS");
     EXPECT_EQ(s.RowCp437(1).substr(61, 10), "  24050.00");

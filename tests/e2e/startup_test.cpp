@@ -85,16 +85,6 @@ void ExpectMenuTexts(const E2eSession& s) {
     EXPECT_TRUE(s.CursorVisible());
 }
 
-// The three questions of a first start, each answered yes in its own way.
-void AnswerFirstStartQuestions(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText(ConfigQuestion, 24));
-    Answer(s, "y");
-    ASSERT_TRUE(s.WaitForText(AccountQuestion, 24));
-    Answer(s, "Yes please");
-    ASSERT_TRUE(s.WaitForText(StockQuestion, 24));
-    Answer(s, "Y");
-}
-
 TEST(Startup, FirstStartInAnEmptyFolderCreatesTheFilesShowsTheTitleAndRunsTheMenuUntilF10) {
     Date before = LocalDate();
     E2eSession s({.Files = {NamesFile()}});
@@ -230,7 +220,7 @@ TEST(Startup, ReturningUserWithColourSettingsIsAskedNothingAndSeesColours) {
     folder.Write(NamesFile());
     {
         E2eSession first({.Folder = &folder});
-        AnswerFirstStartQuestions(first);
+        ASSERT_TRUE(AnswerFirstStartQuestions(first, {"y", "Yes please", "Y"}));
         ASSERT_TRUE(first.WaitForText("K A L V A N O", 4));
         first.Press("Enter");
         ASSERT_TRUE(first.WaitForText("MAIN  MENU", 6));

@@ -129,9 +129,7 @@ TEST(TerminalE2eTest, ABeepRingsTheBellOnceAndASignalLeavesTheMenuReadableOnTheN
     E2eOptions options;
     options.Files = ReturningUserFiles();
     E2eSession session(options);
-    ASSERT_TRUE(session.WaitForText("K A L V A N O", 4));
-    session.Type(" ");
-    ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(ReachMainMenu(session));
 
     // A beep is two tones; the terminal bell rings for the first only.
     int bells = session.Bells();
@@ -159,9 +157,7 @@ TEST(TerminalE2eTest, XtermKeysWorkUnderOlderTerminalTypesFromTheViewerToTheSetu
         options.Files = ReturningUserFiles();
         options.Environment = {{"TERM", type}};
         E2eSession session(options);
-        ASSERT_TRUE(session.WaitForText("K A L V A N O", 4));
-        session.Type(" ");
-        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(ReachMainMenu(session));
 
         session.Press("F4");
         ASSERT_TRUE(session.WaitForText("PgDn:Page Down", 25));
@@ -219,9 +215,7 @@ TEST(TerminalE2eTest, WithoutASecondScreenTheEndLeavesNoStaleMenuAndAMessageOnly
         options.Files = ReturningUserFiles();
         options.Environment = {{"TERM", "linux"}};
         E2eSession session(options);
-        ASSERT_TRUE(session.WaitForText("K A L V A N O", 4));
-        session.Type(" ");
-        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(ReachMainMenu(session));
         session.Press("F10");
         EXPECT_EQ(session.WaitForExit(), 0);
         EXPECT_EQ(session.ScreenText().find_first_not_of(" \n"), std::string::npos) << session.ScreenText();

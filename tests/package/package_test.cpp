@@ -186,12 +186,7 @@ TEST(Package, InstalledProgramStartsFromAnEmptyFolderAndRunsWithTheSampleFiles) 
     // The installed program finds the installed samples: the empty folder gets
     // only the files the user agrees to create.
     E2eSession s({.Folder = &folder, .Program = program});
-    for (const char* question : {"Can't find configuration file - shall I create it ?",
-                                 "Can't find Account File MAIN.ACT", "Can't find Stock File STOCKS.STK"}) {
-        ASSERT_TRUE(s.WaitForText(question, 24));
-        s.Type("y");
-        s.Press("Enter");
-    }
+    ASSERT_TRUE(AnswerFirstStartQuestions(s, {"y", "y", "y"}));
     ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
     EXPECT_TRUE(s.ScreenHas("KALVANO is free software under the MIT License."));
     s.Type(" ");
