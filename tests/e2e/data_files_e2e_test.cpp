@@ -76,8 +76,7 @@ TEST(DataFilesE2e, AFundListWrittenOnLinuxShowsItsLettersAsDoesOneFromDos) {
     for (int row = 1; row <= 25; ++row) screen += s.RowCp437(row) + "\n";
     for (const std::string& line : shown)
         EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << s.ScreenText();
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 }
@@ -126,8 +125,7 @@ TEST(DataFilesE2e, AnInstalledCopyStartedInAnEmptyFolderFindsItsFundListAndDocum
     s.Type("Y\r");
     ASSERT_TRUE(OpenFundList(s));
     ASSERT_TRUE(s.WaitForText(FirstLine(names)));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
 
     s.Press("F6");
     ASSERT_TRUE(s.WaitForText("press ENTER to begin printing", 22));

@@ -102,8 +102,7 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
         EXPECT_EQ(s.Bells(), 0);
         shown = s.ScreenText();
 
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
         s.Press("F10");
         EXPECT_EQ(s.WaitForExit(), 0);
     }
@@ -126,8 +125,7 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
     again.Press("F1");
     ASSERT_TRUE(again.WaitForText(" 1 315 Growth IRA", 4));
     EXPECT_EQ(again.ScreenText(), shown);
-    again.Press("F10");
-    ASSERT_TRUE(again.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(again));
     again.Press("F10");
     EXPECT_EQ(again.WaitForExit(), 0);
 }
@@ -182,8 +180,7 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
         EXPECT_EQ(s.RowCp437(1).substr(61, 10), "  12066.25");
         EXPECT_EQ(s.Bells(), 0);
         shown = s.ScreenText();
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
         s.Press("F10");
         EXPECT_EQ(s.WaitForExit(), 0);
     }
@@ -212,8 +209,7 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
     again.Press("F3");
     ASSERT_TRUE(again.WaitForText(" 1 Stk IBM", 4));
     EXPECT_EQ(again.ScreenText(), shown);
-    again.Press("F10");
-    ASSERT_TRUE(again.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(again));
     again.Press("F10");
     EXPECT_EQ(again.WaitForExit(), 0);
 }
@@ -242,8 +238,7 @@ TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
     EXPECT_EQ(s.Bells(), 1);
     ASSERT_TRUE(s.WaitUntil([&] { return s.RowCp437(24) == legend; }, "the legend back on row 24", 6));
     EXPECT_EQ(s.Attribute(1, 4), s.Attribute(70, 1)) << "item 1 still marked";
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Folder().Read("MAIN.ACT"), accounts);

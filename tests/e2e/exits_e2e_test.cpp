@@ -224,8 +224,7 @@ TEST(ExitsE2e, KeptEditsAreOfferedAtTheNextStartBeforeTheTitle) {
         EXPECT_EQ(folder.Exists("MAIN.ACT.save"), restore) << "N lets them go";
         ASSERT_TRUE(EnterAccountScreen(s));
         EXPECT_EQ(s.ScreenHas(" 2 000 New Account"), restore);
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
         s.Press("F10");
         EXPECT_EQ(s.WaitForExit(), 0);
         EXPECT_FALSE(folder.Exists("MAIN.ACT.save")) << "saved with the list";
@@ -300,8 +299,7 @@ TEST(ExitsE2e, F10SavesTheEditsThenLeavesTheMenuWithCode0AndHangsUp) {
     E2eSession s({.Folder = &folder});
     std::string terminal = TerminalName(s);
     EditAccountsUnsaved(s);
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     std::string saved = folder.Read("MAIN.ACT");
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);

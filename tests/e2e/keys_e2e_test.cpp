@@ -85,8 +85,7 @@ TEST(KeysE2e, APortThatCannotBeOpenedIsSaidOnTheMessageLineUntilTheNextKey) {
         s.Press("Up");
         ASSERT_TRUE(s.WaitForText("F1:", 24));
         EXPECT_EQ(s.Row(24).find("Can't open comport"), std::string::npos);
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
     }
     s.Press("F2");
     ASSERT_TRUE(s.WaitForText("Can't open comport", 24));

@@ -91,8 +91,7 @@ TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTh
     ASSERT_TRUE(s.WaitForText("   2589.00", 1));   // 1250 + 41.5 x 26 + 10 x 26
     s.Press("F9");
     ASSERT_TRUE(s.WaitForModem(Dialled("*22#") + HangUpLine));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 
@@ -139,8 +138,7 @@ TEST(ListScreensE2e, StockCallLogsInQuotesAStockAndAnOptionAndShowsTheOptionCode
     EXPECT_EQ(s.Attribute(1, 4), 0 + 16 * 5) << "back on the first item of the page";
     EXPECT_FALSE(s.CursorVisible());
 
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Bells(), 1) << "only F2 before the call was refused";

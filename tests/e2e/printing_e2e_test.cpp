@@ -85,8 +85,7 @@ TEST(PrintingEndToEnd, ReportToThePrinterAndToAFileThenTheDocumentationOnFSix) {
     ASSERT_TRUE(s.WaitForText("Main Growth Fund")) << "the list screen is back";
     ASSERT_TRUE(PrintReportToFile(s, "monthly-report"));
     ASSERT_TRUE(s.WaitForText("Main Growth Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     PrintDocumentation(s);
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
@@ -115,8 +114,7 @@ TEST(PrintingEndToEnd, FailingPrinterGivesBackTheListWithItsChangesAndFTenSavesT
     ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
     EXPECT_TRUE(s.WaitForText("Changed Fund"));
     EXPECT_TRUE(s.ScreenHas("Income Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     std::string saved = folder.Read("MAIN.ACT");
@@ -251,8 +249,7 @@ TEST(PrintingEndToEnd, ThroughTheSpoolerReportAndDocumentationArriveByteForByte)
     ASSERT_TRUE(PrintReportToFile(s, "copy"));
     ASSERT_TRUE(PrintReportToPrinter(s));
     ASSERT_TRUE(s.WaitForText("Main Growth Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     PrintDocumentation(s);
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);

@@ -77,16 +77,14 @@ TEST(SecretsE2e, SecurityCodesReachOnlyTheModemAndTheirOwnPrivateFiles) {
     s.Press("F9");
     ASSERT_TRUE(PrintReportToPrinter(s));
     ASSERT_TRUE(PrintReportToFile(s, "codes"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
 
     ASSERT_TRUE(EnterStockScreen(s));
     s.Press("F1");
     s.Press("F2");
     ASSERT_TRUE(s.WaitForModem(std::string("*") + QuoteCode + "#;\r"));
     s.Press("F9");
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     ASSERT_EQ(s.WaitForExit(), 0);
 

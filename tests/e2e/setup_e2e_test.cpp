@@ -50,8 +50,7 @@ TEST(SetupEndToEnd, NewAccountFileNameAndColourMonitorTakeEffectAtOnceAndAreSave
     EXPECT_TRUE(s.WaitForText("FAMILY", 1));
     EXPECT_TRUE(s.WaitForText("Family Income Fund"));
     EXPECT_FALSE(s.ScreenHas("Main Growth Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 

@@ -133,8 +133,7 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesTheFilesShowsTheTitleAndRunsTheMen
     EXPECT_EQ(folder.Mode("MAIN.ACT") & 077, 0) << "the accounts hold security codes";
 
     // F10 at the title only ends the title; the menu then waits for a key.
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     EXPECT_TRUE(s.Running());
     ExpectMenuTexts(s);
     EXPECT_EQ(s.Attribute(35, 6), 7);    // Title

@@ -166,8 +166,7 @@ TEST(TerminalE2eTest, XtermKeysWorkUnderOlderTerminalTypesFromTheViewerToTheSetu
         ASSERT_TRUE(session.WaitUntil([&] { return session.Row(3) != firstLine; }, "a page down"));
         session.Press("PgUp");
         ASSERT_TRUE(session.WaitUntil([&] { return session.Row(3) == firstLine; }, "a page up"));
-        session.Press("F10");
-        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(session));
 
         session.Press("F5");
         ASSERT_TRUE(session.WaitForText("CURRENT SETTINGS", 2));
@@ -176,8 +175,7 @@ TEST(TerminalE2eTest, XtermKeysWorkUnderOlderTerminalTypesFromTheViewerToTheSetu
 
         session.Press("F1");
         ASSERT_TRUE(session.WaitForText("ACCOUNT SCREEN", 1));
-        session.Press("F10");
-        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(session));
         session.Press("F10");
         EXPECT_EQ(session.WaitForExit(), 0);
     }

@@ -24,16 +24,14 @@ TEST(TransferEndToEnd, AnExchangeAndABankPurchaseSendTheirCallsAndChangeNoAccoun
     EXPECT_EQ(s.Foreground(27, 24), 15);   // FROM in the Prompt scheme (monochrome)
     ASSERT_TRUE(WalkThroughTransfer(
         s, {.DownToTarget = 1, .Amount = "25", .Question = "Transfer 25 Growth Fund to Income Fund (F3/F9/F10)?"}));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU"));
+    ASSERT_TRUE(BackToMainMenu(s));
 
     ASSERT_TRUE(EnterTransferScreen(s));
     ASSERT_TRUE(WalkThroughTransfer(s, {.FromBank = true,
                                         .DownToTarget = 2,
                                         .Amount = "500",
                                         .Question = "Transfer $500 from BANK to Money Market (F3/F9/F10)?"}));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU"));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 

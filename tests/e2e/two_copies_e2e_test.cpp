@@ -66,8 +66,7 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     first.Settle(100);
     EXPECT_EQ(first.ModemBytes(), "ATM1 S11=70;\r") << "nothing of the second copy reached the line";
 
-    first.Press("F10");
-    ASSERT_TRUE(first.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(first));
     EXPECT_EQ(SecondDescriptionIn(folder.Read("MAIN.ACT")), "First Copy");
     first.Press("F10");
     EXPECT_EQ(first.WaitForExit(), 0);
@@ -79,8 +78,7 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     ASSERT_TRUE(ReachMainMenu(third));
     ASSERT_TRUE(EnterAccountScreen(third));
     ASSERT_TRUE(third.WaitForText(" 2 000 First Copy", 5));
-    third.Press("F10");
-    ASSERT_TRUE(third.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(third));
     third.Press("F10");
     EXPECT_EQ(third.WaitForExit(), 0);
 }

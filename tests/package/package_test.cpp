@@ -193,8 +193,7 @@ TEST(Package, InstalledProgramStartsFromAnEmptyFolderAndRunsWithTheSampleFiles) 
     ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
     s.Press("F4");
     ASSERT_TRUE(s.WaitForText("Marendo Capital Appreciation Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf"}));

@@ -797,6 +797,11 @@ bool ReachMainMenu(E2eSession& s) {
     return s.WaitForText("MAIN  MENU", 6) && s.WaitForText("Enter your selection", 24);
 }
 
+bool BackToMainMenu(E2eSession& s) {
+    s.Press("F10");
+    return s.WaitForText("MAIN  MENU", 6) && s.WaitForText("Enter your selection", 24);
+}
+
 bool EnterAccountScreen(E2eSession& s) {
     s.Press("F1");
     return s.WaitForText("ACCOUNT SCREEN:", 1);

@@ -211,6 +211,8 @@ char32_t UnicodeFromCp437(unsigned char c);
 bool AnswerFirstStartQuestions(E2eSession& s, const std::vector<std::string>& answers = {"Y", "Y", "Y"});
 // From the title screen (a key ends it) to the main menu.
 bool ReachMainMenu(E2eSession& s);
+// From a screen the main menu called back to the menu (F10).
+bool BackToMainMenu(E2eSession& s);
 // From the main menu to the account screen (F1) or the stock screen (F3).
 bool EnterAccountScreen(E2eSession& s);
 bool EnterStockScreen(E2eSession& s);
