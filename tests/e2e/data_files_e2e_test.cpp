@@ -16,9 +16,6 @@
 
 namespace {
 
-const std::string ConfigQuestion = "Can't find configuration file - shall I create it ? (Y/N) ";
-const std::string AccountQuestion = "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)";
-const std::string StockQuestion = "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)";
 
 // The returning user's files, with a fund list of the test's own (or none).
 std::vector<E2eFile> FilesWithNames(const std::string* names) {
@@ -117,12 +114,7 @@ TEST(DataFilesE2e, AnInstalledCopyStartedInAnEmptyFolderFindsItsFundListAndDocum
     const std::string document = ReadSourceFile("data/kv53.doc");
 
     E2eSession s({.Program = prefix.PathOf("bin/kalvano")});
-    ASSERT_TRUE(s.WaitForText(ConfigQuestion, 24));
-    s.Type("Y\r");
-    ASSERT_TRUE(s.WaitForText(AccountQuestion, 24));
-    s.Type("Y\r");
-    ASSERT_TRUE(s.WaitForText(StockQuestion, 24));
-    s.Type("Y\r");
+    ASSERT_TRUE(AnswerFirstStartQuestions(s));
     ASSERT_TRUE(OpenFundList(s));
     ASSERT_TRUE(s.WaitForText(FirstLine(names)));
     ASSERT_TRUE(BackToMainMenu(s));

@@ -11,9 +11,9 @@
 
 namespace {
 
-const std::string ConfigQuestion = "Can't find configuration file - shall I create it ? (Y/N) ";
-const std::string AccountQuestion = "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)";
-const std::string StockQuestion = "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)";
+const std::string ConfigQuestion = SettingsFileQuestion;
+const std::string AccountQuestion = AccountFileQuestion;
+const std::string StockQuestion = StockFileQuestion;
 const std::string MenuPrompt = "             Enter your selection...";
 
 struct Date {

@@ -778,11 +778,7 @@ PipedRun RunPiped(const TempFolder& folder, const std::vector<std::string>& argu
 // ---------------------------------------------------------------- key scripts
 
 bool AnswerFirstStartQuestions(E2eSession& s, const std::vector<std::string>& answers) {
-    static const char* const questions[] = {
-        "Can't find configuration file - shall I create it ? (Y/N) ",
-        "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
-        "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)",
-    };
+    static const char* const questions[] = {SettingsFileQuestion, AccountFileQuestion, StockFileQuestion};
     for (size_t i = 0; i < std::size(questions); ++i) {
         if (!s.WaitForText(questions[i], 24)) return false;
         s.Type(i < answers.size() ? answers[i] : "Y");

@@ -206,8 +206,11 @@ char32_t UnicodeFromCp437(unsigned char c);
 // (the wait has failed the test already), so a test writes
 // ASSERT_TRUE(ReachMainMenu(s)).
 
-// The three questions of a first start in an empty folder (settings, account
-// file, stock file), each answered with its line and Enter.
+// The three questions of a first start in an empty folder, as row 24 shows
+// them, and the script that answers each with its line and Enter.
+inline constexpr char SettingsFileQuestion[] = "Can't find configuration file - shall I create it ? (Y/N) ";
+inline constexpr char AccountFileQuestion[] = "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)";
+inline constexpr char StockFileQuestion[] = "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)";
 bool AnswerFirstStartQuestions(E2eSession& s, const std::vector<std::string>& answers = {"Y", "Y", "Y"});
 // From the title screen (a key ends it) to the main menu.
 bool ReachMainMenu(E2eSession& s);
