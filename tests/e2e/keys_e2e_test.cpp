@@ -92,8 +92,7 @@ TEST(KeysE2e, APortThatCannotBeOpenedIsSaidOnTheMessageLineUntilTheNextKey) {
     ASSERT_TRUE(s.WaitForText("Strike any key", 25));
     s.Type(" ");
     ASSERT_TRUE(s.WaitForTextGone("Can't open comport", 24));
-    s.Press("F10");
-    s.Settle(300);
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 }
