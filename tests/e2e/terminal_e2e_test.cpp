@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr char Question[] = "Can't find configuration file - shall I create it ? (Y/N) ";
+constexpr const char* Question = SettingsFileQuestion;
 constexpr char QuestionTrimmed[] =
     "Can't find configuration file - shall I create it ? (Y/N)";   // as printed at the end
 constexpr char LeaveAlternateScreen[] = "\x1b[?1049l";
