@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/file_size_limit.h"
 #include "support/screen_test.h"
@@ -45,8 +46,10 @@ struct FullDiskCase {
 };
 
 const FullDiskCase FullDiskCases[] = {
-    {"AccountFile", "MAIN.ACT", 68 * 30, [] { Assign(Accounts[1].Description, "changed"); }, SaveAccounts},
-    {"StockFile", "STOCKS.STK", 60 * 30, [] { Assign(Stocks[1].Name, "changed"); }, SaveStocks},
+    {"AccountFile", "MAIN.ACT", 68 * 30, [] { Assign(Accounts[1].Description, "changed"); },
+     [] { SaveListTable(ListKind::Accounts); }},
+    {"StockFile", "STOCKS.STK", 60 * 30, [] { Assign(Stocks[1].Name, "changed"); },
+     [] { SaveListTable(ListKind::Stocks); }},
     {"SettingsFile", "kv53.cnf", 40, [] { Assign(Settings.PhoneNumber, "555-0100"); }, SaveSettings},
 };
 
@@ -57,8 +60,8 @@ protected:
         ResetHeadlessScreen(true);
         FailWritesAfter(-1);
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/fund_names.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
 #include "support/record_files.h"
@@ -39,14 +40,14 @@ protected:
     // the names the settings give.
     static void WriteFolder(const SettingsRecord& settings) {
         WriteFileBytes(SettingsFileName, BytesOf(settings));
-        ClearAccounts();
+        ClearListTable(ListKind::Accounts);
         Assign(Accounts[1].Description, "Family Fund");
         WriteFileBytes(Text(settings.AccountFileName) + ".ACT", TableBytes(Accounts));
-        ClearStocks();
+        ClearListTable(ListKind::Stocks);
         Assign(Stocks[1].Name, "Family Stock");
         WriteFileBytes(Text(settings.StockFileName) + ".STK", TableBytes(Stocks));
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
     }
 };
 
