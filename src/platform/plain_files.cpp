@@ -62,7 +62,11 @@ NewFile WriteNewPrivateFile(const std::string& path, std::string_view bytes) {
     if (fd < 0) return errno == EEXIST ? NewFile::NameTaken : NewFile::Failed;
     bool written = WriteWhole(fd, bytes.data(), bytes.size());
     if (close(fd) != 0) written = false;
-    if (!written) unlink(path.c_str());
+    if (!written) {
+        int cause = errno;   // the write's, for the caller's message
+        unlink(path.c_str());
+        errno = cause;
+    }
     return written ? NewFile::Written : NewFile::Failed;
 }
 

@@ -26,7 +26,7 @@ bool MakeLink(const std::string& target, const std::string& link);
 
 enum class NewFile { Written, NameTaken, Failed };
 // Writes a file that must not exist yet (0600, a link is never followed); a
-// failed write leaves no file behind.
+// failed write leaves no file behind (errno tells why).
 NewFile WriteNewPrivateFile(const std::string& path, std::string_view bytes);
 
 // A private log (0600) that bytes are appended to; -1 when it cannot be opened.
