@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lines/sip_config.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -9,10 +10,19 @@
 
 namespace {
 
-// Modules through which something other than this program could place calls:
-// network control ports, message brokers, other keyboards and windows.
-constexpr std::string_view CommandModules[] = {
-    "cons", "ctrl_tcp", "ctrl_dbus", "httpd", "mqtt", "evdev", "gtk", "wincons",
+// The only modules the line lets baresip load from the user's config: audio
+// codecs, the sound drivers and sources, and what the line drives baresip
+// through (below). Anything else (control ports, message brokers, other
+// keyboards and windows, whatever comes next) could place calls for someone
+// other than this program.
+constexpr std::string_view AllowedModules[] = {
+    // codecs
+    "g711", "g722", "g7221", "g726", "opus", "amr", "l16", "gsm", "ilbc", "isac", "speex", "codec2", "silk", "mpa",
+    "aac",
+    // sound drivers and sources
+    "alsa", "pulse", "pulseaudio", "pipewire", "oss", "jack", "portaudio", "sndio", "ausine", "aufile",
+    // the line's own
+    "stdio", "account", "menu",
 };
 
 // What the line itself drives baresip through: its standard input (stdio), its
@@ -74,21 +84,42 @@ std::string_view ModuleName(std::string_view file) {
     return file;
 }
 
-bool TakesCommands(std::string_view module) {
-    for (std::string_view m : CommandModules)
+bool Allowed(std::string_view module) {
+    for (std::string_view m : AllowedModules)
         if (m == module) return true;
     return false;
 }
 
+// baresip starts a line at CR as well as at LF.
+bool EndsLine(char c) { return c == '\n' || c == '\r'; }
+
 // No config is this long.
 constexpr size_t LongestConfig = 1u << 20;
 
+constexpr char PrivateFolderName[] = "/kalvano-sip-XXXXXX";
+
+// The user's cache folder, made (0700) when missing.
+std::string CacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && *cache == '/') return MakeUsableFolder(cache) ? cache : "";
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/') return "";
+    std::string folder = std::string(home) + "/.cache";
+    return MakeUsableFolder(folder) ? folder : "";
+}
+
+// Inside a folder of the user's that nobody else may write in, so nobody else
+// can put their own folder in the private one's place: XDG_RUNTIME_DIR or
+// TMPDIR when they are such, else the user's cache folder; empty when none is.
 std::string PrivateFolderTemplate() {
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
         const char* folder = std::getenv(variable);
-        if (folder && *folder && IsWritableFolder(folder)) return std::string(folder) + "/kalvano-sip-XXXXXX";
+        std::string safe = folder && *folder ? OwnClosedFolder(folder) : "";
+        if (!safe.empty() && IsWritableFolder(safe)) return safe + PrivateFolderName;
     }
-    return "/tmp/kalvano-sip-XXXXXX";
+    std::string cache = CacheFolder();
+    std::string safe = cache.empty() ? "" : OwnClosedFolder(cache);
+    return safe.empty() ? "" : safe + PrivateFolderName;
 }
 
 }   // namespace
@@ -119,7 +150,7 @@ std::string ModuleFolderOf(const std::string& baresip) {
 bool PrepareLineFolder(const std::string& userFolder, const std::string& modulePath, std::string& folder) {
     folder.clear();
     std::string pattern = PrivateFolderTemplate();
-    if (!MakePrivateFolder(pattern)) return false;
+    if (pattern.empty() || !MakePrivateFolder(pattern)) return false;
     folder = pattern;
     std::string userConfig;
     std::string config =
@@ -135,14 +166,16 @@ std::string LineConfig(std::string_view userConfig, const std::string& modulePat
     bool present[std::size(NeededModules)] = {};
     bool hasModulePath = false;
     while (!userConfig.empty()) {
-        size_t end = userConfig.find('\n');
+        size_t end = 0;
+        while (end < userConfig.size() && !EndsLine(userConfig[end])) ++end;
         std::string_view line = userConfig.substr(0, end);
-        userConfig = end == std::string_view::npos ? std::string_view() : userConfig.substr(end + 1);
+        userConfig = userConfig.substr(std::min(end + 1, userConfig.size()));
+        if (line.empty()) continue;   // between CR and LF, as baresip reads them
         ConfigWords words = WordsOf(line);
         if (IsModuleKey(words.Key)) {
             std::string_view module = ModuleName(words.Value);
-            if (TakesCommands(module)) {
-                out += "#(left out: it takes commands from outside) ";
+            if (!Allowed(module)) {
+                out += "#(left out: the telephone line loads no such module) ";
                 out += line;
                 out += '\n';
                 continue;

@@ -19,6 +19,10 @@ std::vector<std::string> FolderNames(const std::string& path);
 // The path with every link and "." or ".." resolved; the path itself when it
 // cannot be resolved.
 std::string ResolvedPath(const std::string& path);
+// The path resolved when it leads to a folder of this user that nobody else
+// may write in, through folders where nobody else may rename it (each checked
+// through its own descriptor, no link followed); empty otherwise.
+std::string OwnClosedFolder(const std::string& path);
 // Makes a new folder (0700) from a pattern ending in "XXXXXX", which is
 // replaced by the name made. False when none could be made.
 bool MakePrivateFolder(std::string& pattern);
