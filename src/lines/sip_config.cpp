@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "lines/sip_config.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -90,8 +89,26 @@ bool Allowed(std::string_view module) {
     return false;
 }
 
-// baresip starts a line at CR as well as at LF.
-bool EndsLine(char c) { return c == '\n' || c == '\r'; }
+// Takes the next line off the text: baresip ends a line at CR as well as at
+// LF (a CR LF is one end).
+std::string_view NextLine(std::string_view& text) {
+    size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos) {
+        text = {};
+    } else {
+        bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crLf ? 2 : 1));
+    }
+    return line;
+}
+
+// A touch-tone event lasts at least twelve packets in baresip (nine of the
+// key, three of its end), whatever the key's own length: 240 ms at its
+// default of 20 ms a packet, longer than a key and its gap at the usual
+// S11 of 70. At 10 ms the events keep a modem's pace from S11 = 60 up.
+constexpr int LinePacketMilliseconds = 10;
+constexpr std::string_view PacketParameter = ";ptime=";
 
 // No config is this long.
 constexpr size_t LongestConfig = 1u << 20;
@@ -152,13 +169,36 @@ bool PrepareLineFolder(const std::string& userFolder, const std::string& moduleP
     std::string pattern = PrivateFolderTemplate();
     if (pattern.empty() || !MakePrivateFolder(pattern)) return false;
     folder = pattern;
-    std::string userConfig;
+    std::string userConfig, userAccounts;
     std::string config =
         ReadWholeFile(userFolder + "/config", userConfig, LongestConfig)
             ? LineConfig(userConfig, modulePath)
             : MinimalLineConfig(modulePath, IsFolder(modulePath) && IsReadable(modulePath + "/opus.so"));
-    return MakeLink(ResolvedPath(userFolder + "/accounts"), folder + "/accounts") &&
+    return ReadWholeFile(userFolder + "/accounts", userAccounts, LongestConfig) &&
+           WriteNewPrivateFile(folder + "/accounts", LineAccounts(userAccounts)) == NewFile::Written &&
            WriteNewPrivateFile(folder + "/config", config) == NewFile::Written;
+}
+
+std::string LineAccounts(std::string_view accounts) {
+    const std::string packets = std::string(PacketParameter) + std::to_string(LinePacketMilliseconds);
+    std::string out;
+    while (!accounts.empty()) {
+        std::string_view line = NextLine(accounts);
+        if (WordsOf(line).Key.empty()) {   // a comment or a blank line
+            out += line;
+            out += '\n';
+            continue;
+        }
+        while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+        // The user's own packet time gives way to the line's (the parameters
+        // follow the address's closing ">").
+        std::string account(line);
+        size_t address = account.find('>');
+        size_t own = account.find(PacketParameter, address == std::string::npos ? 0 : address);
+        if (own != std::string::npos) account.erase(own, account.find(';', own + 1) - own);
+        out += account + packets + '\n';
+    }
+    return out;
 }
 
 std::string LineConfig(std::string_view userConfig, const std::string& modulePath) {
@@ -166,11 +206,7 @@ std::string LineConfig(std::string_view userConfig, const std::string& modulePat
     bool present[std::size(NeededModules)] = {};
     bool hasModulePath = false;
     while (!userConfig.empty()) {
-        size_t end = 0;
-        while (end < userConfig.size() && !EndsLine(userConfig[end])) ++end;
-        std::string_view line = userConfig.substr(0, end);
-        userConfig = userConfig.substr(std::min(end + 1, userConfig.size()));
-        if (line.empty()) continue;   // between CR and LF, as baresip reads them
+        std::string_view line = NextLine(userConfig);   // between CR and LF, as baresip reads them
         ConfigWords words = WordsOf(line);
         if (IsModuleKey(words.Key)) {
             std::string_view module = ModuleName(words.Value);
@@ -215,11 +251,7 @@ std::string MinimalLineConfig(const std::string& modulePath, bool withOpus) {
 }
 
 bool HoldsAccount(std::string_view accounts) {
-    while (!accounts.empty()) {
-        size_t end = accounts.find('\n');
-        ConfigWords words = WordsOf(accounts.substr(0, end));
-        if (!words.Key.empty()) return true;
-        accounts = end == std::string_view::npos ? std::string_view() : accounts.substr(end + 1);
-    }
+    while (!accounts.empty())
+        if (!WordsOf(NextLine(accounts)).Key.empty()) return true;
     return false;
 }

@@ -2,8 +2,8 @@
 // What the SIP line's baresip runs on. The user's baresip folder
 // ($HOME/.baresip, or the folder KALVANO_SIP_HOME names) keeps their account
 // and settings; baresip runs on a private folder (0700, removed when the line
-// closes) holding a link to their accounts and their config with only the
-// modules the line needs.
+// closes) holding a copy of their accounts (removed once baresip has read it)
+// and their config with only the modules the line needs.
 #pragma once
 #include <string>
 #include <string_view>
@@ -19,7 +19,7 @@ std::string ModuleFolderOf(const std::string& baresip);
 // Makes the private folder into folder: in XDG_RUNTIME_DIR or TMPDIR when it
 // is the user's and nobody else may write in it, else in the user's cache
 // folder ($XDG_CACHE_HOME, by default ~/.cache);
-// then links the user's accounts and writes the line's config into it. False
+// then writes the line's accounts and config into it. False
 // when it could not be made whole; folder is then empty when nothing was made.
 bool PrepareLineFolder(const std::string& userFolder, const std::string& modulePath, std::string& folder);
 
@@ -33,5 +33,8 @@ std::string LineConfig(std::string_view userConfig, const std::string& modulePat
 // The config for a user without one: G.711 and, when installed, Opus; ALSA's
 // default device.
 std::string MinimalLineConfig(const std::string& modulePath, bool withOpus);
+// The user's accounts with the line's packet time (10 ms) on each account, in
+// place of one the user gave, so that touch-tone events are as short as the keys.
+std::string LineAccounts(std::string_view accounts);
 // True when an accounts file holds at least one account line.
 bool HoldsAccount(std::string_view accounts);

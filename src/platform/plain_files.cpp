@@ -94,8 +94,6 @@ std::string OwnClosedFolder(const std::string& path) {
 
 bool MakePrivateFolder(std::string& pattern) { return mkdtemp(pattern.data()) != nullptr; }   // made 0700
 
-bool MakeLink(const std::string& target, const std::string& link) { return symlink(target.c_str(), link.c_str()) == 0; }
-
 NewFile WriteNewPrivateFile(const std::string& path, std::string_view bytes) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);
     if (fd < 0) return errno == EEXIST ? NewFile::NameTaken : NewFile::Failed;
@@ -108,6 +106,8 @@ NewFile WriteNewPrivateFile(const std::string& path, std::string_view bytes) {
     }
     return written ? NewFile::Written : NewFile::Failed;
 }
+
+bool RemovePlainFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 int OpenPrivateLog(const std::string& path) {
     return open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);

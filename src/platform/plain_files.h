@@ -26,12 +26,14 @@ std::string OwnClosedFolder(const std::string& path);
 // Makes a new folder (0700) from a pattern ending in "XXXXXX", which is
 // replaced by the name made. False when none could be made.
 bool MakePrivateFolder(std::string& pattern);
-bool MakeLink(const std::string& target, const std::string& link);
 
 enum class NewFile { Written, NameTaken, Failed };
 // Writes a file that must not exist yet (0600, a link is never followed); a
 // failed write leaves no file behind (errno tells why).
 NewFile WriteNewPrivateFile(const std::string& path, std::string_view bytes);
+
+// Removes a file (a link is removed, never followed); false when it could not be.
+bool RemovePlainFile(const std::string& path);
 
 // A private log (0600) that bytes are appended to; -1 when it cannot be opened.
 int OpenPrivateLog(const std::string& path);

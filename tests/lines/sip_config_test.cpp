@@ -125,6 +125,22 @@ TEST(LineConfig, AUserWithoutOneGetsG711OpusWhereInstalledAndAlsaDefault) {
     }
 }
 
+TEST(LineAccounts, EachAccountGetsTheLinesPacketTimeInPlaceOfItsOwn) {
+    const struct {
+        const char* Name;
+        std::string User, Line;
+    } cases[] = {
+        {"one account", "<sip:kalvano@127.0.0.1:5060>;regint=0\n", "<sip:kalvano@127.0.0.1:5060>;regint=0;ptime=10\n"},
+        {"no parameters, blanks after", "<sip:a@b>  \n", "<sip:a@b>;ptime=10\n"},
+        {"its own packet time", "<sip:a@b>;ptime=20;regint=0\n<sip:c@d>;regint=0;ptime=30\n",
+         "<sip:a@b>;regint=0;ptime=10\n<sip:c@d>;regint=0;ptime=10\n"},
+        {"a ptime inside the address is the address's", "<sip:a@b;ptime=20>\n", "<sip:a@b;ptime=20>;ptime=10\n"},
+        {"comments and blank lines kept", "# mine\n\n<sip:a@b>\n", "# mine\n\n<sip:a@b>;ptime=10\n"},
+        {"DOS and CR line ends", "#x\r\n<sip:a@b>\r\n<sip:c@d>\r", "#x\n<sip:a@b>;ptime=10\n<sip:c@d>;ptime=10\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LineAccounts(c.User), c.Line) << c.Name;
+}
+
 // --- where the private folder is made -----------------------------------------------
 
 // The variables the private folder's place is chosen by, set for one case and
