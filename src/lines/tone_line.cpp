@@ -115,14 +115,15 @@ int LinePort = 0;
 bool FailurePending = false;
 LineProgressHandler Progress = nullptr;
 constexpr char FailedWords[] = "ERROR";
-constexpr int RestMs = 1000;   // nothing comes back from a tone line
+constexpr int RestMs = 50;   // as a line that waits for its call
 
 std::string PortName() { return "kalvano: COM" + std::to_string(LinePort); }
 
 void WriteDial(const DialTones& tones) {
     std::string name;
     if (WriteWavFile(SynthesizeTones(tones, WavSampleRate), name)) return;
-    NoteAtExit(PortName() + " writes WAV files, but " + name + " could not be written: " + std::strerror(errno));
+    std::string cause = std::strerror(errno);
+    NoteAtExit(PortName() + " writes WAV files, but " + name + " could not be written: " + cause);
     FailurePending = true;
 }
 
