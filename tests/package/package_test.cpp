@@ -101,12 +101,16 @@ TEST(Package, ControlFieldsNameTheMaintainerDescribeTheProgramAndListTheLibrarie
         // Versioned by dpkg-shlibdeps from the binary's own symbols.
         {"Depends", "libc6 (>= "},
         {"Depends", "libncursesw6"},
-        {"Depends", "libasound2"},
+        // The sound library is loaded only when a sound line opens.
+        {"Recommends", "libasound2"},
+        {"Recommends", "cups-client"},
         {"Section", "comm"},
     };
     for (const auto& c : cases)
         EXPECT_NE(fields[c.Field].find(c.Holds), std::string::npos)
             << c.Field << ": " << fields[c.Field] << "\nshould hold: " << c.Holds;
+    EXPECT_EQ(fields["Depends"].find("libasound"), std::string::npos)
+        << "a machine without sound runs every other line: " << fields["Depends"];
 }
 
 TEST(Package, HoldsEachProgramWithItsManualTheSampleFilesAndTheCopyright) {
