@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "data/list_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/files.h"
 #include "portfolio/accounts.h"
@@ -42,6 +41,13 @@ std::string FileErrorText(int code) {
 
 const ListLayout& LayoutOf(ListKind kind) { return Layouts[kind == AccountList ? 0 : 1]; }
 
+long long LargestListFile() {
+    long long largest = 0;
+    for (const ListLayout& layout : Layouts)
+        largest = std::max(largest, static_cast<long long>(layout.RecordSize) * TableSlots);
+    return largest;
+}
+
 std::string SizesExpected() {
     return "an account file is 5440 bytes (80 records of 68), a stock file 4800 bytes (80 records of 60)";
 }
@@ -58,10 +64,11 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
         reason = std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        reason = "cannot be read";
+    // No more than the larger list is read: a larger file is neither.
+    std::string bytes;
+    int read = ReadWholeFile(path, bytes, LargestListFile());
+    if (read != 0) {
+        reason = read == 5 ? "not a regular file" : "cannot be read";
         return false;
     }
     for (const ListLayout& layout : Layouts) {
@@ -76,7 +83,10 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
             CountStocks();
         return true;
     }
-    reason = "neither an account file nor a stock file: " + std::to_string(bytes.size()) + " bytes, where " +
+    // Beyond the bytes read, the file's own size.
+    uintmax_t size = bytes.size();
+    if (static_cast<long long>(size) > LargestListFile()) size = std::filesystem::file_size(path, error);
+    reason = "neither an account file nor a stock file: " + std::to_string(size) + " bytes, where " +
              SizesExpected();
     return false;
 }

@@ -3,9 +3,8 @@
 // plain-text ledgers, and lists typed elsewhere brought back as list files.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,9 @@
 #include "data/journals.h"
 #include "data/list_csv.h"
 #include "data/list_file.h"
+#include "data/message_text.h"
+#include "platform/files.h"
+#include "portfolio/table_file.h"
 
 namespace {
 
@@ -56,13 +58,24 @@ struct Request {
 };
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "kalvano-data: %s\nTry 'kalvano-data --help'.\n", message.c_str());
+    WriteMessage(message);
+    WriteMessageLine("Try 'kalvano-data --help'.");
     return 2;
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "kalvano-data: %s\n", message.c_str());
+    WriteMessage(message);
     return 1;
+}
+
+// A list is at most 80 short rows: beyond this a file is no list, and is not
+// read into memory.
+constexpr long long CsvLimit = 4LL * 1024 * 1024;
+
+std::string CsvReadFailure(int code) {
+    if (code == 2 || code == 3) return "no such file";
+    if (code == 5) return "not a regular file, or not readable";
+    return "cannot be read";
 }
 
 bool ReadDate(const std::string& text, JournalDate& date) {
@@ -166,7 +179,7 @@ int Export(const Request& request) {
         case BeancountFormat: text = ListAsBeancount(kind, name, date); break;
     }
     if (request.WithCodes && kind == AccountList)
-        std::fputs("kalvano-data: the output holds the accounts' security codes: keep it private\n", stderr);
+        WriteMessage("the output holds the accounts' security codes: keep it private");
     if (!WriteOut(text)) return Failure("cannot write to standard output");
     return 0;
 }
@@ -177,27 +190,31 @@ int Import(const Request& request) {
     ListKind kind;
     if (!ListKindOfName(outPath, kind)) return UsageError(outPath + ": the output file must end in .ACT or .STK");
     std::string target = ListFileTarget(outPath);
+    // Held until the end, so that no copy of kalvano starts there meanwhile
+    // and later saves its own list over the imported one.
+    std::string held;
+    if (!HoldFolderOf(target, held)) return Failure(held + ": nothing written to " + target);
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !request.Force)
         return Failure(target + " exists: --force replaces it");
-    std::error_code regular;
-    if (!std::filesystem::is_regular_file(csvPath, regular)) return Failure(csvPath + ": no such file");
-    std::ifstream in(csvPath, std::ios::binary);
-    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Failure(csvPath + ": cannot be read");
+    std::string csv;
+    int read = ReadWholeFile(csvPath, csv, CsvLimit);
+    if (read != 0) return Failure(csvPath + ": " + CsvReadFailure(read));
+    if (static_cast<long long>(csv.size()) > CsvLimit)
+        return Failure(csvPath + ": larger than " + std::to_string(CsvLimit / (1024 * 1024)) +
+                       " MB, far more than a list of " + std::to_string(TableSlots) + " rows: nothing written to " +
+                       target);
     ImportResult result = ListFromCsv(csv, kind);
     for (const ImportFault& fault : result.Faults)
-        std::fprintf(stderr, "%s:%d: %s\n", csvPath.c_str(), fault.Line, fault.Reason.c_str());
+        WriteMessageLine(csvPath + ":" + std::to_string(fault.Line) + ": " + fault.Reason);
     if (!result.Faults.empty()) return Failure("nothing written to " + target);
-    for (const std::string& note : result.Notes) std::fprintf(stderr, "kalvano-data: %s\n", note.c_str());
+    for (const std::string& note : result.Notes) WriteMessage(note);
     std::string reason;
     if (!WriteListFile(target, kind, reason)) return Failure(target + ": " + reason);
     return 0;
 }
 
-}   // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) return UsageError("a command is missing (export or import)");
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(HelpText, stdout);
@@ -212,4 +229,16 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ReadRequest(argc, argv, request, error)) return UsageError(error);
     return request.Command == "export" ? Export(request) : Import(request);
+}
+
+}   // namespace
+
+int main(int argc, char** argv) {
+    // A safety net only: every input is bounded before it is read, so that
+    // nothing should throw; should it still, the end is a message, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& failure) {
+        return Failure(std::string("stopped: ") + failure.what());
+    }
 }

@@ -75,6 +75,11 @@ int DosErrorFromErrno(int error, bool writing);
 // The size in bytes of an open file.
 long long FileSize(const DosFile& file);
 
+// The whole of a regular file (anything else is access denied, and never
+// waited for), at most limit + 1 bytes of it: more than limit bytes read say
+// that the file is larger than the caller takes. 0 or a DOS error number.
+int ReadWholeFile(std::string_view name, std::string& bytes, long long limit);
+
 // The most that the fund names list and the documentation may hold: beyond it
 // a file is refused with a message of its own, never read until memory runs out.
 constexpr long long TextFileLimit = 64LL * 1024 * 1024;
@@ -102,12 +107,20 @@ bool IsTemporaryName(std::string_view name);
 constexpr char FolderLockName[] = "kv53.lck";
 
 // Takes the current folder for the program's whole run: an advisory lock on
-// the lock file, then the temporary files of killed saves are removed, and
-// the end of the program lets the folder go. False
-// when another copy holds the folder; refusal is then one line naming the
-// folder and that copy's process id, and no file has been touched. A folder
-// that cannot hold the lock file is used without one.
+// the folder itself and on the lock file, then the temporary files of killed
+// saves are removed, and the end of the program lets the folder go. The lock
+// on the folder needs no new entry, so it holds also where no lock file can
+// be made. False when another copy holds the folder, or when something other
+// than a regular file stands under the lock file's name; refusal is then one
+// line (naming the folder and, where known, that copy's process id), and no
+// file has been touched.
 bool ClaimFolder(std::string& refusal);
 // Lets the folder go and takes the lock file away; the exit chain does it at
 // the end. (A killed copy leaves the lock file, which holds no lock then.)
 void ReleaseFolder();
+
+// For a program that writes a data file of a folder from outside (the import
+// of a list): holds the folder of that path, as ClaimFolder does, for the rest
+// of the process, so that no copy of kalvano starts there meanwhile. False,
+// with the reason, when a running copy holds it.
+bool HoldFolderOf(const std::string& path, std::string& refusal);

@@ -3,8 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/files.h"
 #include "portfolio/accounts.h"
@@ -27,13 +25,12 @@ ListTable TableOf(KeptList list) {
 
 size_t TableSize(const ListTable& table) { return static_cast<size_t>(table.RecordSize) * TableSlots; }
 
-// The whole file, or false when it cannot be read.
-bool ReadWhole(const std::string& name, std::string& bytes) {
-    std::ifstream in(ResolveDosName(name), std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
+// The whole file, or false when it cannot be read. Only a regular file is
+// read (a FIFO under the name would hold the start), and never more than a
+// list can be: a larger file is damaged all the same.
+constexpr long long KeptFileLimit = 64 * 1024;
+
+bool ReadWhole(const std::string& name, std::string& bytes) { return ReadWholeFile(name, bytes, KeptFileLimit) == 0; }
 
 }   // namespace
 

@@ -153,7 +153,7 @@ const BadRow BadRows[] = {
     {"A.ACT", "315,Growth Fund,0001234567,12345,1,1,1,1", "SecurityCode \"12345\": longer than 4"},
     {"A.ACT", "315,Euro \xE2\x82\xAC fund,0001234567,1234,1,1,1,1",
      "Description \"Euro \xE2\x82\xAC fund\": the character U+20AC is not in code page 437"},
-    {"A.ACT", "315,Bad \xFF byte,0001234567,1234,1,1,1,1", "Description \"Bad \xFF byte\": not valid UTF-8"},
+    {"A.ACT", "315,Bad \xFF byte,0001234567,1234,1,1,1,1", "Description \"Bad \\xFF byte\": not valid UTF-8"},
     {"A.ACT", "315,Growth Fund,0001234567,1234,.5,1,1,1", "Shares \".5\": not a number"},
     {"A.ACT", "315,Growth Fund,0001234567,1234,5.,1,1,1", "Shares \"5.\": not a number"},
     {"A.ACT", "315,Growth Fund,0001234567,1234,1,12 ,1,1", "Price \"12 \": not a number"},
