@@ -624,8 +624,10 @@ void RemoveLeftoverSaves() {
     closedir(listing);
 }
 
+// The folder as a message names it; getcwd needs no right to the folders above.
 std::string AbsoluteFolder(const std::string& folder) {
     char buffer[PATH_MAX];
+    if (folder == ".") return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : folder;
     return realpath(folder.c_str(), buffer) != nullptr ? std::string(buffer) : folder;
 }
 
