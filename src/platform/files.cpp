@@ -632,12 +632,16 @@ std::string AbsoluteFolder(const std::string& folder) {
 }
 
 // The process that holds the lock; the pid it wrote into the file when the
-// lock cannot tell (a holder in another pid namespace).
+// lock cannot tell (a holder in another pid namespace). 0 when the file is
+// not locked: what it says then is an ended copy's.
 long LockHolder(int fd) {
     struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
-    if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid > 0) return probe.l_pid;
+    if (fcntl(fd, F_GETLK, &probe) == 0) {
+        if (probe.l_type == F_UNLCK) return 0;
+        if (probe.l_pid > 0) return probe.l_pid;
+    }
     char text[32] = {};
     if (pread(fd, text, sizeof text - 1, 0) <= 0) return 0;
     return std::atol(text);

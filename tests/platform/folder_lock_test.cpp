@@ -123,13 +123,14 @@ TEST_F(FolderLockTest, AFolderThatTakesNoNewEntryIsStillHeldByOneCopy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         std::filesystem::remove(FolderLockName);
-        if (c.LockFileThere) WriteFileBytes(FolderLockName, "");
+        if (c.LockFileThere) WriteFileBytes(FolderLockName, "4321\n");   // what an ended copy left
         WriteFileBytes("MAIN.ACT", "accounts");
         chmod(".", 0555);
         std::vector<std::string> before = Entries();
         pid_t owner = StartOwner(true);
         std::string refusal;
         int second = ClaimAsNobody(refusal);
+        const std::string secondRefusal = refusal;
         if (owner > 0) {
             kill(owner, SIGKILL);
             waitpid(owner, nullptr, 0);
@@ -138,6 +139,7 @@ TEST_F(FolderLockTest, AFolderThatTakesNoNewEntryIsStillHeldByOneCopy) {
         chmod(".", 0700);
         ASSERT_GT(owner, 0) << "the first copy could not take the folder";
         EXPECT_EQ(second, 0) << "a second copy ran beside the first";
+        EXPECT_EQ(secondRefusal.find("4321"), std::string::npos) << "an ended copy named: " << secondRefusal;
         EXPECT_EQ(afterOwner, 1) << "the folder stayed taken after the first copy ended: " << refusal;
         EXPECT_EQ(Entries(), before);
     }
