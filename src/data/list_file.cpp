@@ -41,10 +41,10 @@ std::string FileErrorText(int code) {
 
 const ListLayout& LayoutOf(ListKind kind) { return Layouts[kind == AccountList ? 0 : 1]; }
 
-long long LargestListFile() {
-    long long largest = 0;
+size_t LargestListFile() {
+    size_t largest = 0;
     for (const ListLayout& layout : Layouts)
-        largest = std::max(largest, static_cast<long long>(layout.RecordSize) * TableSlots);
+        largest = std::max(largest, static_cast<size_t>(layout.RecordSize) * TableSlots);
     return largest;
 }
 
@@ -66,9 +66,8 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
     }
     // No more than the larger list is read: a larger file is neither.
     std::string bytes;
-    int read = ReadWholeFile(path, bytes, LargestListFile());
-    if (read != 0) {
-        reason = read == 5 ? "not a regular file" : "cannot be read";
+    if (!ReadWholeFile(path, bytes, LargestListFile())) {
+        reason = "cannot be read";
         return false;
     }
     for (const ListLayout& layout : Layouts) {
@@ -85,7 +84,7 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
     }
     // Beyond the bytes read, the file's own size.
     uintmax_t size = bytes.size();
-    if (static_cast<long long>(size) > LargestListFile()) size = std::filesystem::file_size(path, error);
+    if (size > LargestListFile()) size = std::filesystem::file_size(path, error);
     reason = "neither an account file nor a stock file: " + std::to_string(size) + " bytes, where " +
              SizesExpected();
     return false;

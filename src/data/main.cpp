@@ -70,13 +70,7 @@ int Failure(const std::string& message) {
 
 // A list is at most 80 short rows: beyond this a file is no list, and is not
 // read into memory.
-constexpr long long CsvLimit = 4LL * 1024 * 1024;
-
-std::string CsvReadFailure(int code) {
-    if (code == 2 || code == 3) return "no such file";
-    if (code == 5) return "not a regular file, or not readable";
-    return "cannot be read";
-}
+constexpr size_t CsvLimit = 4 * 1024 * 1024;
 
 bool ReadDate(const std::string& text, JournalDate& date) {
     int year = 0, month = 0, day = 0;
@@ -197,10 +191,11 @@ int Import(const Request& request) {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !request.Force)
         return Failure(target + " exists: --force replaces it");
+    std::error_code regular;
+    if (!std::filesystem::is_regular_file(csvPath, regular)) return Failure(csvPath + ": no such file");
     std::string csv;
-    int read = ReadWholeFile(csvPath, csv, CsvLimit);
-    if (read != 0) return Failure(csvPath + ": " + CsvReadFailure(read));
-    if (static_cast<long long>(csv.size()) > CsvLimit)
+    if (!ReadWholeFile(csvPath, csv, CsvLimit)) return Failure(csvPath + ": cannot be read");
+    if (csv.size() > CsvLimit)
         return Failure(csvPath + ": larger than " + std::to_string(CsvLimit / (1024 * 1024)) +
                        " MB, far more than a list of " + std::to_string(TableSlots) + " rows: nothing written to " +
                        target);

@@ -526,14 +526,12 @@ void RunTimeError(int code) {
     EndProgram(code);
 }
 
-int ReadWholeFile(std::string_view name, std::string& bytes, long long limit) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit) {
     bytes.clear();
-    if (name.empty()) return ErrorFileNotFound;
     int fd = -1;
-    int error = OpenOfKind(ResolveDosName(name), O_RDONLY, IsRegularFile, false, fd);
-    if (error != 0) return error;
+    if (path.empty() || OpenOfKind(path, O_RDONLY, IsRegularFile, false, fd) != 0) return false;
     // One byte beyond the limit tells the caller that the file is larger.
-    size_t wanted = static_cast<size_t>(std::max(limit, 0LL)) + 1;
+    size_t wanted = limit + 1;
     struct stat info;
     if (fstat(fd, &info) == 0 && info.st_size >= 0)
         bytes.resize(std::min(wanted, static_cast<size_t>(info.st_size) + 1));
@@ -547,14 +545,14 @@ int ReadWholeFile(std::string_view name, std::string& bytes, long long limit) {
         if (n < 0) {
             close(fd);
             bytes.clear();
-            return DosErrorFromErrno(static_cast<int>(-n), false);
+            return false;
         }
         done += static_cast<size_t>(n);
         if (done < bytes.size()) break;   // the physical end
     }
     close(fd);
     bytes.resize(done);
-    return 0;
+    return true;
 }
 
 long long FileSize(const DosFile& file) {

@@ -72,13 +72,14 @@ int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 // The error number of a failed system call's errno.
 int DosErrorFromErrno(int error, bool writing);
 
+// A small file named by a plain path, read whole into text: true when it is
+// a regular file that could be read (anything else, a FIFO or a device, is
+// refused and never waited for). At most limit + 1 bytes are read: more than
+// limit say that the file is larger than the caller takes.
+bool ReadWholeFile(const std::string& path, std::string& text, size_t limit);
+
 // The size in bytes of an open file.
 long long FileSize(const DosFile& file);
-
-// The whole of a regular file (anything else is access denied, and never
-// waited for), at most limit + 1 bytes of it: more than limit bytes read say
-// that the file is larger than the caller takes. 0 or a DOS error number.
-int ReadWholeFile(std::string_view name, std::string& bytes, long long limit);
 
 // The most that the fund names list and the documentation may hold: beyond it
 // a file is refused with a message of its own, never read until memory runs out.

@@ -28,9 +28,11 @@ size_t TableSize(const ListTable& table) { return static_cast<size_t>(table.Reco
 // The whole file, or false when it cannot be read. Only a regular file is
 // read (a FIFO under the name would hold the start), and never more than a
 // list can be: a larger file is damaged all the same.
-constexpr long long KeptFileLimit = 64 * 1024;
+constexpr size_t KeptFileLimit = 64 * 1024;
 
-bool ReadWhole(const std::string& name, std::string& bytes) { return ReadWholeFile(name, bytes, KeptFileLimit) == 0; }
+bool ReadWhole(const std::string& name, std::string& bytes) {
+    return ReadWholeFile(ResolveDosName(name), bytes, KeptFileLimit);
+}
 
 }   // namespace
 
