@@ -379,6 +379,7 @@ E2eSession::E2eSession(E2eOptions options) : Options(std::move(options)) {
     }
     if (pid == 0) ExecProgram(Work->Path, argv.data(), envp.data());
     Pid = pid;
+    if (const char* name = ptsname(Master)) TerminalSlavePath = name;
     SetNonBlocking(Master);
 }
 
