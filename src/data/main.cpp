@@ -15,7 +15,7 @@
 #include "data/list_file.h"
 #include "data/message_text.h"
 #include "platform/files.h"
-#include "portfolio/table_file.h"
+#include "portfolio/list_slots.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ int Export(const Request& request) {
         std::string reason;
         if (!ReadListFile(path, kind, reason)) return Failure(path + ": " + reason);
         if (!lists.empty() && lists.front().Kind == kind)
-            return UsageError("two " + std::string(kind == AccountList ? "account" : "stock") +
+            return UsageError("two " + std::string(kind == ListKind::Accounts ? "account" : "stock") +
                               " files: a journal takes one account file and one stock file");
         lists.push_back({kind, std::filesystem::path(path).filename().string()});
     }
@@ -185,7 +185,7 @@ int Export(const Request& request) {
         case LedgerFormat: text = ListAsLedgerJournal(lists, date); break;
         case BeancountFormat: text = ListAsBeancount(lists, date); break;
     }
-    if (request.WithCodes && kind == AccountList)
+    if (request.WithCodes && kind == ListKind::Accounts)
         WriteMessage("the output holds the accounts' security codes: keep it private");
     if (!WriteOut(text)) return Failure("cannot write to standard output");
     return 0;

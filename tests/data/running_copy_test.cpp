@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/record_files.h"
 #include "core/date.h"
@@ -28,8 +29,8 @@ constexpr char ListCsv[] =
 TEST(ImportBesideARunningCopy, IsRefusedUntilTheCopyEndsThenTaken) {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     Assign(Accounts[1].FundNumber, "315");
     Assign(Accounts[1].Description, "Growth Fund");
     TempFolder folder;
