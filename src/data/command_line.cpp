@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "data/command_line.h"
 
+#include "data/message_text.h"
+
 #include <cstdio>
 #include <cstring>
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "kalvano-data: %s\nTry 'kalvano-data --help'.\n", message.c_str());
+    WriteMessage(message);
+    WriteMessageLine("Try 'kalvano-data --help'.");
     return 2;
 }
 
 int Failure(const std::string& message) {
-    std::fprintf(stderr, "kalvano-data: %s\n", message.c_str());
+    WriteMessage(message);
     return 1;
 }
 

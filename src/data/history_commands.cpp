@@ -7,6 +7,7 @@
 
 #include "data/command_line.h"
 #include "data/history_report.h"
+#include "data/message_text.h"
 #include "platform/clock.h"
 #include "platform/output_terminal.h"
 
@@ -67,7 +68,7 @@ bool LoadFor(const std::string& listPath, History& history, std::string& history
         return false;
     }
     for (const std::string& skipped : history.Skipped)
-        std::fprintf(stderr, "kalvano-data: %s: %s: skipped\n", historyPath.c_str(), skipped.c_str());
+        WriteMessage(historyPath + ": " + skipped + ": skipped");
     return true;
 }
 

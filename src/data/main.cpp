@@ -4,9 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,9 @@
 #include "data/journals.h"
 #include "data/list_csv.h"
 #include "data/list_file.h"
+#include "data/message_text.h"
+#include "platform/files.h"
+#include "portfolio/list_slots.h"
 
 namespace {
 
@@ -68,6 +70,10 @@ struct Request {
     bool WithHistory = false;
     std::vector<std::string> Files;
 };
+
+// A list is at most 80 short rows: beyond this a file is no list, and is not
+// read into memory.
+constexpr size_t CsvLimit = 4 * 1024 * 1024;
 
 bool ReadDate(const std::string& text, JournalDate& date) {
     DosDate parsed;
@@ -167,7 +173,7 @@ int Export(const Request& request) {
         case BeancountFormat: text = ListAsBeancount(lists, date); break;
     }
     if (request.WithCodes && kind == ListKind::Accounts)
-        std::fputs("kalvano-data: the output holds the accounts' security codes: keep it private\n", stderr);
+        WriteMessage("the output holds the accounts' security codes: keep it private");
     if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
     return 0;
 }
@@ -184,7 +190,7 @@ void ReportByLine(const std::string& csvPath, const ImportResult& result) {
     std::stable_sort(lines.begin(), lines.end(),
                      [](const Line& a, const Line& b) { return a.Entry->Line < b.Entry->Line; });
     for (const Line& line : lines)
-        std::fprintf(stderr, "%s:%d: %s%s\n", csvPath.c_str(), line.Entry->Line, line.Kind, line.Entry->Reason.c_str());
+        WriteMessageLine(csvPath + ":" + std::to_string(line.Entry->Line) + ": " + line.Kind + line.Entry->Reason);
 }
 
 int Import(const Request& request) {
@@ -193,26 +199,31 @@ int Import(const Request& request) {
     ListKind kind;
     if (!ListKindOfName(outPath, kind)) return UsageError(outPath + ": the output file must end in .ACT or .STK");
     std::string target = ListFileTarget(outPath);
+    // Held until the end, so that no copy of kalvano starts there meanwhile
+    // and later saves its own list over the imported one.
+    std::string held;
+    if (!HoldFolderOf(target, held)) return Failure(held + ": nothing written to " + target);
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !request.Force)
         return Failure(target + " exists: --force replaces it");
     std::error_code regular;
     if (!std::filesystem::is_regular_file(csvPath, regular)) return Failure(csvPath + ": no such file");
-    std::ifstream in(csvPath, std::ios::binary);
-    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Failure(csvPath + ": cannot be read");
+    std::string csv;
+    if (!ReadWholeFile(csvPath, csv, CsvLimit)) return Failure(csvPath + ": cannot be read");
+    if (csv.size() > CsvLimit)
+        return Failure(csvPath + ": larger than " + std::to_string(CsvLimit / (1024 * 1024)) +
+                       " MB, far more than a list of " + std::to_string(TableSlots) + " rows: nothing written to " +
+                       target);
     ImportResult result = ListFromCsv(csv, kind);
     ReportByLine(csvPath, result);
     if (!result.Faults.empty()) return Failure("nothing written to " + target);
-    for (const std::string& note : result.Notes) std::fprintf(stderr, "kalvano-data: %s\n", note.c_str());
+    for (const std::string& note : result.Notes) WriteMessage(note);
     std::string reason;
     if (!WriteListFile(target, kind, reason)) return Failure(target + ": " + reason);
     return 0;
 }
 
-}   // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) return UsageError("a command is missing (export, import, history or chart)");
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(HelpText, stdout);
@@ -228,4 +239,16 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ReadRequest(argc, argv, request, error)) return UsageError(error);
     return request.Command == "export" ? Export(request) : Import(request);
+}
+
+}   // namespace
+
+int main(int argc, char** argv) {
+    // A safety net only: every input is bounded before it is read, so that
+    // nothing should throw; should it still, the end is a message, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& failure) {
+        return Failure(std::string("stopped: ") + failure.what());
+    }
 }

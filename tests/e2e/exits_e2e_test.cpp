@@ -51,22 +51,12 @@ void WriteFolder(const TempFolder& folder, const UserFiles& files) {
     folder.Write(NamesFile());
 }
 
-// The name of the program's terminal, taken as soon as the child has it as its
-// input. The terminal stays while the harness holds its other side, so its
-// modes can be read after the program's end.
+// The name of the program's terminal. The terminal stays while the harness
+// holds its other side, so its modes can be read after the program's end,
+// also when the program ended before the test could look at it.
 std::string TerminalName(const E2eSession& s) {
-    std::string input = "/proc/" + std::to_string(s.Pid) + "/fd/0";
-    std::string name;
-    bool found = PollUntil([&] {
-        char target[256] = {};
-        if (readlink(input.c_str(), target, sizeof target - 1) <= 0 || std::strncmp(target, "/dev/pts/", 9) != 0)
-            return false;
-        name = target;
-        return true;
-    });
-    if (found) return name;
-    ADD_FAILURE() << "the program never had a terminal";
-    return "";
+    if (s.TerminalPath().empty()) ADD_FAILURE() << "the program has no terminal";
+    return s.TerminalPath();
 }
 
 int OpenTerminal(const std::string& name) { return open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC); }
