@@ -9,8 +9,9 @@
 //   marker move  bytes to the terminal and write calls of one Down key
 //   full paint   bytes and write calls of the account screen entered from
 //                the menu (the floor: its first screen)
-// Write calls are the process's own count (syscw of /proc/PID/io). The
-// benchmark reports; it never fails on a figure. KALVANO_BENCH_PROGRAM names
+// Write calls are counted in one more run of each under strace: the calls that
+// write to the pty after each key the program reads. The benchmark reports;
+// it never fails on a figure. KALVANO_BENCH_PROGRAM names
 // another build of the program to measure in place of this one.
 #include <algorithm>
 #include <cstdio>
@@ -47,53 +48,81 @@ double ProcField(pid_t pid, const char* file, const char* field) {
     return -1;
 }
 
-double Writes(pid_t pid) { return ProcField(pid, "io", "syscw"); }
 double DirtyKb(pid_t pid) { return ProcField(pid, "smaps_rollup", "Private_Dirty"); }
 
-// The bytes and write calls of one key's output.
-void MeasureKey(PtyChild& child, const char* key, double& bytes, double& writes) {
-    child.Drain();
-    double before = Writes(child.Pid);
-    bytes = static_cast<double>(child.BytesFor(key));
-    writes = Writes(child.Pid) - before;
+// The write calls to the pty in a strace file, one count for the start and
+// one after each key: a key is the reads from standard input in a row (a
+// terminal library may read it a byte at a time). A signal (the end) starts a
+// count of its own.
+std::vector<double> TerminalWrites(const std::string& trace) {
+    std::vector<double> counts(1, 0);
+    std::ifstream in(trace);
+    std::string line;
+    bool reading = false;
+    while (std::getline(in, line)) {
+        bool key = line.rfind("read(0<", 0) == 0;
+        if ((key && !reading) || line.rfind("--- ", 0) == 0) counts.push_back(0);
+        reading = key;
+        if (line.rfind("write(", 0) == 0 && line.find("</dev/pts/") != std::string::npos) ++counts.back();
+    }
+    return counts;
 }
+
+std::string TraceFile() {
+    char pattern[] = "/tmp/kalvano-floor-trace-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd >= 0) close(fd);
+    return pattern;
+}
+
+bool HaveStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
 
 double MsSince(Clock::time_point start, Clock::time_point end) {
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-bool MeasureFloor(Sample& sample) {
+// The floor's one screen is its full paint; a Down key moves its marker.
+bool MeasureFloor(Sample& sample, const char* trace) {
     PtyChild child;
     Clock::time_point start = Clock::now();
-    if (!child.Start([] {
+    if (!child.Start([&] {
             setenv("TERM", "xterm-256color", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
-            execl(KALVANO_FLOOR_BINARY, KALVANO_FLOOR_BINARY, static_cast<char*>(nullptr));
+            ExecTraced(KALVANO_FLOOR_BINARY, trace);
         }))
         return false;
     sample.PaintBytes = static_cast<double>(child.Drain());
     if (sample.PaintBytes == 0) return false;
     sample.StartMs = MsSince(start, child.LastByte);
-    sample.PaintWrites = Writes(child.Pid);
     sample.DirtyKb = DirtyKb(child.Pid);
-    MeasureKey(child, KeyDown, sample.MoveBytes, sample.MoveWrites);
+    sample.MoveBytes = static_cast<double>(child.BytesFor(KeyDown));
+    child.Stop();
+    if (trace == nullptr) return true;
+    std::vector<double> writes = TerminalWrites(trace);
+    sample.PaintWrites = writes.size() > 0 ? writes[0] : 0;
+    sample.MoveWrites = writes.size() > 1 ? writes[1] : 0;
     return true;
 }
 
-bool MeasureProgram(Sample& sample) {
+// The title, the menu, the account screen (the full paint), a Down key.
+bool MeasureProgram(Sample& sample, const char* trace) {
     ProgramFolder files;
+    files.ToneFiles = true;
     if (!files.Prepare()) return false;
     PtyChild child;
     Clock::time_point start = Clock::now();
-    if (!child.Start([&] { files.Exec(); })) return false;
-    if (child.Drain() == 0) return false;   // the title
+    if (!child.Start([&] { files.Exec(trace); })) return false;
+    if (child.Drain() == 0) return false;
     sample.StartMs = MsSince(start, child.LastByte);
-    child.BytesFor(" ");   // the menu
-    files.TakeModemBytes();
-    MeasureKey(child, KeyF1, sample.PaintBytes, sample.PaintWrites);
-    files.TakeModemBytes();
+    child.BytesFor(" ");
+    sample.PaintBytes = static_cast<double>(child.BytesFor(KeyF1));
     sample.DirtyKb = DirtyKb(child.Pid);
-    MeasureKey(child, KeyDown, sample.MoveBytes, sample.MoveWrites);
+    sample.MoveBytes = static_cast<double>(child.BytesFor(KeyDown));
+    child.Stop();
+    if (trace == nullptr) return true;
+    std::vector<double> writes = TerminalWrites(trace);
+    sample.PaintWrites = writes.size() > 2 ? writes[2] : 0;
+    sample.MoveWrites = writes.size() > 3 ? writes[3] : 0;
     return true;
 }
 
@@ -121,16 +150,33 @@ constexpr Figure Figures[] = {
 
 }   // namespace
 
+// The write calls of a traced run replace the samples' (which have none).
+void TakeWrites(std::vector<Sample>& samples, const Sample& traced) {
+    for (Sample& s : samples) {
+        s.PaintWrites = traced.PaintWrites;
+        s.MoveWrites = traced.MoveWrites;
+    }
+}
+
 int main() {
     std::vector<Sample> program, floor;
     for (int i = 0; i < Samples; ++i) {
         Sample p, f;
-        if (!MeasureFloor(f) || !MeasureProgram(p)) {
+        if (!MeasureFloor(f, nullptr) || !MeasureProgram(p, nullptr)) {
             std::fprintf(stderr, "sample %d: a program did not start in a pty\n", i + 1);
             return 0;
         }
         floor.push_back(f);
         program.push_back(p);
+    }
+    if (HaveStrace()) {
+        std::string trace = TraceFile();
+        Sample p, f;
+        if (MeasureFloor(f, trace.c_str())) TakeWrites(floor, f);
+        if (MeasureProgram(p, trace.c_str())) TakeWrites(program, p);
+        std::remove(trace.c_str());
+    } else {
+        std::fprintf(stderr, "no strace: the write calls are not counted\n");
     }
     std::printf("%s against the floor, medians of %d\n", ProgramPath(), Samples);
     std::printf("%-30s %12s %12s %8s\n", "", "program", "floor", "ratio");

@@ -40,6 +40,17 @@ inline const char* ProgramPath() {
     return (other != nullptr && *other != '\0') ? other : KALVANO_BINARY;
 }
 
+// In a forked child: the binary, or the binary under strace writing its reads
+// and writes to the file trace names (with the path of each descriptor).
+inline void ExecTraced(const char* binary, const char* trace) {
+    if (trace == nullptr) {
+        execl(binary, binary, static_cast<char*>(nullptr));
+        return;
+    }
+    execlp("strace", "strace", "-qq", "-y", "-e", "trace=read,write", "-e", "status=successful", "-o", trace, binary,
+           static_cast<char*>(nullptr));
+}
+
 template <typename Record>
 void AppendBytes(std::string& bytes, const Record& record) {
     bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
@@ -127,7 +138,7 @@ struct PtyChild {
 
     void Stop() {
         if (Pid > 0) {
-            kill(Pid, SIGTERM);
+            kill(-Pid, SIGTERM);   // its session: a traced child and its tracer
             waitpid(Pid, nullptr, 0);
             Pid = -1;
         }
@@ -142,6 +153,10 @@ struct PtyChild {
 struct ProgramFolder {
     std::string Folder;
     int ModemMaster = -1;
+    // COM1 writes its tones to WAV files in the folder in place of a modem on
+    // a pty: then nothing but the terminal is written while the screens are
+    // drawn (a modem is written a byte at a time).
+    bool ToneFiles = false;
 
     bool Prepare() {
         char pattern[] = "/tmp/kalvano-bench-XXXXXX";
@@ -153,16 +168,16 @@ struct ProgramFolder {
     }
 
     // In the forked child: the program's environment, then the program.
-    void Exec() const {
+    void Exec(const char* trace = nullptr) const {
         std::string modem = ptsname(ModemMaster);
         std::string missing = Folder + "/no-such-device";
         if (chdir(Folder.c_str()) != 0) return;
         setenv("TERM", "xterm-256color", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("KALVANO_COM1", modem.c_str(), 1);
+        setenv("KALVANO_COM1", ToneFiles ? ("wav:" + Folder).c_str() : modem.c_str(), 1);
         for (const char* name : {"KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"}) setenv(name, missing.c_str(), 1);
         setenv("KALVANO_LPT1", (Folder + "/printer.out").c_str(), 1);
-        execl(ProgramPath(), ProgramPath(), static_cast<char*>(nullptr));
+        ExecTraced(ProgramPath(), trace);
     }
 
     void TakeModemBytes() const {
