@@ -225,9 +225,11 @@ void OpenFrameFile() {
 }
 
 // Draws a frame with standard output a memory file, then writes the whole of
-// it to the terminal at once. Without a memory file it is drawn straight.
+// it to the terminal at once. Without a memory file it is drawn straight, and
+// so is the first frame after a stop: that one sets the terminal's modes again
+// (on standard output), which a memory file has not.
 void DrawFrame(void (*draw)()) {
-    if (TerminalFd < 0 || FrameFd < 0 || dup2(FrameFd, STDOUT_FILENO) < 0) return draw();
+    if (TerminalFd < 0 || FrameFd < 0 || isendwin() || dup2(FrameFd, STDOUT_FILENO) < 0) return draw();
     draw();
     dup2(TerminalFd, STDOUT_FILENO);
     off_t length = lseek(FrameFd, 0, SEEK_CUR);

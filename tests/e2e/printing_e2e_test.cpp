@@ -173,10 +173,8 @@ TEST(PrintingEndToEnd, RefusedJobEndsWithTheSpoolersOwnWordsAfterTheTerminalIsBa
     StartAtMenu(s);
     s.Press("F1");
     ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
-    s.Press("Alt-P");
-    ASSERT_TRUE(s.WaitForText("Send data to Printer or File (P/F)? ", 11));
-    s.Type("P");
-    ASSERT_TRUE(s.WaitForText("Printer error...", 11));
+    PrintReportToPrinter(s);
+    ASSERT_TRUE(s.WaitForText("Printer error..."));
     EXPECT_FALSE(s.ScreenHas("No default destination")) << "the screen's text stays as it is";
     s.Type("x");
     ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
