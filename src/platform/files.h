@@ -29,6 +29,9 @@ struct DosFile {
     // create: the operations in between do nothing and give it again, and the
     // next operation in stopping mode ends the program with it.
     int PendingError = 0;
+    // Why the last failure happened, as its run-time error names it ("No space
+    // left on device", "a folder, not a file"); empty: the error number's text.
+    std::string Cause;
 };
 
 // The path of an existing file whose name matches the DOS name whatever the case,
@@ -72,6 +75,10 @@ int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 // The error number of a failed system call's errno.
 int DosErrorFromErrno(int error, bool writing);
 
+// A small file named by a plain path, read whole into text: true when it
+// could be opened. Reading stops once text holds more than limit bytes.
+bool ReadWholeFile(const std::string& path, std::string& text, size_t limit);
+
 // The size in bytes of an open file.
 long long FileSize(const DosFile& file);
 
@@ -97,6 +104,10 @@ extern const SaveCalls SystemSaveCalls;
 // A save of NAME first writes ".NAME.XXXXXX.tmp" beside it (six letters or
 // digits chosen at random); true for such a name.
 bool IsTemporaryName(std::string_view name);
+
+// Makes the folder the current one, as if the program had been started there.
+// False, with the reason ("not a folder", the system's text), when it cannot.
+bool EnterFolder(const std::string& path, std::string& reason);
 
 // The lock file by which one copy of the program owns the current folder.
 constexpr char FolderLockName[] = "kv53.lck";
