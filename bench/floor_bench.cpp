@@ -159,6 +159,9 @@ void TakeWrites(std::vector<Sample>& samples, const Sample& traced) {
 }
 
 int main() {
+    // A binary written a moment ago (a fresh build) counts its page cache as
+    // written pages until it reaches the disk.
+    sync();
     std::vector<Sample> program, floor;
     for (int i = 0; i < Samples; ++i) {
         Sample p, f;
