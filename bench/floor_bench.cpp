@@ -36,6 +36,7 @@ struct Sample {
     double MoveWrites = 0;
     double PaintBytes = 0;
     double PaintWrites = 0;
+    double FirstWrites = 0;   // the first screen (the program's title)
 };
 
 // A "Name:   value" field of a /proc file of the child, as a number.
@@ -100,6 +101,7 @@ bool MeasureFloor(Sample& sample, const char* trace) {
     if (trace == nullptr) return true;
     std::vector<double> writes = TerminalWrites(trace);
     sample.PaintWrites = writes.size() > 0 ? writes[0] : 0;
+    sample.FirstWrites = sample.PaintWrites;
     sample.MoveWrites = writes.size() > 1 ? writes[1] : 0;
     return true;
 }
@@ -121,6 +123,7 @@ bool MeasureProgram(Sample& sample, const char* trace) {
     child.Stop();
     if (trace == nullptr) return true;
     std::vector<double> writes = TerminalWrites(trace);
+    sample.FirstWrites = writes.size() > 0 ? writes[0] : 0;
     sample.PaintWrites = writes.size() > 2 ? writes[2] : 0;
     sample.MoveWrites = writes.size() > 3 ? writes[3] : 0;
     return true;
@@ -141,6 +144,7 @@ struct Figure {
 
 constexpr Figure Figures[] = {
     {"start-up to a painted screen", "ms", &Sample::StartMs},
+    {"first screen, writes", "", &Sample::FirstWrites},
     {"written pages while idle", "kB", &Sample::DirtyKb},
     {"marker move, bytes", "B", &Sample::MoveBytes},
     {"marker move, writes", "", &Sample::MoveWrites},
@@ -155,6 +159,7 @@ void TakeWrites(std::vector<Sample>& samples, const Sample& traced) {
     for (Sample& s : samples) {
         s.PaintWrites = traced.PaintWrites;
         s.MoveWrites = traced.MoveWrites;
+        s.FirstWrites = traced.FirstWrites;
     }
 }
 
