@@ -12,6 +12,7 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
 #include "core/date.h"
@@ -39,23 +40,6 @@ DosDate LocalDate() {
             static_cast<uint16_t>(local.tm_mday)};
 }
 
-// A first start in an empty folder: settings, account file and stock file created.
-void StartInNewFolder(E2eSession& s) {
-    for (const char* question : {"Can't find configuration file - shall I create it ? (Y/N)",
-                                 "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
-                                 "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)"}) {
-        ASSERT_TRUE(s.WaitForText(question));
-        s.Type("Y");
-        s.Press("Enter");
-    }
-}
-
-void ReachMenu(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-}
-
 // From row mode into field 1, then each text typed into the next field; an
 // arrow stores each entry and Enter the last one.
 void TypeFields(E2eSession& s, std::initializer_list<const char*> texts) {
@@ -73,8 +57,8 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
     std::string shown;
     {
         E2eSession s({.Folder = &folder});
-        StartInNewFolder(s);
-        ReachMenu(s);
+        ASSERT_TRUE(AnswerFirstStartQuestions(s));
+        ASSERT_TRUE(ReachMainMenu(s));
         s.Press("F1");
         ASSERT_TRUE(s.WaitForText("NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.", 4));
 
@@ -119,13 +103,12 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
         EXPECT_EQ(s.Bells(), 0);
         shown = s.ScreenText();
 
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
         s.Press("F10");
         EXPECT_EQ(s.WaitForExit(), 0);
     }
 
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     PutAccount(1, "315", "Growth IRA", "551-2", "9911");
     Accounts[1].Shares = R(10);
     Accounts[1].Yield = R(1.5);
@@ -139,12 +122,11 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
     EXPECT_EQ(folder.Read("MAIN.ACT"), TableBytes(Accounts));
 
     E2eSession again({.Folder = &folder});
-    ReachMenu(again);
+    ASSERT_TRUE(ReachMainMenu(again));
     again.Press("F1");
     ASSERT_TRUE(again.WaitForText(" 1 315 Growth IRA", 4));
     EXPECT_EQ(again.ScreenText(), shown);
-    again.Press("F10");
-    ASSERT_TRUE(again.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(again));
     again.Press("F10");
     EXPECT_EQ(again.WaitForExit(), 0);
 }
@@ -159,8 +141,8 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
     std::string shown;
     {
         E2eSession s({.Folder = &folder});
-        StartInNewFolder(s);
-        ReachMenu(s);
+        ASSERT_TRUE(AnswerFirstStartQuestions(s));
+        ASSERT_TRUE(ReachMainMenu(s));
         s.Press("F3");
         ASSERT_TRUE(s.WaitForText("NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.", 4));
         s.Press("Ins");
@@ -199,13 +181,12 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
         EXPECT_EQ(s.RowCp437(1).substr(61, 10), "  12066.25");
         EXPECT_EQ(s.Bells(), 0);
         shown = s.ScreenText();
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
         s.Press("F10");
         EXPECT_EQ(s.WaitForExit(), 0);
     }
 
-    ClearStocks();   // dated Today, as the program's blank records are
+    ClearListTable(ListKind::Stocks);   // dated Today, as the program's blank records are
     StockItem& ibm = Stocks[1];
     Assign(ibm.Symbol, "IBM");
     Assign(ibm.Name, "Intl Machines");
@@ -225,18 +206,17 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
     EXPECT_EQ(saved, TableBytes(Stocks));
 
     E2eSession again({.Folder = &folder});
-    ReachMenu(again);
+    ASSERT_TRUE(ReachMainMenu(again));
     again.Press("F3");
     ASSERT_TRUE(again.WaitForText(" 1 Stk IBM", 4));
     EXPECT_EQ(again.ScreenText(), shown);
-    again.Press("F10");
-    ASSERT_TRUE(again.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(again));
     again.Press("F10");
     EXPECT_EQ(again.WaitForExit(), 0);
 }
 
 TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     for (int slot = 1; slot <= TableSlots; ++slot)
         PutAccount(slot, "315", ("Fund " + std::to_string(slot)).c_str(), "1", "1");
     const std::string accounts = TableBytes(Accounts);
@@ -244,7 +224,7 @@ TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
                             {"kv53.cnf", DefaultSettingsBytes()},
                             {"MAIN.ACT", accounts},
                             {"STOCKS.STK", BlankStockFileBytes()}}});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
     s.Press("F1");
     ASSERT_TRUE(s.WaitForText(" 1 315 Fund 1", 4));
     const std::string legend = s.RowCp437(24);
@@ -259,8 +239,7 @@ TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
     EXPECT_EQ(s.Bells(), 1);
     ASSERT_TRUE(s.WaitUntil([&] { return s.RowCp437(24) == legend; }, "the legend back on row 24", 6));
     EXPECT_EQ(s.Attribute(1, 4), s.Attribute(70, 1)) << "item 1 still marked";
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Folder().Read("MAIN.ACT"), accounts);

@@ -9,6 +9,7 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
@@ -38,7 +39,7 @@ std::vector<E2eFile> PreparedFiles() {
     std::string accounts = AccountFileBytes({{"012", "Income Fund", "7305516", "4321", 100, 12.5},
                                              {"315", "Growth Fund", "X57-680", "88", 40, 25},
                                              {"315", "Growth Fund IRA", "551-2", "9911", 10, 25}});
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     PutStock(1, 0, "IBM", "Intl Machines");
     PutStock(2, 1, "IBMEJ", "IBM May 150 Call");
     return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", TableBytes(Stocks)}, NamesFile()};
@@ -49,20 +50,13 @@ std::string Dialled(const std::string& text) { return "ATDT" + text + ";\r"; }
 const std::string ModemStart = "ATM1 S11=70;\r";
 const std::string HangUpLine = "ATH0;\r";
 
-void ReachMenu(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-}
-
 TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTheTypedShares) {
     std::vector<E2eFile> files = PreparedFiles();
     const std::string call = Dialled(Text(Settings.PhoneNumber));
     E2eSession s({.Files = files});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
 
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(EnterAccountScreen(s));
     ASSERT_TRUE(s.WaitForModem(ModemStart));
     EXPECT_EQ(s.RowCp437(1).substr(45, 4), "MAIN");
     EXPECT_EQ(s.RowCp437(1).substr(69, 10), "   2500.00");
@@ -98,8 +92,7 @@ TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTh
     ASSERT_TRUE(s.WaitForText("   2589.00", 1));   // 1250 + 41.5 x 26 + 10 x 26
     s.Press("F9");
     ASSERT_TRUE(s.WaitForModem(Dialled("*22#") + HangUpLine));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 
@@ -118,10 +111,9 @@ TEST(ListScreensE2e, StockCallLogsInQuotesAStockAndAnOptionAndShowsTheOptionCode
     std::vector<E2eFile> files = PreparedFiles();
     const std::string call = Dialled(Text(Settings.PhoneNumber));
     E2eSession s({.Files = files});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
 
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("STOCK SCREEN:", 1));
+    ASSERT_TRUE(EnterStockScreen(s));
     ASSERT_TRUE(s.WaitForModem(ModemStart));
     EXPECT_EQ(s.RowCp437(1).substr(45, 6), "STOCKS");
     EXPECT_EQ(s.RowCp437(1).substr(61, 10), "  24050.00");
@@ -147,8 +139,7 @@ TEST(ListScreensE2e, StockCallLogsInQuotesAStockAndAnOptionAndShowsTheOptionCode
     EXPECT_EQ(s.Attribute(1, 4), 0 + 16 * 5) << "back on the first item of the page";
     EXPECT_FALSE(s.CursorVisible());
 
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Bells(), 1) << "only F2 before the call was refused";

@@ -3,6 +3,7 @@
 
 #include "settings/settings.h"
 #include "core/date.h"
+#include "portfolio/table_file.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string DefaultSettingsBytes() {
 }
 
 std::string BlankStockFileBytes() {
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     return TableBytes(Stocks);
 }
 
@@ -37,7 +38,7 @@ void PutAccount(int slot, const char* fund, const char* description, const char*
 }
 
 std::string AccountFileBytes(std::initializer_list<HeldAccount> rows) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     int slot = 0;
     for (const HeldAccount& row : rows) {
         PutAccount(++slot, row.Fund, row.Description, row.Number, row.Code);
@@ -49,12 +50,26 @@ std::string AccountFileBytes(std::initializer_list<HeldAccount> rows) {
     return TableBytes(Accounts);
 }
 
-std::vector<E2eFile> ReturningUserFiles() {
-    std::string settings = DefaultSettingsBytes();
+std::vector<E2eFile> FilesOfTheTables() {
+    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", TableBytes(Stocks)},
+            NamesFile()};
+}
+
+void PutOneAccountUser() {
+    SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearAccounts();
-    return {
-        {"kv53.cnf", settings}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", BlankStockFileBytes()}, NamesFile()};
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
+    Assign(Accounts[1].FundNumber, "315");
+    Assign(Accounts[1].Description, "Growth Fund");
+}
+
+std::vector<E2eFile> ReturningUserFiles() {
+    SetDefaultSettings();
+    Today = {2026, 12, 21};
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
+    return FilesOfTheTables();
 }
 
 std::string PStringBytes(std::string_view text, size_t maximum) {

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// Saves on a full disk, shown by a file size limit below the file's size: the
+// save ends the program with "Runtime error 101" and exit code 101 and leaves
+// the old file as it was, byte for byte, with nothing beside it. Once for each
+// saved file in a child (end to end: tests/e2e/full_disk_e2e_test.cpp).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/exit_chain.h"
+#include "platform/files.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
+#include "settings/settings.h"
+#include "support/file_size_limit.h"
+#include "support/screen_test.h"
+#include "support/record_files.h"
+#include "core/date.h"
+
+namespace {
+
+// In a death test the screen goes with the child: show it on stderr.
+void DumpScreenToStderr() {
+    for (int row = 1; row <= ScreenHeight; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
+}
+
+std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    return names;
+}
+
+struct FullDiskCase {
+    const char* Label;
+    const char* Name;
+    rlim_t Limit;   // below the file's size
+    void (*Change)();
+    void (*Save)();
+};
+
+const FullDiskCase FullDiskCases[] = {
+    {"AccountFile", "MAIN.ACT", 68 * 30, [] { Assign(Accounts[1].Description, "changed"); },
+     [] { SaveListTable(ListKind::Accounts); }},
+    {"StockFile", "STOCKS.STK", 60 * 30, [] { Assign(Stocks[1].Name, "changed"); },
+     [] { SaveListTable(ListKind::Stocks); }},
+    {"SettingsFile", "kv53.cnf", 40, [] { Assign(Settings.PhoneNumber, "555-0100"); }, SaveSettings},
+};
+
+class FullDiskTest : public TempDirTest, public ::testing::WithParamInterface<FullDiskCase> {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        ResetHeadlessScreen(true);
+        FailWritesAfter(-1);
+        SetDefaultSettings();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
+    }
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.Name; }
+
+TEST_P(FullDiskTest, ASaveOverTheFileSizeLimitEndsWithError101AndKeepsTheOldFile) {
+    const FullDiskCase& c = GetParam();
+    c.Save();
+    std::string old = ReadFileBytes(c.Name);
+    ASSERT_GT(old.size(), c.Limit);
+    EXPECT_EXIT(
+        {
+            AddExitHandler(DumpScreenToStderr);
+            LimitFileSize(c.Limit);
+            c.Change();
+            c.Save();
+        },
+        ::testing::ExitedWithCode(101), "Runtime error 101");
+    EXPECT_EQ(ReadFileBytes(c.Name), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{c.Name});
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySavedFile, FullDiskTest, ::testing::ValuesIn(FullDiskCases),
+                         [](const ::testing::TestParamInfo<FullDiskCase>& info) { return info.param.Label; });
+
+}   // namespace
