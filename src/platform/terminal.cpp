@@ -20,6 +20,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -219,7 +220,13 @@ void DrawModelFrame() {
     wrefresh(stdscr);
 }
 
+// A file size limit holds for a memory file too: under a small one (a full
+// disk is tried that way) a frame would be cut, so it is drawn straight.
 void OpenFrameFile() {
+    constexpr rlim_t RoomForAnyFrame = 1 << 20;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < RoomForAnyFrame)
+        return;
     TerminalFd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     FrameFd = memfd_create("kalvano-frame", MFD_CLOEXEC);
 }

@@ -134,16 +134,14 @@ TEST(PrintingEndToEnd, RefusedJobEndsWithTheSpoolersOwnWordsAfterTheTerminalIsBa
     const char* path = std::getenv("PATH");
     E2eSession s({.Files = WorkingFiles(),
                   .Environment = {{"KALVANO_LPT1", ""}, {"PATH", tools.Path + ":" + (path ? path : "/usr/bin:/bin")}}});
-    StartAtMenu(s);
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
     ASSERT_TRUE(PrintReportToPrinter(s));
     ASSERT_TRUE(s.WaitForText("Printer error..."));
     EXPECT_FALSE(s.ScreenHas("No default destination")) << "the screen's text stays as it is";
     s.Type("x");
     ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     size_t restored = s.Output().rfind("\x1b[?1049l");
