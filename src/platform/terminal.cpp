@@ -12,6 +12,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -124,6 +125,29 @@ int FrameFd = -1;
 KeyWaitTask WaitTask = nullptr;
 long WaitTaskDue = 0;
 
+// The steady-state frame (a marker moved, a field typed) is written from the
+// difference between the model and what the terminal shows, and leaves the
+// terminal's attributes where the last cell put them: the terminal library
+// would end every frame by setting them back to normal, a third of a small
+// frame. The library still draws each frame, into the memory file, so that
+// its picture of the screen stays true for the frames it shows itself (a
+// repaint, the notice, frames with other than plain ASCII changed) and for
+// the end.
+struct TerminalLook {
+    short Foreground;   // -1: no colour named
+    short Background;
+    bool Bold;
+    bool Reverse;
+    bool operator==(const TerminalLook&) const = default;
+};
+ScreenCell Shown[ScreenHeight][ScreenWidth];
+bool ShownKnown = false;   // Shown is on the terminal, and its cursor at ShownRow, ShownColumn
+int ShownRow = 0;
+int ShownColumn = 0;
+bool LookNormal = true;   // the terminal's attributes are the library's normal ones
+TerminalLook Look{};      // the terminal's attributes when not normal
+bool DiffsAllowed = false;   // the terminal has what the frames from the difference use
+
 bool ScreenTooSmall() { return COLS < ScreenWidth || LINES < ScreenHeight; }
 
 bool IsBlank(uint8_t c) { return c == ' ' || c == 0; }
@@ -210,14 +234,172 @@ void DrawNoticeFrame() {
     AskToGrow();
 }
 
-void DrawModelFrame() {
+int CursorColumn() { return std::clamp(Console.CursorX, 1, ScreenWidth) - 1; }
+int CursorRow() { return std::clamp(Console.CursorY, 1, ScreenHeight) - 1; }
+
+void PutModel() {
     for (int row = 0; row < ScreenHeight; ++row)
         for (int column = 0; column < ScreenWidth; ++column) DrawCell(column, row);
-    int x = Console.CursorX < 1 ? 1 : (Console.CursorX > ScreenWidth ? ScreenWidth : Console.CursorX);
-    int y = Console.CursorY < 1 ? 1 : (Console.CursorY > ScreenHeight ? ScreenHeight : Console.CursorY);
-    wmove(stdscr, y - 1, x - 1);
-    ShowCursor(Console.CursorVisible);
-    wrefresh(stdscr);
+    wmove(stdscr, CursorRow(), CursorColumn());
+}
+
+
+// --- frames from the difference ---
+
+const char* Capability(const char* name) {
+    const char* text = tigetstr(name);
+    return (text == nullptr || text == reinterpret_cast<const char*>(-1)) ? nullptr : text;
+}
+
+std::string WithNumbers(const char* capability, int first, int second = 0) {
+    const char* text = tiparm(capability, first, second);
+    return text != nullptr ? text : "";
+}
+
+// The attributes of pair 0 and no video attribute: where the library leaves
+// the terminal after each of its frames.
+TerminalLook NormalLook() {
+    TerminalLook look{-1, -1, false, false};
+    if (has_colors()) pair_content(0, &look.Foreground, &look.Background);
+    return look;
+}
+
+TerminalLook LookOf(uint8_t attribute) {
+    attr_t attributes;
+    short pair;
+    ShapeOfAttribute(attribute, attributes, pair);
+    TerminalLook look{-1, -1, (attributes & A_BOLD) != 0, (attributes & A_REVERSE) != 0};
+    if (has_colors()) pair_content(pair, &look.Foreground, &look.Background);
+    return look;
+}
+
+// The frames from the difference set colours, bold and reverse the plain way
+// and place the cursor themselves; a terminal whose attributes take room on
+// the screen, or that drops bold or reverse beside colour, is left to the library.
+bool TerminalTakesDiffs() {
+    constexpr int NoColourWithReverseOrBold = 4 | 32;
+    if (Capability("cup") == nullptr || Capability("sgr0") == nullptr) return false;
+    if (tigetnum("xmc") > 0) return false;
+    if (!has_colors()) return true;
+    return Capability("setaf") != nullptr && Capability("setab") != nullptr &&
+           (tigetnum("ncv") <= 0 || (tigetnum("ncv") & NoColourWithReverseOrBold) == 0);
+}
+
+// Where a frame from the difference has put the terminal so far.
+struct DiffPlace {
+    TerminalLook Current;
+    int Row;
+    int Column;
+    bool CursorKnown;   // false after the last column: the terminal may wrap or not
+};
+
+void AppendNormalLook(std::string& out) {
+    TerminalLook normal = NormalLook();
+    if (const char* plain = Capability("sgr0")) out += plain;
+    if (const char* original = Capability("op")) out += original;
+    if (normal.Foreground >= 0) out += WithNumbers(Capability("setaf"), normal.Foreground);
+    if (normal.Background >= 0) out += WithNumbers(Capability("setab"), normal.Background);
+}
+
+bool ChangeLook(std::string& out, DiffPlace& at, const TerminalLook& to) {
+    if (to == at.Current) return true;
+    TerminalLook from = at.Current;
+    bool coloursKnown = true;
+    if ((from.Bold && !to.Bold) || (from.Reverse && !to.Reverse)) {
+        out += Capability("sgr0");
+        from = {-1, -1, false, false};
+        coloursKnown = false;
+    }
+    if ((to.Foreground < 0) != (from.Foreground < 0) && coloursKnown) return false;
+    for (auto [wanted, had, name] : {std::tuple{to.Bold, from.Bold, "bold"}, {to.Reverse, from.Reverse, "rev"}}) {
+        if (!wanted || had) continue;
+        const char* text = Capability(name);
+        if (text == nullptr) return false;
+        out += text;
+    }
+    if (to.Foreground >= 0 && (!coloursKnown || to.Foreground != from.Foreground))
+        out += WithNumbers(Capability("setaf"), to.Foreground);
+    if (to.Background >= 0 && (!coloursKnown || to.Background != from.Background))
+        out += WithNumbers(Capability("setab"), to.Background);
+    at.Current = to;
+    return true;
+}
+
+// The shortest of the terminal's ways to the cell.
+void MoveTo(std::string& out, DiffPlace& at, int row, int column) {
+    if (at.CursorKnown && at.Row == row && at.Column == column) return;
+    std::string best = WithNumbers(Capability("cup"), row, column);
+    auto consider = [&best](const std::string& way) {
+        if (!way.empty() && way.size() < best.size()) best = way;
+    };
+    const char* rowOnly = Capability("vpa");
+    const char* columnOnly = Capability("hpa");
+    if (at.CursorKnown && row == at.Row) {
+        if (column == 0) consider("\r");
+        if (columnOnly != nullptr) consider(WithNumbers(columnOnly, column));
+        if (const char* right = Capability("cuf"); right != nullptr && column > at.Column)
+            consider(WithNumbers(right, column - at.Column));
+    }
+    if (at.CursorKnown && column == at.Column && rowOnly != nullptr) consider(WithNumbers(rowOnly, row));
+    if (column == 0 && rowOnly != nullptr) {
+        std::string way(1, '\r');
+        way.append(WithNumbers(rowOnly, row));
+        consider(way);
+    }
+    out += best;
+    at.Row = row;
+    at.Column = column;
+    at.CursorKnown = true;
+}
+
+// A cell the difference may write: plain ASCII (every terminal shows it as
+// it is), and not the last of the screen (writing it may scroll).
+bool TakesDiffCell(int row, int column) {
+    char32_t glyph = Cp437ToUnicode[Console.Cells[row][column].Char];
+    return glyph >= 0x20 && glyph < 0x7F && !(row == ScreenHeight - 1 && column == ScreenWidth - 1);
+}
+
+// The bytes that turn what the terminal shows into the model, with the
+// cursor where the model has it; false when a changed cell is one the
+// difference does not write.
+bool DiffFrame(std::string& out) {
+    DiffPlace at{LookNormal ? NormalLook() : Look, ShownRow, ShownColumn, true};
+    for (int row = 0; row < ScreenHeight; ++row)
+        for (int column = 0; column < ScreenWidth; ++column) {
+            const ScreenCell& cell = Console.Cells[row][column];
+            const ScreenCell& shown = Shown[row][column];
+            if (cell.Char == shown.Char && cell.Attribute == shown.Attribute) continue;
+            if (!TakesDiffCell(row, column)) return false;
+            MoveTo(out, at, row, column);
+            if (!ChangeLook(out, at, LookOf(cell.Attribute))) return false;
+            out += static_cast<char>(Cp437ToUnicode[cell.Char]);
+            if (++at.Column == ScreenWidth) at.CursorKnown = false;
+        }
+    MoveTo(out, at, CursorRow(), CursorColumn());
+    Look = at.Current;
+    LookNormal = at.Current == NormalLook();
+    return true;
+}
+
+void KeepShown() {
+    std::memcpy(Shown, Console.Cells, sizeof Shown);
+    ShownRow = CursorRow();
+    ShownColumn = CursorColumn();
+    ShownKnown = true;
+}
+
+// Before the library shows a frame of its own, or gives the terminal back:
+// the attributes it believes the terminal has.
+void LeaveLookNormal(std::string& out) {
+    if (LookNormal) return;
+    AppendNormalLook(out);
+    LookNormal = true;
+}
+
+void WriteNormalLook() {
+    std::string reset;
+    LeaveLookNormal(reset);
+    if (!reset.empty()) WriteAll(reset.data(), reset.size());
 }
 
 // A file size limit holds for a memory file too: under a small one (a full
@@ -235,26 +417,57 @@ void OpenFrameFile() {
 // it to the terminal at once. Without a memory file it is drawn straight, and
 // so is the first frame after a stop: that one sets the terminal's modes again
 // (on standard output), which a memory file has not.
-void DrawFrame(void (*draw)()) {
-    if (TerminalFd < 0 || FrameFd < 0 || isendwin() || dup2(FrameFd, STDOUT_FILENO) < 0) return draw();
+// A frame from the difference writes the cursor's change (which the library
+// writes at once) and the difference, and drops what the library drew.
+void DrawFrame(void (*draw)(), bool fromDifference) {
+    if (TerminalFd < 0 || FrameFd < 0 || isendwin() || dup2(FrameFd, STDOUT_FILENO) < 0) {
+        WriteNormalLook();
+        if (fromDifference) ShowCursor(Console.CursorVisible);
+        return draw();
+    }
+    if (fromDifference) {
+        ShowCursor(Console.CursorVisible);
+        fromDifference = ShownKnown && DiffsAllowed;
+    }
+    off_t cursorEnd = lseek(FrameFd, 0, SEEK_CUR);
     draw();
     dup2(TerminalFd, STDOUT_FILENO);
     off_t length = lseek(FrameFd, 0, SEEK_CUR);
-    static std::string frame;   // grows to the largest frame once
-    if (length > 0) {
-        frame.resize(static_cast<size_t>(length));
-        ssize_t read = pread(FrameFd, frame.data(), frame.size(), 0);
-        if (read > 0) WriteAll(frame.data(), static_cast<size_t>(read));
+    static std::string drawn;   // grows to the largest frame once
+    static std::string frame;
+    drawn.resize(static_cast<size_t>(std::max<off_t>(length, 0)));
+    ssize_t read = length > 0 ? pread(FrameFd, drawn.data(), drawn.size(), 0) : 0;
+    drawn.resize(static_cast<size_t>(std::max<ssize_t>(read, 0)));
+    size_t cursorBytes = std::min(drawn.size(), static_cast<size_t>(std::max<off_t>(cursorEnd, 0)));
+    frame.assign(drawn, 0, cursorBytes);
+    if (!fromDifference || !DiffFrame(frame)) {
+        frame.resize(cursorBytes);
+        LeaveLookNormal(frame);
+        frame.append(drawn, cursorBytes);
     }
+    if (!frame.empty()) WriteAll(frame.data(), frame.size());
     lseek(FrameFd, 0, SEEK_SET);
     (void)!ftruncate(FrameFd, 0);
 }
 
-void DrawNotice() { DrawFrame(DrawNoticeFrame); }
-void DrawModel() { DrawFrame(DrawModelFrame); }
+void DrawModelBody() {
+    PutModel();
+    wrefresh(stdscr);
+}
+
+void DrawNotice() {
+    DrawFrame(DrawNoticeFrame, false);
+    ShownKnown = false;
+}
+
+void DrawModel() {
+    DrawFrame(DrawModelBody, true);
+    KeepShown();
+}
 
 // The terminal changed size: everything is drawn anew.
 void Repaint() {
+    ShownKnown = false;
     werase(stdscr);
     clearok(curscr, TRUE);
     NoticeShown = false;
@@ -287,6 +500,7 @@ void OnResize() {
 // Ctrl-Z: the terminal as the shell had it until fg, the serial line kept.
 void Suspend() {
     TerminalToneOff();
+    WriteNormalLook();
     endwin();
     StopUntilContinued();
     ShownCursor = -1;
@@ -375,6 +589,7 @@ void RestoreTerminal() {
     // A terminal without a second screen (the Linux console, the vt types)
     // would keep the menu or whatever was drawn last; it is cleared in the
     // terminal's own colours, and the last screen's text follows below.
+    WriteNormalLook();
     wattrset(stdscr, A_NORMAL);
     wbkgdset(stdscr, ' ');
     werase(stdscr);
@@ -457,6 +672,12 @@ bool StartTerminal() {
     TakeDescribedKeys();
     KeepLeaveSequence();
     if (has_colors()) start_color();
+    // A frame is drawn whole even while keys wait: the frames from the
+    // difference rely on the library's picture of the screen being whole.
+    typeahead(-1);
+    DiffsAllowed = TerminalTakesDiffs();
+    ShownKnown = false;
+    LookNormal = true;
     OpenFrameFile();
     SpeakerFd = STDOUT_FILENO;
     Speaker = ioctl(SpeakerFd, KIOCSOUND, 0) == 0;
