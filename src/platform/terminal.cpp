@@ -251,10 +251,23 @@ const char* Capability(const char* name) {
     return (text == nullptr || text == reinterpret_cast<const char*>(-1)) ? nullptr : text;
 }
 
-std::string WithNumbers(const char* capability, int first, int second = 0) {
-    const char* text = tiparm(capability, first, second);
-    return text != nullptr ? text : "";
+// A capability without its padding ($<5>): a terminal of today waits for
+// nothing, and the library itself sends none at a pty's speed.
+std::string Unpadded(const char* text) {
+    std::string out;
+    for (; text != nullptr && *text != '\0'; ++text) {
+        const char* end = text[0] == '$' && text[1] == '<' ? std::strchr(text, '>') : nullptr;
+        if (end != nullptr) text = end;
+        else out += *text;
+    }
+    return out;
 }
+
+std::string WithNumbers(const char* capability, int first, int second = 0) {
+    return Unpadded(tiparm(capability, first, second));
+}
+
+std::string Plain(const char* name) { return Unpadded(Capability(name)); }
 
 // The attributes of pair 0 and no video attribute: where the library leaves
 // the terminal after each of its frames.
@@ -295,8 +308,8 @@ struct DiffPlace {
 
 void AppendNormalLook(std::string& out) {
     TerminalLook normal = NormalLook();
-    if (const char* plain = Capability("sgr0")) out += plain;
-    if (const char* original = Capability("op")) out += original;
+    out += Plain("sgr0");
+    out += Plain("op");
     if (normal.Foreground >= 0) out += WithNumbers(Capability("setaf"), normal.Foreground);
     if (normal.Background >= 0) out += WithNumbers(Capability("setab"), normal.Background);
 }
@@ -306,16 +319,15 @@ bool ChangeLook(std::string& out, DiffPlace& at, const TerminalLook& to) {
     TerminalLook from = at.Current;
     bool coloursKnown = true;
     if ((from.Bold && !to.Bold) || (from.Reverse && !to.Reverse)) {
-        out += Capability("sgr0");
+        out += Plain("sgr0");
         from = {-1, -1, false, false};
         coloursKnown = false;
     }
     if ((to.Foreground < 0) != (from.Foreground < 0) && coloursKnown) return false;
     for (auto [wanted, had, name] : {std::tuple{to.Bold, from.Bold, "bold"}, {to.Reverse, from.Reverse, "rev"}}) {
         if (!wanted || had) continue;
-        const char* text = Capability(name);
-        if (text == nullptr) return false;
-        out += text;
+        if (Capability(name) == nullptr) return false;
+        out += Plain(name);
     }
     if (to.Foreground >= 0 && (!coloursKnown || to.Foreground != from.Foreground))
         out += WithNumbers(Capability("setaf"), to.Foreground);
