@@ -411,6 +411,24 @@ int OpenFile(DosFile& file, std::string_view name, int recordSize, FileFailure m
 
 int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) { return OpenForReading(file, name, 0, mode); }
 
+int ReadWholeFile(std::string_view path, std::string& bytes) {
+    bytes.clear();
+    int fd = -1;
+    int error = OpenOfKind(std::string(path), O_RDONLY, IsRegularFile, false, fd);
+    if (error != 0) return error;
+    for (;;) {
+        size_t done = bytes.size();
+        bytes.resize(done + TextChunk);
+        ssize_t n = ReadFully(fd, bytes.data() + done, TextChunk);
+        bytes.resize(done + (n > 0 ? static_cast<size_t>(n) : 0));
+        if (n < 0) error = DosErrorFromErrno(static_cast<int>(-n), false);
+        if (n < static_cast<ssize_t>(TextChunk)) break;
+    }
+    close(fd);
+    if (error != 0) bytes.clear();
+    return error;
+}
+
 int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode, bool privateFile) {
     int result = 0;
     if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;

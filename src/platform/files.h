@@ -63,6 +63,10 @@ int CloseFile(DosFile& file, FileFailure mode);
 int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode);
 bool TextAtEnd(DosFile& file);
 int ReadTextLine(DosFile& file, std::string& line, size_t maxLength, FileFailure mode);
+// The whole of a regular file at the path as given, into bytes: 0, or the
+// error number (2 no such file, 5 a device, a FIFO or a folder, never waited
+// for, or a file that may not be read); bytes are empty then.
+int ReadWholeFile(std::string_view path, std::string& bytes);
 // Text output: the bytes as given (lines end with CR LF by the caller's text).
 int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 
