@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/files.h"
 #include "portfolio/accounts.h"
@@ -46,6 +44,16 @@ std::string SizesExpected() {
     return "an account file is 5440 bytes (80 records of 68), a stock file 4800 bytes (80 records of 60)";
 }
 
+}   // namespace
+
+std::string UnreadReason(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) return "cannot be read";
+    return std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
+}
+
+namespace {
+
 char* SlotBytes(ListKind kind, int slot) {
     return kind == AccountList ? reinterpret_cast<char*>(&Accounts[slot]) : reinterpret_cast<char*>(&Stocks[slot]);
 }
@@ -53,15 +61,9 @@ char* SlotBytes(ListKind kind, int slot) {
 }   // namespace
 
 bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        reason = std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        reason = "cannot be read";
+    std::string bytes;
+    if (ReadWholeFile(path, bytes) != 0) {
+        reason = UnreadReason(path);
         return false;
     }
     for (const ListLayout& layout : Layouts) {

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "data/journals.h"
 #include "data/list_csv.h"
 #include "data/list_file.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -180,11 +179,8 @@ int Import(const Request& request) {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !request.Force)
         return Failure(target + " exists: --force replaces it");
-    std::error_code regular;
-    if (!std::filesystem::is_regular_file(csvPath, regular)) return Failure(csvPath + ": no such file");
-    std::ifstream in(csvPath, std::ios::binary);
-    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Failure(csvPath + ": cannot be read");
+    std::string csv;
+    if (ReadWholeFile(csvPath, csv) != 0) return Failure(csvPath + ": " + UnreadReason(csvPath));
     ImportResult result = ListFromCsv(csv, kind);
     for (const ImportFault& fault : result.Faults)
         std::fprintf(stderr, "%s:%d: %s\n", csvPath.c_str(), fault.Line, fault.Reason.c_str());
