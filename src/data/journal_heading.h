@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "data/holdings.h"
+#include "data/iso_date.h"
 #include "data/list_file.h"
 
 // The comment lines (without the comment sign) that open a journal: which list
 // of which file, the date of the prices, the list screen's total.
-std::vector<std::string> JournalHeading(ListKind kind, const std::string& fileName, JournalDate date,
+std::vector<std::string> JournalHeading(ListKind kind, const std::string& fileName, DosDate date,
                                         const Holdings& holdings);

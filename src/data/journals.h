@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/holdings.h"
+#include "data/iso_date.h"
 #include "data/list_file.h"
 
 // For hledger and ledger. Commodity symbols are always in double quotes (an
@@ -12,11 +13,11 @@
 // format. Each holding is opened by an unbalanced virtual posting, so that
 // `hledger balance --value=end,USD` totals the holdings alone: the total of
 // the list screen.
-std::string ListAsLedgerJournal(ListKind kind, const std::string& fileName, JournalDate date);
+std::string ListAsLedgerJournal(ListKind kind, const std::string& fileName, DosDate date);
 
 // For beancount: names mapped to its rules (said in the header comment), and
 // each opening transaction balanced against Equity:Opening-Balances.
-std::string ListAsBeancount(ListKind kind, const std::string& fileName, JournalDate date);
+std::string ListAsBeancount(ListKind kind, const std::string& fileName, DosDate date);
 
 // The commodity names each journal gives a list's own name.
 std::string LedgerCommodityName(const std::string& source);

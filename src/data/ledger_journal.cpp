@@ -33,7 +33,7 @@ std::string LedgerCommodityName(const std::string& source) {
     return name.empty() ? "_" : name;
 }
 
-std::string ListAsLedgerJournal(ListKind kind, const std::string& fileName, JournalDate date) {
+std::string ListAsLedgerJournal(ListKind kind, const std::string& fileName, DosDate date) {
     Holdings holdings = CollectHoldings(kind, LedgerCommodityName);
     std::string out;
     for (const std::string& line : JournalHeading(kind, fileName, date, holdings)) Comment(out, line);
@@ -53,7 +53,7 @@ std::string ListAsLedgerJournal(ListKind kind, const std::string& fileName, Jour
     out += "\n";
     for (const std::string& account : holdings.Accounts) out += "account " + account + "\n";
     out += "\n";
-    std::string day = DateText(date);
+    std::string day = IsoDateText(date);
     for (const Commodity& commodity : holdings.Commodities)
         out += "P " + day + " " + Quoted(commodity.Name) + " " + ExactDecimal(commodity.Price) + " " + PriceCommodity +
                "\n";

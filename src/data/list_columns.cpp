@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "data/list_columns.h"
 
-#include <cstdio>
-
 #include "core/typed_number.h"
 #include "data/cp437_text.h"
 #include "data/exact_decimal.h"
+#include "data/iso_date.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 
@@ -49,30 +48,6 @@ bool StoreNumber(Real48& field, std::string_view cell, std::string& reason) {
     reason = HasTypedNumberForm(cell) ? "beyond the range of the stored numbers (about 1.7E38)"
                                       : "not a number (digits with an optional sign, point and exponent)";
     return false;
-}
-
-// --- dates ------------------------------------------------------------------
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-    constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
-}
-
-bool DigitsAt(std::string_view text, size_t at, size_t count, int& value) {
-    value = 0;
-    for (size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
-std::string DateCell(const StockItem& item) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", item.PriceYear, item.PriceMonth, item.PriceDay);
-    return text;
 }
 
 // --- account columns --------------------------------------------------------
@@ -119,18 +94,12 @@ bool StoreKind(int slot, std::string_view cell, std::string& reason) {
 }
 
 bool StoreDate(int slot, std::string_view cell, std::string& reason) {
-    int year = 0, month = 0, day = 0;
-    bool valid = cell.size() == 10 && cell[4] == '-' && cell[7] == '-' && DigitsAt(cell, 0, 4, year) &&
-                 DigitsAt(cell, 5, 2, month) && DigitsAt(cell, 8, 2, day) && year >= 1 && month >= 1 && month <= 12 &&
-                 day >= 1 && day <= DaysInMonth(year, month);
-    if (!valid) {
+    DosDate date;
+    if (!ReadIsoDate(cell, date)) {
         reason = "not a date of the form YYYY-MM-DD";
         return false;
     }
-    StockItem& item = Stock(slot);
-    item.PriceYear = static_cast<uint16_t>(year);
-    item.PriceMonth = static_cast<uint16_t>(month);
-    item.PriceDay = static_cast<uint16_t>(day);
+    SetPriceDate(Stock(slot), date);
     return true;
 }
 
@@ -144,7 +113,7 @@ const ListColumn StockColumnTable[] = {
      [](int s, std::string_view c, std::string& r) { return StoreNumber(Stock(s).Price, c, r); }},
     {"RefPrice", false, [](int s) { return ExactDecimal(Stock(s).RefPrice); },
      [](int s, std::string_view c, std::string& r) { return StoreNumber(Stock(s).RefPrice, c, r); }},
-    {"Date", false, [](int s) { return DateCell(Stock(s)); }, StoreDate},
+    {"Date", false, [](int s) { return IsoDateText(PriceDate(Stock(s))); }, StoreDate},
     {"Shares", false, [](int s) { return ExactDecimal(Stock(s).Shares); },
      [](int s, std::string_view c, std::string& r) { return StoreNumber(Stock(s).Shares, c, r); }},
     {"Value", false, [](int s) { return ExactDecimal(Stock(s).Value); },

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/date.h"
+#include "data/iso_date.h"
 #include "data/journals.h"
 #include "data/list_csv.h"
 #include "data/list_file.h"
@@ -48,7 +49,7 @@ struct Request {
     std::string Command;
     Format OutputFormat = CsvFormat;
     bool DateGiven = false;
-    JournalDate Date{};
+    DosDate Date{};
     bool WithCodes = false;
     bool Force = false;
     std::vector<std::string> Files;
@@ -62,18 +63,6 @@ int UsageError(const std::string& message) {
 int Failure(const std::string& message) {
     std::fprintf(stderr, "kalvano-data: %s\n", message.c_str());
     return 1;
-}
-
-bool ReadDate(const std::string& text, JournalDate& date) {
-    int year = 0, month = 0, day = 0;
-    char rest = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3) return false;
-    if (text[4] != '-' || text[7] != '-' || year < 1 || month < 1 || month > 12 || day < 1) return false;
-    constexpr int Days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > Days[month - 1] || (month == 2 && day == 29 && !leap)) return false;
-    date = {year, month, day};
-    return true;
 }
 
 bool ReadFormat(const std::string& text, Format& format) {
@@ -116,7 +105,7 @@ bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
                 return false;
             }
         } else if (exporting && OptionValue(argc, argv, i, "--date", value)) {
-            if (!ReadDate(value, request.Date)) {
+            if (!ReadIsoDate(value, request.Date)) {
                 error = "--date takes a date YYYY-MM-DD, not '" + value + "'";
                 return false;
             }
@@ -155,8 +144,7 @@ int Export(const Request& request) {
     ListKind kind;
     std::string reason;
     if (!ReadListFile(path, kind, reason)) return Failure(path + ": " + reason);
-    JournalDate date = request.Date;
-    if (!request.DateGiven) date = {Today.Year, Today.Month, Today.Day};
+    DosDate date = request.DateGiven ? request.Date : Today;
     std::string name = std::filesystem::path(path).filename().string();
     std::string text;
     switch (request.OutputFormat) {

@@ -20,15 +20,21 @@ std::string StockFilePath() {
 
 void CountStocks() { StockCount = CountBeforeEndMarker(Stocks, IsStockEndMarker); }
 
+DosDate PriceDate(const StockItem& item) { return {item.PriceYear, item.PriceMonth, item.PriceDay}; }
+
+void SetPriceDate(StockItem& item, DosDate date) {
+    item.PriceYear = date.Year;
+    item.PriceMonth = date.Month;
+    item.PriceDay = date.Day;
+}
+
 void BlankStock(int slot) {
     StockItem& item = Stocks[slot];
     std::memset(&item, 0, sizeof item);
     item.Kind = 0;
     Assign(item.Symbol, "@@@");
     Assign(item.Name, "Insert name here    ");
-    item.PriceYear = Today.Year;
-    item.PriceMonth = Today.Month;
-    item.PriceDay = Today.Day;
+    SetPriceDate(item, Today);
 }
 
 void ClearStocks() {

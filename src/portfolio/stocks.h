@@ -7,6 +7,7 @@
 #include "portfolio/accounts.h"
 #include "core/pstring.h"
 #include "core/real48.h"
+#include "platform/clock.h"
 
 #pragma pack(push, 1)
 struct StockItem {
@@ -27,6 +28,10 @@ static_assert(sizeof(StockItem) == 60);
 // Slots are numbered 1 to 80; slot 0 is not used.
 extern StockItem Stocks[TableSlots + 1];
 extern int StockCount;
+
+// The price date, kept in the record as its three numbers.
+DosDate PriceDate(const StockItem& item);
+void SetPriceDate(StockItem& item, DosDate date);
 
 void BlankStock(int slot);   // dated Today
 void ClearStocks();

@@ -72,8 +72,9 @@ void WriteAt(int column, int row, std::string_view text) {
 
 // month/day/yy, padded so that the 8 columns of the date are always covered
 // when month and day take fewer than four digits.
-std::string DateText(const StockItem& item) {
-    int digits = static_cast<int>(std::to_string(item.PriceMonth).size() + std::to_string(item.PriceDay).size());
+std::string PaddedPriceDate(const StockItem& item) {
+    DosDate date = PriceDate(item);
+    int digits = static_cast<int>(std::to_string(date.Month).size() + std::to_string(date.Day).size());
     int padding = 4 - digits;
     return PriceDateText(item) + std::string(padding > 0 ? padding : 0, ' ');
 }
@@ -101,7 +102,7 @@ void PaintAccountField(int item, int field) {
 
 void PaintStockValueAndDate(const StockItem& item, int row) {
     WriteAt(FieldColumn(StockValueField), row, FormatFixed(item.Value, 10, 2));
-    WriteAt(FieldColumn(DateField), row, DateText(item));
+    WriteAt(FieldColumn(DateField), row, PaddedPriceDate(item));
 }
 
 void PaintStockField(int item, int field) {

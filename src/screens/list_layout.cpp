@@ -152,14 +152,14 @@ void ClearItemRows() {
 void PaintHeaderDate() {
     MoveCursor(DateColumn, TitleRow);
     if (Today.Month < 10) WriteChar(' ');
-    WriteText(DateText(Today.Year, Today.Month, Today.Day));
+    WriteText(DateText(Today));
 }
 
 }   // namespace
 
 std::string KindName(uint8_t kind) { return kind < 2 ? KindNames[kind] : UnknownKindName; }
 
-std::string PriceDateText(const StockItem& item) { return DateText(item.PriceYear, item.PriceMonth, item.PriceDay); }
+std::string PriceDateText(const StockItem& item) { return DateText(PriceDate(item)); }
 
 void WriteInRow(std::string_view text) {
     size_t room = static_cast<size_t>(Console.WindowRight - Console.CursorX + 1);

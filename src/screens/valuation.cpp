@@ -21,9 +21,7 @@ void PriceFromValue(int item) {
 void RevalueStock(int item) {
     StockItem& stock = Stocks[item];
     stock.Value = stock.Price * stock.Shares;
-    stock.PriceYear = Today.Year;
-    stock.PriceMonth = Today.Month;
-    stock.PriceDay = Today.Day;
+    SetPriceDate(stock, Today);
 }
 
 // Always shares times price: a stored value that differs from it is not summed.
