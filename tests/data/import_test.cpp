@@ -336,6 +336,8 @@ TEST(CommandLine, UsageErrorsChangeNothingAndExitWithTwo) {
         {"export", "--format", "xml", "MAIN.ACT"},
         {"export", "--date", "2026-02-30", "MAIN.ACT"},
         {"export", "--date=12/22/2026", "MAIN.ACT"},
+        {"export", "--date", "2026- 1-05", "MAIN.ACT"},   // the CSV Date column's form, digits only
+        {"export", "--date", "+202-01-05", "MAIN.ACT"},
         {"export", "--format", "hledger", "--with-codes", "MAIN.ACT"},
         {"export", "--force", "MAIN.ACT"},
         {"import", "in.csv"},
