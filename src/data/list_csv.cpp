@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "data/list_csv.h"
 
-#include "core/date.h"
 #include "data/csv.h"
 #include "data/list_columns.h"
 #include "portfolio/accounts.h"
