@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tone_dialer.h"
+#include "lines/tone_line.h"
 
 namespace {
 

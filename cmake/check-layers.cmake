@@ -1,29 +1,49 @@
 # SPDX-License-Identifier: MIT
-# Fails when a file of src/ includes a header of a layer above its own, or when a
-# file outside src/platform/ includes a system header of the terminal, the
-# serial line or the process (those belong to the platform layer).
-#   cmake -DSOURCE_DIR=<repository> -P cmake/check-layers.cmake
-set(layers platform core ui settings portfolio phone state screens data program)
+# Fails when a file of src/ includes a header of a layer that the layer map
+# (cmake/layers.cmake) does not give its own layer, when the files of one layer
+# include each other in a loop, or when a file outside src/platform/ includes
+# a system header of the terminal, the serial line, the sound or the process
+# (those belong to the platform layer).
+#   cmake -DSOURCE_DIR=<tree with src/> [-DLAYER_MAP=<map>] -P cmake/check-layers.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT LAYER_MAP)
+    set(LAYER_MAP ${SOURCE_DIR}/cmake/layers.cmake)
+endif()
+include(${LAYER_MAP})
 set(system_headers
-    curses.h ncurses.h ncursesw/curses.h term.h termios.h unistd.h fcntl.h signal.h csignal
-    sys/ioctl.h sys/stat.h sys/types.h sys/wait.h sys/file.h sys/prctl.h sys/resource.h poll.h
+    curses.h ncurses.h ncursesw/curses.h term.h termios.h unistd.h fcntl.h signal.h csignal dirent.h
+    sys/ioctl.h sys/stat.h sys/types.h sys/wait.h sys/file.h sys/prctl.h sys/resource.h sys/syscall.h poll.h
     pthread.h alsa/asoundlib.h linux/kd.h)
 
 set(faults "")
+set(modules "")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
 foreach(source ${sources})
     string(REGEX MATCH "^[^/]+" own ${source})
-    list(FIND layers ${own} own_rank)
+    list(FIND KALVANO_LAYERS ${own} own_rank)
     if(own_rank LESS 0)
         string(APPEND faults "  src/${source}: not in a layer folder\n")
         continue()
     endif()
+    # A header and its source are one module: x.h and x.cpp.
+    string(REGEX REPLACE "\\.[^./]+$" "" module ${source})
+    string(MAKE_C_IDENTIFIER ${module} node)
+    list(APPEND modules ${module})
     file(STRINGS ${SOURCE_DIR}/src/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line ${includes})
-        if(line MATCHES "\"([^/\"]+)/[^\"]+\"")
-            list(FIND layers ${CMAKE_MATCH_1} rank)
-            if(rank GREATER own_rank)
-                string(APPEND faults "  src/${source} includes ${CMAKE_MATCH_1}/, a layer above ${own}/\n")
+        if(line MATCHES "\"(([^/\"]+)/[^\"]+)\"")
+            set(layer ${CMAKE_MATCH_2})
+            string(REGEX REPLACE "\\.[^./]+$" "" target ${CMAKE_MATCH_1})
+            list(FIND KALVANO_LAYERS ${layer} rank)
+            list(FIND KALVANO_LAYER_USES_${own} ${layer} allowed)
+            if(layer STREQUAL own)
+                if(NOT target STREQUAL module)
+                    list(APPEND edges_${node} ${target})
+                endif()
+            elseif(rank GREATER own_rank)
+                string(APPEND faults "  src/${source} includes ${layer}/, a layer above ${own}/\n")
+            elseif(rank GREATER_EQUAL 0 AND allowed LESS 0)
+                string(APPEND faults "  src/${source} includes ${layer}/, which the layer map does not give ${own}/\n")
             endif()
         elseif(line MATCHES "<([^>]+)>" AND NOT own STREQUAL "platform")
             list(FIND system_headers ${CMAKE_MATCH_1} found)
@@ -34,6 +54,49 @@ foreach(source ${sources})
     endforeach()
 endforeach()
 
+# Include loops: modules that include nothing left, or that nothing left
+# includes, cannot be in a loop; what remains once none can be taken away is.
+list(REMOVE_DUPLICATES modules)
+set(remaining ${modules})
+set(changed TRUE)
+while(changed)
+    set(changed FALSE)
+    set(included "")
+    foreach(module ${remaining})
+        string(MAKE_C_IDENTIFIER ${module} node)
+        foreach(target ${edges_${node}})
+            if(target IN_LIST remaining)
+                list(APPEND included ${target})
+            endif()
+        endforeach()
+    endforeach()
+    foreach(module ${remaining})
+        string(MAKE_C_IDENTIFIER ${module} node)
+        set(includes_remaining FALSE)
+        foreach(target ${edges_${node}})
+            if(target IN_LIST remaining)
+                set(includes_remaining TRUE)
+            endif()
+        endforeach()
+        if(NOT includes_remaining OR NOT module IN_LIST included)
+            list(REMOVE_ITEM remaining ${module})
+            set(changed TRUE)
+        endif()
+    endforeach()
+endwhile()
+foreach(module ${remaining})
+    string(MAKE_C_IDENTIFIER ${module} node)
+    set(loop "")
+    foreach(target ${edges_${node}})
+        if(target IN_LIST remaining)
+            list(APPEND loop ${target})
+        endif()
+    endforeach()
+    list(JOIN loop ", " loop)
+    string(APPEND faults "  src/${module} is in an include loop inside its layer: it includes ${loop}\n")
+endforeach()
+
 if(faults)
-    message(FATAL_ERROR "Includes that break the layers (${layers}, bottom to top):\n${faults}")
+    list(JOIN KALVANO_LAYERS " " order)
+    message(FATAL_ERROR "Includes that break the layers (${order}, bottom to top; the map: ${LAYER_MAP}):\n${faults}")
 endif()

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <string>
 
-#include "phone/requests.h"
+#include "lines/port_line.h"
 #include "phone/serial_port.h"
 #include "platform/console.h"
-#include "platform/serial_device.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 
 std::string DialPrefix = "DT";
+bool OptionQuoteMode = false;
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include <string_view>
 
 extern std::string DialPrefix;   // "DT" or "DP"
+// The quote service is taking option symbols (the quote requests switch it);
+// a hang-up ends that with the call.
+extern bool OptionQuoteMode;
 
 constexpr int CommandLineLimit = 36;   // characters of a command line, CR included
 

@@ -6,8 +6,6 @@
 #include "phone/modem.h"
 #include "settings/settings.h"
 
-bool OptionQuoteMode = false;
-
 // The telephone key of each letter, then the letter's place on it; Q and Z,
 // missing from the key pad, have codes of their own.
 const char* const LetterTones[26] = {

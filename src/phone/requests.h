@@ -5,10 +5,10 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include "phone/modem.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 
-extern bool OptionQuoteMode;
 extern const char* const LetterTones[26];
 
 std::string KeypadDigits(std::string_view text);

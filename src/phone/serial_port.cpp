@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "phone/serial_port.h"
 
+#include "lines/port_line.h"
 #include "platform/console.h"
 #include "platform/exit_chain.h"
-#include "platform/serial_device.h"
 
 SerialPortState SerialPort;
 
@@ -39,14 +39,14 @@ void EmptyReceiveBuffer() {
 
 // Finds the device of the port, or COM1's when it has none, as the BIOS table did.
 int PortWithDevice(int port) {
-    if (SerialDevicePresent(port)) return port;
-    if (SerialDevicePresent(1)) return 1;
+    if (PortLinePresent(port)) return port;
+    if (PortLinePresent(1)) return 1;
     return 0;
 }
 
 void CloseOnExit() {
     ClosePort();
-    ReleaseSerialDevice();   // a device that was no port, written to all the same
+    ReleasePortLine();   // a device that was no port, written to all the same
 }
 
 }   // namespace
@@ -70,17 +70,17 @@ bool OpenPort(int port, int baud, char parity, int dataBits, int stopBits) {
     if (SerialPort.Open) ClosePort();
     int used = PortWithDevice(port);
     if (used == 0) {
-        ReleaseSerialDevice();
+        ReleasePortLine();
         SerialPort.DeviceKnown = false;
         return false;
     }
-    DeviceAttach attach = AttachSerialDevice(used);
+    DeviceAttach attach = AttachPortLine(used);
     SerialPort.PortNumber = used;
     SerialPort.DeviceKnown = attach != DeviceAttach::Unavailable;
     if (attach != DeviceAttach::Terminal) return false;
 
     EmptyReceiveBuffer();
-    if (!SetSerialLine(LineCode(baud, parity, dataBits, stopBits))) return false;
+    if (!SetPortLineFormat(LineCode(baud, parity, dataBits, stopBits))) return false;
     SerialPort.Open = true;
     return true;
 }
@@ -88,14 +88,14 @@ bool OpenPort(int port, int baud, char parity, int dataBits, int stopBits) {
 void ClosePort() {
     if (!SerialPort.Open) return;
     ReceivePending();
-    ReleaseSerialDevice();
+    ReleasePortLine();
     SerialPort.DeviceKnown = false;
     SerialPort.Open = false;
 }
 
 void SendByte(uint8_t b) {
     if (!SerialPort.DeviceKnown) return;
-    if (!TransmitSerialByte(b)) WriteText(SendFailedMark);
+    if (!SendPortLineByte(b)) WriteText(SendFailedMark);
     ReceivePending();
 }
 
@@ -112,5 +112,5 @@ void StoreReceivedByte(uint8_t b) {
 }
 
 void ReceivePending() {
-    if (SerialPort.Open) DrainSerialInput(StoreReceivedByte);
+    if (SerialPort.Open) DrainPortLine(StoreReceivedByte);
 }

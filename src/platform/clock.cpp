@@ -30,6 +30,12 @@ long MonotonicMs() {
     return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
+void SleepQuietly(int ms) {
+    timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
 bool WriteWhole(int fd, const char* bytes, size_t length) {
     while (length > 0) {
         ssize_t n = write(fd, bytes, length);

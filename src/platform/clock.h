@@ -15,6 +15,9 @@ void SetFixedDate(DosDate date);   // tests: SystemDate returns this from now on
 // Milliseconds of a clock that never goes back (for waits and time-outs).
 long MonotonicMs();
 
+// Sleeps that long, again after an interruption; no key is read meanwhile
+// (terminal.h has the pause that reads them).
+void SleepQuietly(int ms);
 // Writes all the bytes, again after an interruption; false when the descriptor
 // took no more. Safe inside a signal handler (only write(2)).
 bool WriteWhole(int fd, const char* bytes, size_t length);

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/keyboard.h"
-
 ConsoleState Console;
 
 namespace {
+
+BellRinger Ringer = nullptr;
 
 constexpr uint8_t StartAttribute = 0x07;   // light grey on black, as a text screen starts
 
@@ -43,9 +43,7 @@ void PutGlyph(uint8_t c) {
 }
 
 void RingBell() {
-    ToneOn(ConsoleBellHertz);
-    Pause(ConsoleBellMilliseconds);
-    ToneOff();
+    if (Ringer) Ringer();
 }
 
 constexpr uint8_t Bell = 0x07;
@@ -117,6 +115,8 @@ int CursorRow() { return Console.CursorY - Console.WindowTop + 1; }
 void SetTextColours(int foreground, int background) {
     Console.Attribute = static_cast<uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4));
 }
+
+void SetBellRinger(BellRinger ring) { Ringer = ring; }
 
 void WriteChar(char ch) {
     uint8_t c = static_cast<uint8_t>(ch);

@@ -62,6 +62,11 @@ void WriteTextInWindow(int left, int top, int right, int bottom, std::string_vie
 // The bell of 07h: the PC speaker's pitch and length.
 constexpr int ConsoleBellHertz = 896;
 constexpr int ConsoleBellMilliseconds = 150;
+// What sounds the bell: the keyboard's speaker, which sets it (keyboard.cpp),
+// so that the model needs nothing of the layer above the screen. Without one
+// the bell is silent.
+using BellRinger = void (*)();
+void SetBellRinger(BellRinger ring);
 
 void SetCursorVisible(bool visible);
 void SetSnowCheck(bool on);

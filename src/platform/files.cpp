@@ -543,6 +543,22 @@ void RunTimeError(int code) {
     EndProgram(code);
 }
 
+bool ReadWholeFile(const std::string& path, std::string& text, size_t limit) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > limit) break;
+    }
+    close(fd);
+    return true;
+}
+
 long long FileSize(const DosFile& file) {
     struct stat info;
     if (file.Handle < 0 || fstat(file.Handle, &info) != 0) return 0;

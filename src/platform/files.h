@@ -76,6 +76,10 @@ int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 // The error number of a failed system call's errno.
 int DosErrorFromErrno(int error, bool writing);
 
+// A small file named by a plain path, read whole into text: true when it
+// could be opened. Reading stops once text holds more than limit bytes.
+bool ReadWholeFile(const std::string& path, std::string& text, size_t limit);
+
 // The size in bytes of an open file.
 long long FileSize(const DosFile& file);
 

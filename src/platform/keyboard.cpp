@@ -19,6 +19,15 @@ bool Scripted = false;
 std::deque<ScriptEntry> ScriptQueue;
 std::vector<SoundEvent> Sounds;
 
+void RingConsoleBell() {
+    ToneOn(ConsoleBellHertz);
+    Pause(ConsoleBellMilliseconds);
+    ToneOff();
+}
+
+// Before main, so that no text written to the console misses its bell.
+[[maybe_unused]] const bool BellWired = (SetBellRinger(RingConsoleBell), true);
+
 int NextScriptedByte() {
     while (!ScriptQueue.empty() && ScriptQueue.front().Check) {
         std::function<void()> check = std::move(ScriptQueue.front().Check);

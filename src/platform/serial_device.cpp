@@ -2,8 +2,6 @@
 #include "platform/serial_device.h"
 
 #include "platform/signals.h"
-#include "platform/sip_line.h"
-#include "platform/tone_dialer.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -58,7 +56,6 @@ char CrashLockPath[256] = "";
 std::string LockDirectory = "/run/lock";
 ModemLineReader LineReader = nullptr;
 ModemControlWriter ControlWriter = nullptr;
-LineProgressHandler ProgressHandler = nullptr;
 
 long long MonotonicNanoseconds() {
     timespec t{};
@@ -200,8 +197,6 @@ std::string SerialDevicePath(int port) {
 
 bool SerialDevicePresent(int port) {
     std::string path = SerialDevicePath(port);
-    // The built-in lines are always there.
-    if (DialerTargetOf(path).Kind != DialerKind::None || IsSipLineName(path)) return true;
     struct stat st {};
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
@@ -209,10 +204,6 @@ bool SerialDevicePresent(int port) {
 DeviceAttach AttachSerialDevice(int port) {
     ReleaseSerialDevice();
     std::string path = SerialDevicePath(port);
-    if (IsSipLineName(path)) return StartSipLine(port) ? DeviceAttach::Terminal : DeviceAttach::Unavailable;
-    DialerTarget dialer = DialerTargetOf(path);
-    if (dialer.Kind != DialerKind::None)
-        return StartToneDialer(dialer) ? DeviceAttach::Terminal : DeviceAttach::Unavailable;
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return DeviceAttach::Unavailable;
 
@@ -236,8 +227,6 @@ DeviceAttach AttachSerialDevice(int port) {
 }
 
 void ReleaseSerialDevice() {
-    StopToneDialer();
-    StopSipLine();
     if (Device.Fd < 0) return;
     CrashFd = -1;
     if (Device.Terminal) {
@@ -250,7 +239,7 @@ void ReleaseSerialDevice() {
     RemoveLock();
 }
 
-bool SerialDeviceHeld() { return Device.Fd >= 0 || ToneDialerRunning() || SipLineRunning(); }
+bool SerialDeviceHeld() { return Device.Fd >= 0; }
 
 LineFormat LineFormatOf(uint8_t lineCode) {
     static constexpr char Parities[4] = {'N', 'O', 'N', 'E'};
@@ -259,7 +248,6 @@ LineFormat LineFormatOf(uint8_t lineCode) {
 }
 
 bool SetSerialLine(uint8_t lineCode) {
-    if (ToneDialerRunning() || SipLineRunning()) return true;   // any line format suits them
     if (Device.Fd < 0 || !Device.Terminal) return false;
     LineFormat format = LineFormatOf(lineCode);
     termios t = Device.Saved;
@@ -281,14 +269,6 @@ bool SetSerialLine(uint8_t lineCode) {
 }
 
 bool TransmitSerialByte(uint8_t b) {
-    if (ToneDialerRunning()) {
-        ToneDialerByte(b);   // always ready, as a modem with its lines up
-        return true;
-    }
-    if (SipLineRunning()) {
-        SipLineByte(b);
-        return true;
-    }
     if (Device.Fd < 0) return false;
     long long deadline = MonotonicNanoseconds() + SendBoundNanoseconds;
     SetModemControl(ModemControl::RaiseDtrRts);
@@ -320,12 +300,6 @@ void DrainSerialInput(void (*store)(uint8_t)) {
         if (n <= 0) return;
         for (ssize_t k = 0; k < n; ++k) store(gulp[k]);
     }
-}
-
-void SetLineProgressHandler(LineProgressHandler handler) { ProgressHandler = handler; }
-
-void ReportLineProgress(const char* words) {
-    if (ProgressHandler) ProgressHandler(words);
 }
 
 void SetModemLineReader(ModemLineReader reader) { LineReader = reader; }

@@ -3,9 +3,8 @@
 // replaceable by KALVANO_COM1 to KALVANO_COM4. One device is held at a time.
 // A terminal device is taken with a UUCP lock file and set raw at the line
 // format asked for; a path that is no terminal (a plain file, a FIFO) is only
-// written to, as a port without its UART once was. The names "sound",
-// "wav:FOLDER" and "sip" stand for the lines without a modem (tone_dialer.h,
-// sip_line.h), which take the same command lines.
+// written to, as a port without its UART once was. (A setting that names a
+// line without a modem is the lines layer's: lines/port_line.h.)
 #pragma once
 #include <cstdint>
 #include <string>
@@ -50,16 +49,6 @@ bool TransmitSerialByte(uint8_t b);
 // Reads what the held terminal has received, without waiting, handing each
 // byte to store. A flood is taken in bounded gulps, never waited on.
 void DrainSerialInput(void (*store)(uint8_t));
-
-// What a line without a modem tells of its call, in a modem's words: RINGING,
-// CONNECT, BUSY, NO ANSWER, NO CARRIER, NO DIALTONE. The phone layer sets the
-// handler (it shows the words where the modem lines are echoed); the line
-// calls it while the program waits for a key, never while a command line is
-// being sent. Without a handler nobody is told.
-using LineProgressHandler = void (*)(const char* words);
-void SetLineProgressHandler(LineProgressHandler handler);
-// For the lines: hands the words to the handler.
-void ReportLineProgress(const char* words);
 
 // --- seams for tests ---
 enum class ModemLines { ClearToSend, NotClear, NoModemLines };

@@ -22,8 +22,8 @@
 #include "phone/serial_port.h"
 #include "platform/console.h"
 #include "platform/exit_chain.h"
-#include "platform/serial_device.h"
-#include "platform/sip_line.h"
+#include "lines/port_line.h"
+#include "lines/sip_call.h"
 #include "settings/settings.h"
 #include "sip_peer.h"
 #include "support/screen_test.h"
@@ -52,7 +52,7 @@ protected:
     }
     void TearDown() override {
         ClosePort();
-        ReleaseSerialDevice();
+        ReleasePortLine();
         for (const SavedVariable& v : Saved) {
             if (v.Set)
                 setenv(v.Name.c_str(), v.Value.c_str(), 1);
@@ -178,7 +178,7 @@ TEST_F(SipLine, WithoutBaresipOrAnAccountThePortStaysClosedAndTheCauseComesAtThe
         EXPECT_EXIT(
             {
                 StartModem();
-                bool refused = ScreenRowText(1).find("Can't open comport") == 0 && !SerialDeviceHeld();
+                bool refused = ScreenRowText(1).find("Can't open comport") == 0 && !PortLineHeld();
                 EndProgram(refused ? 0 : 3);
             },
             ::testing::ExitedWithCode(0), c.Cause)
@@ -205,7 +205,7 @@ TEST_F(SipLine, ANumberTheServiceDoesNotKnowGivesNoCarrierAndTheLineGoesOn) {
     Assign(Settings.PhoneNumber, "1-800-555-0199");
 
     StartModem();
-    ASSERT_TRUE(SerialDeviceHeld());
+    ASSERT_TRUE(PortLineHeld());
     DialService();
     EXPECT_EQ(ScreenRowText(2).substr(0, 19), "ATDT1-800-555-0199;");
     ASSERT_TRUE(EchoRowShows("NO CARRIER")) << ReadAll(SipLineFolder() + "/baresip.log");

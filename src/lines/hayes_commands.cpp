@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/hayes_commands.h"
+#include "lines/hayes_commands.h"
 
 #include <algorithm>
 

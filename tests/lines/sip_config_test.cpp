@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/hayes_commands.h"
-#include "platform/sip_line.h"
+#include "lines/hayes_commands.h"
+#include "lines/sip_call.h"
+#include "lines/sip_config.h"
+#include "lines/sip_process.h"
 
 namespace {
 

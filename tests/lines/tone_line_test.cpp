@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/tone_dialer.h"
+#include "lines/tone_line.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -15,7 +15,7 @@
 #include "phone/requests.h"
 #include "phone/serial_port.h"
 #include "platform/console.h"
-#include "platform/serial_device.h"
+#include "lines/port_line.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
@@ -193,7 +193,7 @@ protected:
     }
     void TearDown() override {
         ClosePort();
-        ReleaseSerialDevice();
+        ReleasePortLine();
         for (const char* name : {"KALVANO_COM1", "KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"}) unsetenv(name);
         TempDirTest::TearDown();
     }
@@ -405,7 +405,7 @@ TEST_F(SoundDialer, TheWorkerPlaysEachDialCommandInOrderWhateverTheOutput) {
     ASSERT_EQ(bytes.size(), expected.size() * 2);
     EXPECT_TRUE(bytes == std::string(reinterpret_cast<const char*>(expected.data()), bytes.size()))
         << "the samples differ from the tones of the two dials";
-    EXPECT_FALSE(SerialDeviceHeld());
+    EXPECT_FALSE(PortLineHeld());
 }
 
 TEST_F(SoundDialer, NoSoundDeviceMeansNoPort) {
@@ -414,7 +414,7 @@ TEST_F(SoundDialer, NoSoundDeviceMeansNoPort) {
     EXPECT_FALSE(SerialPort.Open);
     EXPECT_NE(ScreenRowText(1).find("Can't open comport"), std::string::npos);
     DialService();   // sent to nothing, as to a missing modem
-    EXPECT_FALSE(SerialDeviceHeld());
+    EXPECT_FALSE(PortLineHeld());
 }
 
 // --- the whole program -----------------------------------------------------------

@@ -10,40 +10,24 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hayes_commands.h"
+#include "lines/hayes_commands.h"
+#include "platform/sound_output.h"
 
-enum class DialerKind { None, Sound, WavFiles };
-
-struct DialerTarget {
-    DialerKind Kind;
-    std::string Folder;   // for WavFiles
-};
-
-// What a COM port's device name asks for: "sound", "wav:FOLDER", or a real
-// device (None).
-DialerTarget DialerTargetOf(std::string_view deviceName);
-
-// Takes the sound device, or the folder (made when missing). False when the
-// sound device cannot be opened or the folder cannot be used.
-bool StartToneDialer(const DialerTarget& target);
+// The two kinds of the line table. Each takes its output (the sound device;
+// the folder, made when missing) and is false when it cannot be used.
+bool StartSoundLine(int port, std::string_view setting);
+bool StartWavLine(int port, std::string_view folder);
 // Stops at once, like a modem whose DTR drops: tones not yet played are dropped.
-void StopToneDialer();
-bool ToneDialerRunning();
+void StopToneLine();
 // One byte of a command line. A dial command is queued to play at its own pace
 // behind the one before it, or written as the next WAV file.
-void ToneDialerByte(uint8_t b);
+void ToneLineByte(uint8_t b);
 // Returns when every queued tone has been played.
 void WaitForToneDialer();
-
-// Test seam: the sound output's samples (16-bit, mono, at SoundSampleRate) are
-// appended raw to this file instead of going to the sound device, through the
-// same queue and worker; an empty path restores the device.
-void SetSoundOutputFile(const std::string& path);
 
 // --- the parts, for tests and the benchmark ---
 
 constexpr int FadeMilliseconds = 5;
-constexpr int SoundSampleRate = 16000;
 // The rate of the WAV files: a common one, which DTMF decoders also read raw.
 constexpr int WavSampleRate = 22050;
 

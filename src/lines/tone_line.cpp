@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+#include "lines/tone_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/plain_files.h"
+#include "platform/sound_output.h"
+
+namespace {
+
+// --- keys ---------------------------------------------------------------------
+
+struct DtmfKey {
+    char Key;
+    int Low;
+    int High;
+};
+constexpr DtmfKey DtmfKeys[16] = {
+    {'1', 697, 1209}, {'2', 697, 1336}, {'3', 697, 1477}, {'A', 697, 1633}, {'4', 770, 1209}, {'5', 770, 1336},
+    {'6', 770, 1477}, {'B', 770, 1633}, {'7', 852, 1209}, {'8', 852, 1336}, {'9', 852, 1477}, {'C', 852, 1633},
+    {'*', 941, 1209}, {'0', 941, 1336}, {'#', 941, 1477}, {'D', 941, 1633},
+};
+
+// --- samples ----------------------------------------------------------------
+
+constexpr double ToneLevel = 14000.0;   // each of the pair; the two together peak below full scale
+constexpr double Pi = 3.14159265358979323846;
+
+size_t SampleCount(int sampleRate, int milliseconds) {
+    return static_cast<size_t>(sampleRate) * static_cast<size_t>(milliseconds) / 1000;
+}
+
+// Raised cosine over the first and last fade samples, so the tone starts and
+// stops without a click.
+double Envelope(size_t i, size_t count, size_t fade) {
+    size_t fromEdge = std::min(i, count - 1 - i);
+    if (fromEdge >= fade) return 1.0;
+    return 0.5 * (1.0 - std::cos(Pi * (static_cast<double>(fromEdge) + 0.5) / static_cast<double>(fade)));
+}
+
+void AppendPair(std::vector<int16_t>& samples, int low, int high, size_t count, int sampleRate) {
+    size_t fade = std::min(SampleCount(sampleRate, FadeMilliseconds), count / 2);
+    double lowStep = 2.0 * Pi * low / sampleRate;
+    double highStep = 2.0 * Pi * high / sampleRate;
+    for (size_t i = 0; i < count; ++i) {
+        double t = static_cast<double>(i);
+        double value = ToneLevel * Envelope(i, count, fade) * (std::sin(lowStep * t) + std::sin(highStep * t));
+        samples.push_back(static_cast<int16_t>(std::lround(value)));
+    }
+}
+
+void AppendSilence(std::vector<int16_t>& samples, size_t count) { samples.insert(samples.end(), count, 0); }
+
+void PutLittleEndian(std::string& bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// --- WAV files ----------------------------------------------------------------
+
+// They sound the security codes of the requests, so they are the user's alone
+// (the folder is made 0700, each file 0600).
+constexpr char WavPrefix[] = "dial-";
+constexpr char WavSuffix[] = ".wav";
+
+struct WavFolderState {
+    std::string Folder;
+    long NextNumber = 1;
+};
+WavFolderState Wav;
+
+// The number of a "dial-N.wav" name, or 0.
+long WavNumberOf(const char* name) {
+    size_t prefix = std::strlen(WavPrefix);
+    if (std::strncmp(name, WavPrefix, prefix) != 0) return 0;
+    char* end = nullptr;
+    long number = std::strtol(name + prefix, &end, 10);
+    return (end != name + prefix && std::strcmp(end, WavSuffix) == 0 && number > 0) ? number : 0;
+}
+
+// Numbers go on after the files already there, so nothing of an earlier call
+// or run is overwritten.
+long NextFreeWavNumber(const std::string& folder) {
+    long highest = 0;
+    for (const std::string& name : FolderNames(folder)) highest = std::max(highest, WavNumberOf(name.c_str()));
+    return highest + 1;
+}
+
+// A failed write leaves no file behind; a modem has nobody to tell either.
+void WriteWavFile(const std::vector<int16_t>& samples) {
+    std::string bytes = WavFileBytes(samples, WavSampleRate);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%04ld%s", WavPrefix, Wav.NextNumber++, WavSuffix);
+        // Taken meanwhile: the next number.
+        if (WriteNewPrivateFile(Wav.Folder + "/" + name, bytes) != NewFile::NameTaken) return;
+    }
+}
+
+enum class ToneOutput { None, Sound, WavFiles };
+ToneOutput Running = ToneOutput::None;
+CommandReader Reader;
+
+}   // namespace
+
+bool StartSoundLine(int, std::string_view) {
+    StopToneLine();
+    ResetCommandReader(Reader);
+    if (!OpenSoundOutput()) return false;
+    Running = ToneOutput::Sound;
+    return true;
+}
+
+bool StartWavLine(int, std::string_view folder) {
+    StopToneLine();
+    ResetCommandReader(Reader);
+    if (!MakeUsableFolder(std::string(folder))) return false;
+    Wav.Folder = folder;
+    Wav.NextNumber = NextFreeWavNumber(Wav.Folder);
+    Running = ToneOutput::WavFiles;
+    return true;
+}
+
+void StopToneLine() {
+    if (Running == ToneOutput::Sound) CloseSoundOutput();
+    Running = ToneOutput::None;
+}
+
+void ToneLineByte(uint8_t b) {
+    DialTones tones;
+    if (Running == ToneOutput::None || !ReadCommandByte(Reader, b, tones)) return;
+    if (Running == ToneOutput::WavFiles) {
+        WriteWavFile(SynthesizeTones(tones, WavSampleRate));
+        return;
+    }
+    std::vector<int16_t> samples = SynthesizeTones(tones, SoundSampleRate);
+    if (!samples.empty()) QueueSoundSamples(std::move(samples));
+}
+
+void WaitForToneDialer() {
+    if (Running == ToneOutput::Sound) WaitForSoundOutput();
+}
+
+bool DtmfPair(char key, int& lowHertz, int& highHertz) {
+    for (const DtmfKey& k : DtmfKeys) {
+        if (k.Key != key) continue;
+        lowHertz = k.Low;
+        highHertz = k.High;
+        return true;
+    }
+    return false;
+}
+
+std::vector<int16_t> SynthesizeTones(const DialTones& tones, int sampleRate) {
+    std::vector<int16_t> samples;
+    size_t toneCount = SampleCount(sampleRate, tones.ToneMilliseconds);
+    int low, high;
+    for (char key : tones.Keys) {
+        if (key == ',') {
+            AppendSilence(samples, SampleCount(sampleRate, CommaMilliseconds));
+        } else if (DtmfPair(key, low, high)) {
+            AppendPair(samples, low, high, toneCount, sampleRate);
+            AppendSilence(samples, toneCount);
+        }
+    }
+    return samples;
+}
+
+std::string WavFileBytes(const std::vector<int16_t>& samples, int sampleRate) {
+    constexpr uint32_t FormatSize = 16, Pcm = 1, Channels = 1, BytesPerSample = 2;
+    uint32_t dataSize = static_cast<uint32_t>(samples.size() * BytesPerSample);
+    std::string bytes = "RIFF";
+    PutLittleEndian(bytes, 36 + dataSize, 4);
+    bytes += "WAVEfmt ";
+    PutLittleEndian(bytes, FormatSize, 4);
+    PutLittleEndian(bytes, Pcm, 2);
+    PutLittleEndian(bytes, Channels, 2);
+    PutLittleEndian(bytes, static_cast<uint32_t>(sampleRate), 4);
+    PutLittleEndian(bytes, static_cast<uint32_t>(sampleRate) * BytesPerSample * Channels, 4);
+    PutLittleEndian(bytes, BytesPerSample * Channels, 2);
+    PutLittleEndian(bytes, 8 * BytesPerSample, 2);
+    bytes += "data";
+    PutLittleEndian(bytes, dataSize, 4);
+    for (int16_t s : samples) PutLittleEndian(bytes, static_cast<uint16_t>(s), 2);
+    return bytes;
+}
