@@ -102,7 +102,7 @@ std::string SipUserFolder() {
 
 bool UserHasSipAccount(const std::string& userFolder) {
     std::string accounts;
-    return ReadWholeFile(userFolder + "/accounts", accounts, LongestConfig) && HoldsAccount(accounts);
+    return ReadWholeFile(userFolder + "/accounts", accounts, LongestConfig) == 0 && HoldsAccount(accounts);
 }
 
 std::string ModuleFolderOf(const std::string& baresip) {
@@ -123,7 +123,7 @@ bool PrepareLineFolder(const std::string& userFolder, const std::string& moduleP
     folder = pattern;
     std::string userConfig;
     std::string config =
-        ReadWholeFile(userFolder + "/config", userConfig, LongestConfig)
+        ReadWholeFile(userFolder + "/config", userConfig, LongestConfig) == 0
             ? LineConfig(userConfig, modulePath)
             : MinimalLineConfig(modulePath, IsFolder(modulePath) && IsReadable(modulePath + "/opus.so"));
     return MakeLink(ResolvedPath(userFolder + "/accounts"), folder + "/accounts") &&

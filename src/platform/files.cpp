@@ -411,12 +411,12 @@ int OpenFile(DosFile& file, std::string_view name, int recordSize, FileFailure m
 
 int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) { return OpenForReading(file, name, 0, mode); }
 
-int ReadWholeFile(std::string_view path, std::string& bytes) {
+int ReadWholeFile(std::string_view path, std::string& bytes, size_t limit) {
     bytes.clear();
     int fd = -1;
     int error = OpenOfKind(std::string(path), O_RDONLY, IsRegularFile, false, fd);
     if (error != 0) return error;
-    for (;;) {
+    while (bytes.size() <= limit) {
         size_t done = bytes.size();
         bytes.resize(done + TextChunk);
         ssize_t n = ReadFully(fd, bytes.data() + done, TextChunk);
@@ -541,22 +541,6 @@ void RunTimeError(int code) {
     ClearToEndOfLine();   // nothing of what stood on the row is read as part of it
     WriteText("Runtime error " + std::to_string(code));
     EndProgram(code);
-}
-
-bool ReadWholeFile(const std::string& path, std::string& text, size_t limit) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > limit) break;
-    }
-    close(fd);
-    return true;
 }
 
 long long FileSize(const DosFile& file) {

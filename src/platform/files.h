@@ -65,8 +65,11 @@ bool TextAtEnd(DosFile& file);
 int ReadTextLine(DosFile& file, std::string& line, size_t maxLength, FileFailure mode);
 // The whole of a regular file at the path as given, into bytes: 0, or the
 // error number (2 no such file, 5 a device, a FIFO or a folder, never waited
-// for, or a file that may not be read); bytes are empty then.
-int ReadWholeFile(std::string_view path, std::string& bytes);
+// for, or a file that may not be read); bytes are empty then. Reading stops
+// once bytes hold more than limit, so a file too long for the caller is seen
+// as longer than the limit without being read to its end.
+constexpr size_t NoReadLimit = static_cast<size_t>(-1);
+int ReadWholeFile(std::string_view path, std::string& bytes, size_t limit = NoReadLimit);
 // Text output: the bytes as given (lines end with CR LF by the caller's text).
 int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 
@@ -75,10 +78,6 @@ int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 
 // The error number of a failed system call's errno.
 int DosErrorFromErrno(int error, bool writing);
-
-// A small file named by a plain path, read whole into text: true when it
-// could be opened. Reading stops once text holds more than limit bytes.
-bool ReadWholeFile(const std::string& path, std::string& text, size_t limit);
 
 // The size in bytes of an open file.
 long long FileSize(const DosFile& file);

@@ -446,8 +446,8 @@ TEST_F(DataFileReadsTest, OnlyARegularFileIsReadAsADataFile) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"FOLDER.ACT", "NULL.ACT", "PIPE.NMS", "ZERO.NMS"}));
 }
 
-// Every byte comes back, Ctrl-Z and NUL too, over more than one chunk; the path
-// is taken as given, not as a DOS name.
+// Every byte comes back, Ctrl-Z and NUL too, over more than one chunk, or up
+// to just past a limit; the path is taken as given, not as a DOS name.
 TEST_F(DataFileReadsTest, AWholeFileReadGivesEveryByteOfTheFileAtThePathAsGiven) {
     std::string content;
     for (int i = 0; i < 200000; ++i) content += static_cast<char>(i % 251);
@@ -457,6 +457,10 @@ TEST_F(DataFileReadsTest, AWholeFileReadGivesEveryByteOfTheFileAtThePathAsGiven)
     std::string bytes;
     EXPECT_EQ(ReadWholeFile("lists/big.bin", bytes), 0);
     EXPECT_TRUE(bytes == content) << bytes.size() << " bytes";
+    EXPECT_EQ(ReadWholeFile("lists/big.bin", bytes, 1000), 0);   // a file too long for its reader
+    EXPECT_GT(bytes.size(), 1000u);
+    EXPECT_LT(bytes.size(), content.size());
+    EXPECT_EQ(bytes, content.substr(0, bytes.size()));
     EXPECT_EQ(ReadWholeFile("empty.bin", bytes), 0);
     EXPECT_EQ(bytes, "");
     bytes = "old";
