@@ -76,6 +76,11 @@ if(BUILD_TESTING)
                 -DCMAKE_CXX_COMPILER=${KALVANO_OTHER_CXX} -DCMAKE_C_COMPILER=${KALVANO_OTHER_CC}
                 -DKALVANO_WERROR=ON
                 -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+    add_test(NAME PackageCheckRefusesAGroffWarning
+        COMMAND bash -c "! printf '%s\\n' \"W: kalvano: groff-message usr/share/man/man1/kalvano-data.1.gz 74: warning: macro 'STK' not defined\" | bash \"$0\" --judge"
+                ${CMAKE_SOURCE_DIR}/scripts/package)
+    set_tests_properties(PackageCheckRefusesAGroffWarning PROPERTIES
+        PASS_REGULAR_EXPRESSION "package: a manual page makes groff warn" LABELS package)
     set_tests_properties(PackageBuildsAndPassesLintian PROPERTIES
         FIXTURES_SETUP kalvano_package TIMEOUT 900 LABELS package)
     target_compile_definitions(test_package PRIVATE KALVANO_PACKAGE_FOLDER="${CMAKE_BINARY_DIR}/package")

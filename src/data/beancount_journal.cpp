@@ -48,10 +48,10 @@ std::string BeancountCommodityName(const std::string& source) {
     return name;
 }
 
-std::string ListAsBeancount(ListKind kind, const std::string& fileName, DosDate date) {
-    Holdings holdings = CollectHoldings(kind, BeancountCommodityName);
+std::string ListAsBeancount(const std::vector<JournalList>& lists, DosDate date) {
+    Holdings holdings = CollectHoldings(lists, BeancountCommodityName);
     std::string out;
-    for (const std::string& line : JournalHeading(kind, fileName, date, holdings)) Comment(out, line);
+    for (const std::string& line : JournalHeading(date, holdings)) Comment(out, line);
     Comment(out, "It is the balance of Assets, valued in " + std::string(PriceCommodity) + " at these prices.");
     for (const char* line : RuleLines) Comment(out, line);
     std::vector<std::string> renamed = RenamedCommodities(holdings);

@@ -29,7 +29,8 @@ void SkipLineEnd(std::string_view text, size_t& at, int& line) {
 }
 
 // A quoted field from the opening quote at `at`; `at` ends after the closing one.
-bool ReadQuotedField(std::string_view text, size_t& at, int& line, std::string& field, std::string& reason) {
+bool ReadQuotedField(std::string_view text, char separator, size_t& at, int& line, std::string& field,
+                     std::string& reason) {
     ++at;
     while (at < text.size()) {
         char c = text[at];
@@ -40,7 +41,7 @@ bool ReadQuotedField(std::string_view text, size_t& at, int& line, std::string& 
                 continue;
             }
             ++at;
-            if (at < text.size() && text[at] != ',' && !IsLineEnd(text[at])) {
+            if (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
                 reason = "a character after the closing quote of a field";
                 return false;
             }
@@ -59,8 +60,8 @@ bool ReadQuotedField(std::string_view text, size_t& at, int& line, std::string& 
     return false;
 }
 
-bool ReadPlainField(std::string_view text, size_t& at, std::string& field, std::string& reason) {
-    while (at < text.size() && text[at] != ',' && !IsLineEnd(text[at])) {
+bool ReadPlainField(std::string_view text, char separator, size_t& at, std::string& field, std::string& reason) {
+    while (at < text.size() && text[at] != separator && !IsLineEnd(text[at])) {
         if (text[at] == '"') {
             reason = "a quote inside a field that does not begin with one";
             return false;
@@ -81,7 +82,20 @@ std::string CsvRecordText(const std::vector<std::string>& fields) {
     return text + "\r\n";
 }
 
-bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& fault) {
+char CsvSeparator(std::string_view text) {
+    int commas = 0, semicolons = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (IsLineEnd(c)) break;
+        commas += c == ',';
+        semicolons += c == ';';
+    }
+    return semicolons > commas ? ';' : ',';
+}
+
+bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& fault, char separator) {
     records.clear();
     if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
     size_t at = 0;
@@ -94,14 +108,15 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& f
         CsvRecord record{line, {}};
         while (true) {
             std::string field;
-            bool read = at < text.size() && text[at] == '"' ? ReadQuotedField(text, at, line, field, fault.Reason)
-                                                            : ReadPlainField(text, at, field, fault.Reason);
+            bool read = at < text.size() && text[at] == '"'
+                            ? ReadQuotedField(text, separator, at, line, field, fault.Reason)
+                            : ReadPlainField(text, separator, at, field, fault.Reason);
             if (!read) {
                 fault.Line = record.Line;
                 return false;
             }
             record.Fields.push_back(field);
-            if (at < text.size() && text[at] == ',') {
+            if (at < text.size() && text[at] == separator) {
                 ++at;
                 continue;
             }

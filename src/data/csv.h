@@ -21,7 +21,13 @@ struct CsvFault {
     std::string Reason;
 };
 
-// Splits the text into records. Lines may end with CR LF, LF or CR; a UTF-8
-// byte order mark before the first record is skipped; empty lines are no
-// records. False, with the line and the reason, at the first malformed record.
-bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& fault);
+// Splits the text into records of fields separated by the separator. Lines may
+// end with CR LF, LF or CR; a UTF-8 byte order mark before the first record is
+// skipped; empty lines are no records. False, with the line and the reason, at
+// the first malformed record.
+bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& fault, char separator = ',');
+
+// The separator of a file as a spreadsheet saved it: a semicolon when the
+// first line holds more semicolons than commas outside quotes (the form of
+// spreadsheets whose decimal mark is a comma), else a comma.
+char CsvSeparator(std::string_view text);

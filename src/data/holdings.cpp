@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr char FundPrefix[] = "F";   // of a fund's commodity: F and the fund number
 constexpr int FundShownPlaces = 1;    // shares on the account screen
 constexpr int StockShownPlaces = 0;   // shares on the stock screen
 
@@ -48,6 +49,7 @@ int CommodityFor(Holdings& holdings, const std::string& source, Real48 price, Co
 
 void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 shares, int shownPlaces,
          const std::string& account, const std::string& description, CommodityRule rule) {
+    JournalList& list = holdings.Lists.back();
     int index = CommodityFor(holdings, source, price, rule);
     Commodity& commodity = holdings.Commodities[index];
     commodity.Places = std::max({commodity.Places, shownPlaces, ExactPlaces(shares)});
@@ -55,18 +57,17 @@ void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 sha
     bool known = false;
     for (const std::string& other : holdings.Accounts) known = known || other == account;
     if (!known) holdings.Accounts.push_back(account);
-    holdings.Total = holdings.Total + shares * price;
+    list.Items += 1;
+    list.Total = list.Total + shares * price;
 }
 
-}   // namespace
-
-Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
-    Holdings holdings;
-    holdings.Total = Real48Zero();
-    if (kind == AccountList) {
+void CollectList(Holdings& holdings, CommodityRule rule) {
+    if (holdings.Lists.back().Kind == AccountList) {
         for (int slot = 1; slot <= AccountCount; ++slot) {
             const FundAccount& account = Accounts[slot];
-            std::string source = "F" + Cp437ToUtf8(Text(account.FundNumber));
+            // Appended rather than "F" + ..., which gcc 12 at -O2 warns about (-Wrestrict).
+            std::string source = FundPrefix;
+            source += Cp437ToUtf8(Text(account.FundNumber));
             std::string name = "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(Text(account.AccountNumber));
             Add(holdings, source, account.Price, account.Shares, FundShownPlaces, name,
                 Cp437ToUtf8(Text(account.Description)), rule);
@@ -78,6 +79,16 @@ Holdings CollectHoldings(ListKind kind, CommodityRule rule) {
             std::string name = std::string(item.Kind == 1 ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(source);
             Add(holdings, source, item.Price, item.Shares, StockShownPlaces, name, Cp437ToUtf8(Text(item.Name)), rule);
         }
+    }
+}
+
+}   // namespace
+
+Holdings CollectHoldings(const std::vector<JournalList>& lists, CommodityRule rule) {
+    Holdings holdings;
+    for (const JournalList& list : lists) {
+        holdings.Lists.push_back({list.Kind, list.FileName, 0, Real48Zero()});
+        CollectList(holdings, rule);
     }
     return holdings;
 }

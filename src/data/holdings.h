@@ -25,20 +25,29 @@ struct Holding {
     int CommodityIndex;
 };
 
+// A list a journal holds: the list in Accounts or Stocks, read from that file.
+struct JournalList {
+    ListKind Kind;
+    std::string FileName;
+    int Items = 0;   // its holdings
+    Real48 Total{};  // as its list screen totals: the sum of shares x price
+};
+
 struct Holdings {
-    std::vector<Holding> Items;           // in list order
+    std::vector<JournalList> Lists;       // in the order given
+    std::vector<Holding> Items;           // list after list, each in list order
     std::vector<Commodity> Commodities;   // in order of first use
     std::vector<std::string> Accounts;    // the distinct accounts, in order of first use
-    Real48 Total;                         // as the list screen totals: the sum of shares x price
 };
 
 // A journal's rule for commodity names: the name it gives a source name.
 using CommodityRule = std::string (*)(const std::string& source);
 
-// The holdings of the list in Accounts or Stocks. A commodity is one source
-// name at one price; when two differ only in price, or two sources come out of
-// the rule as the same name, the later one gets "-2", "-3" ... added.
-Holdings CollectHoldings(ListKind kind, CommodityRule rule);
+// The holdings of the lists (an account list and a stock list at most, from
+// Accounts and Stocks). A commodity is one source name at one price; when two
+// differ only in price, or two sources come out of the rule as the same name,
+// the later one gets "-2", "-3" ... added, whichever list they are in.
+Holdings CollectHoldings(const std::vector<JournalList>& lists, CommodityRule rule);
 
 // Header comment lines (without the comment sign) for the commodities whose
 // name differs from their source name; none when all names are kept.

@@ -8,7 +8,7 @@
 #include "data/iso_date.h"
 #include "data/list_file.h"
 
-// The comment lines (without the comment sign) that open a journal: which list
-// of which file, the date of the prices, the list screen's total.
-std::vector<std::string> JournalHeading(ListKind kind, const std::string& fileName, DosDate date,
-                                        const Holdings& holdings);
+// The comment lines (without the comment sign) that open a journal: for each
+// list which list of which file, the date of the prices, the list screen's
+// total.
+std::vector<std::string> JournalHeading(DosDate date, const Holdings& holdings);

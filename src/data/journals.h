@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The list as a plain-text ledger: one commodity per fund or stock (and price),
-// its price in USD on the date, and one opening transaction per holding.
+// The lists as a plain-text ledger: one commodity per fund or stock (and
+// price), its price in USD on the date, and one opening transaction per
+// holding. An account list and a stock list go into one journal together.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "data/holdings.h"
 #include "data/iso_date.h"
@@ -13,11 +15,11 @@
 // format. Each holding is opened by an unbalanced virtual posting, so that
 // `hledger balance --value=end,USD` totals the holdings alone: the total of
 // the list screen.
-std::string ListAsLedgerJournal(ListKind kind, const std::string& fileName, DosDate date);
+std::string ListAsLedgerJournal(const std::vector<JournalList>& lists, DosDate date);
 
 // For beancount: names mapped to its rules (said in the header comment), and
 // each opening transaction balanced against Equity:Opening-Balances.
-std::string ListAsBeancount(ListKind kind, const std::string& fileName, DosDate date);
+std::string ListAsBeancount(const std::vector<JournalList>& lists, DosDate date);
 
 // The commodity names each journal gives a list's own name.
 std::string LedgerCommodityName(const std::string& source);

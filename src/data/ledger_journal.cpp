@@ -11,9 +11,10 @@ bool QuotedSymbolTakes(char c) { return c != '"' && c != ';' && c != '\n' && c !
 std::string Quoted(const std::string& symbol) { return "\"" + symbol + "\""; }
 
 // The display format of a quantity with that many decimals: "1,000.000" (the
-// grouping mark leaves no doubt about which mark is the decimal one), "1,000."
-// for whole numbers (hledger wants a decimal mark in every format).
-std::string FormatNumber(int places) { return "1,000." + std::string(places, '0'); }
+// grouping mark leaves no doubt about which mark is the decimal one), and at
+// least one decimal: hledger wants a decimal mark in every format, and ledger
+// reads no symbol after a bare "1,000.".
+std::string FormatNumber(int places) { return "1,000." + std::string(places > 0 ? places : 1, '0'); }
 
 // A semicolon would begin a comment in a transaction's description.
 std::string DescriptionText(const std::string& text) {
@@ -33,10 +34,10 @@ std::string LedgerCommodityName(const std::string& source) {
     return name.empty() ? "_" : name;
 }
 
-std::string ListAsLedgerJournal(ListKind kind, const std::string& fileName, DosDate date) {
-    Holdings holdings = CollectHoldings(kind, LedgerCommodityName);
+std::string ListAsLedgerJournal(const std::vector<JournalList>& lists, DosDate date) {
+    Holdings holdings = CollectHoldings(lists, LedgerCommodityName);
     std::string out;
-    for (const std::string& line : JournalHeading(kind, fileName, date, holdings)) Comment(out, line);
+    for (const std::string& line : JournalHeading(date, holdings)) Comment(out, line);
     Comment(out, "hledger -f FILE balance --value=end," + std::string(PriceCommodity) + " shows it: each holding");
     Comment(out, "is opened by an unbalanced virtual posting, so that the report totals the");
     Comment(out, "holdings alone.");

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "data/list_csv.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/real48.h"
 #include "data/csv.h"
+#include "data/exact_decimal.h"
 #include "data/list_columns.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
@@ -17,15 +22,23 @@ std::string ColumnNames(ListKind kind) {
 
 const char* ListName(ListKind kind) { return kind == AccountList ? "an account list" : "a stock list"; }
 
+bool SameName(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
 const ListColumn* FindColumn(ListKind kind, const std::string& name) {
     ListColumns columns = ColumnsOf(kind);
     for (int i = 0; i < columns.Count; ++i)
-        if (name == columns.Columns[i].Name) return &columns.Columns[i];
+        if (SameName(name, columns.Columns[i].Name)) return &columns.Columns[i];
     return nullptr;
 }
 
-// The columns of the header row in their order; false with the fault when the
-// header is not one of the kind's lists.
+// The columns of the header row in their order, nullptr for one that is
+// ignored; false with the fault when the header is not one of the kind's lists.
 bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListColumn*>& order, ImportResult& result) {
     auto fault = [&](const std::string& reason) {
         result.Faults.push_back({header.Line, reason});
@@ -39,10 +52,10 @@ bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListCo
             return fault("the column " + name + " belongs to " + ListName(other) + ", but the output file is " +
                          (kind == AccountList ? "an account file (.ACT)" : "a stock file (.STK)"));
         if (column == nullptr)
-            return fault("the column \"" + name + "\" is not one of " + ListName(kind) + " (" + ColumnNames(kind) +
-                         ")");
+            result.Warnings.push_back(
+                {header.Line, "the column \"" + name + "\" is not one of " + ListName(kind) + ": ignored"});
         for (const ListColumn* taken : order)
-            if (taken == column) return fault("the column " + name + " comes twice");
+            if (column != nullptr && taken == column) return fault("the column " + name + " comes twice");
         order.push_back(column);
     }
     ListColumns columns = ColumnsOf(kind);
@@ -65,9 +78,63 @@ void BlankSlot(ListKind kind, int slot) {
         BlankStock(slot);
 }
 
+// The columns whose cells are numbers: with a semicolon separator their
+// decimal mark may be a comma.
+constexpr const char* NumberColumns[] = {"Shares", "Price", "Yield", "Value", "RefPrice"};
+
+bool IsNumberColumn(const ListColumn& column) {
+    for (const char* name : NumberColumns)
+        if (std::string_view(column.Name) == name) return true;
+    return false;
+}
+
+// "18,37" as "18.37"; a cell with a point as well is left for the number check.
+std::string WithDecimalPoint(const std::string& cell) {
+    if (cell.find('.') != std::string::npos || std::count(cell.begin(), cell.end(), ',') != 1) return cell;
+    std::string number = cell;
+    number[number.find(',')] = '.';
+    return number;
+}
+
+bool IsEmptyRow(const CsvRecord& row) {
+    for (const std::string& field : row.Fields)
+        if (!field.empty()) return false;
+    return true;
+}
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Half a cent, and a little for the binary fractions of the stored numbers
+// (about 12 significant digits).
+bool DiffersByMoreThanHalfACent(Real48 value, Real48 product) {
+    double a = Real48ToDouble(value), b = Real48ToDouble(product);
+    return std::fabs(a - b) > 0.005 + 1e-9 * (1 + std::fabs(b));
+}
+
+// What a spreadsheet may have changed without a sign: said, and taken as written.
+void WarnAboutRow(const CsvRecord& row, int slot, ListKind kind, ImportResult& result) {
+    Real48 shares = kind == AccountList ? Accounts[slot].Shares : Stocks[slot].Shares;
+    Real48 price = kind == AccountList ? Accounts[slot].Price : Stocks[slot].Price;
+    Real48 value = kind == AccountList ? Accounts[slot].Value : Stocks[slot].Value;
+    if (kind == AccountList) {
+        std::string fund = Text(Accounts[slot].FundNumber);
+        if (AllDigits(fund) && fund.size() < 3)
+            result.Warnings.push_back({row.Line, "FundNumber \"" + fund +
+                                                     "\" has fewer than three digits (a spreadsheet drops leading "
+                                                     "zeros: " +
+                                                     std::string(3 - fund.size(), '0') + fund + "?)"});
+    }
+    Real48 product = shares * price;
+    if (DiffersByMoreThanHalfACent(value, product))
+        result.Warnings.push_back({row.Line, "Value " + ExactDecimal(value) + " is not Shares x Price (" +
+                                                 FormatFixed(product, 0, 2) + ")"});
+}
+
 // One row into its slot; the first bad cell is the row's fault.
 void StoreRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<const ListColumn*>& order,
-              ImportResult& result) {
+              bool decimalComma, ImportResult& result) {
     if (row.Fields.size() != order.size()) {
         result.Faults.push_back({row.Line, std::to_string(row.Fields.size()) + " fields, where the header has " +
                                                std::to_string(order.size())});
@@ -75,12 +142,15 @@ void StoreRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<c
     }
     BlankSlot(kind, slot);
     for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == nullptr) continue;
+        std::string cell = decimalComma && IsNumberColumn(*order[i]) ? WithDecimalPoint(row.Fields[i]) : row.Fields[i];
         std::string reason;
-        if (!order[i]->Store(slot, row.Fields[i], reason)) {
+        if (!order[i]->Store(slot, cell, reason)) {
             result.Faults.push_back({row.Line, std::string(order[i]->Name) + " \"" + row.Fields[i] + "\": " + reason});
             return;
         }
     }
+    WarnAboutRow(row, slot, kind, result);
 }
 
 }   // namespace
@@ -104,10 +174,13 @@ ImportResult ListFromCsv(std::string_view csv, ListKind kind) {
     ImportResult result;
     std::vector<CsvRecord> records;
     CsvFault fault;
-    if (!ReadCsv(csv, records, fault)) {
+    char separator = CsvSeparator(csv);
+    if (!ReadCsv(csv, records, fault, separator)) {
         result.Faults.push_back({fault.Line, fault.Reason});
         return result;
     }
+    // A spreadsheet writes rows of empty cells below (or between) the list.
+    records.erase(std::remove_if(records.begin(), records.end(), IsEmptyRow), records.end());
     if (records.empty()) {
         result.Faults.push_back({1, "no header row (" + ColumnNames(kind) + ")"});
         return result;
@@ -121,7 +194,7 @@ ImportResult ListFromCsv(std::string_view csv, ListKind kind) {
              std::to_string(rows) + " rows, where a list holds at most " + std::to_string(TableSlots)});
         return result;
     }
-    for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, kind, order, result);
+    for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, kind, order, separator == ';', result);
     for (int slot = rows + 1; slot <= TableSlots; ++slot) BlankSlot(kind, slot);
     if (kind == AccountList)
         AccountCount = rows;

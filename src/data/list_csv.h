@@ -18,13 +18,21 @@ struct ImportFault {
 };
 
 struct ImportResult {
-    std::vector<ImportFault> Faults;   // one per bad row; empty when the list was taken
-    std::vector<std::string> Notes;    // things worth saying that are no fault
+    std::vector<ImportFault> Faults;     // one per bad row; empty when the list was taken
+    std::vector<ImportFault> Warnings;   // what is taken as written but may not be what was meant
+    std::vector<std::string> Notes;      // things worth saying that are no fault
 };
 
 // Reads CSV rows into the table of the kind: slots 1 to the row count get the
-// rows, every slot after them the blank record. The columns may come in any
-// order; each must be a column of that list, and all must be there except the
+// rows, every slot after them the blank record. The file may be as a
+// spreadsheet saves it: the separator a comma or a semicolon (read from the
+// header row; with a semicolon the number cells may have a decimal comma),
+// rows of empty cells, header names in any letter case. The columns may come
+// in any order; one that is no column of the list is ignored with a warning, a
+// column of the other list is a fault, and all must be there except the
 // security code, which a new account's code stands in for. Every row is
 // checked: on any fault the table holds nothing useful and the faults say why.
+// A fund number of one or two digits (a spreadsheet drops leading zeros) and a
+// Value that is not Shares x Price within half a cent are taken as written,
+// each with a warning.
 ImportResult ListFromCsv(std::string_view csv, ListKind kind);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // kalvano-data: the account and stock lists taken to spreadsheets and
 // plain-text ledgers, and lists typed elsewhere brought back as list files.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr char HelpText[] =
     "Usage: kalvano-data export [--format csv|hledger|beancount] [--date YYYY-MM-DD]\n"
-    "                           [--with-codes] FILE\n"
+    "                           [--with-codes] FILE [FILE]\n"
     "       kalvano-data import [--force] FILE.csv OUT.ACT|OUT.STK\n"
     "       kalvano-data --help | --version\n"
     "\n"
@@ -26,7 +27,8 @@ constexpr char HelpText[] =
     "standard output: as CSV (the default; UTF-8, one header row, numbers that\n"
     "read back exactly), as an hledger or ledger journal, or as a beancount file.\n"
     "The prices are those of the list, dated --date (default today). The accounts'\n"
-    "security codes go into the CSV only with --with-codes.\n"
+    "security codes go into the CSV only with --with-codes. An account file and a\n"
+    "stock file given together go into one journal.\n"
     "\n"
     "import reads such a CSV file and writes OUT, an account or stock file as the\n"
     "extension says. Every row is checked as the screens check typed fields; on any\n"
@@ -123,9 +125,14 @@ bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
             request.Files.push_back(argument);
         }
     }
-    size_t wanted = exporting ? 1 : 2;
-    if (request.Files.size() != wanted) {
-        error = exporting ? "export takes one FILE" : "import takes FILE.csv and OUT.ACT or OUT.STK";
+    bool counted = exporting ? !request.Files.empty() && request.Files.size() <= 2 : request.Files.size() == 2;
+    if (!counted) {
+        error = exporting ? "export takes one FILE, or an account file and a stock file"
+                          : "import takes FILE.csv and OUT.ACT or OUT.STK";
+        return false;
+    }
+    if (exporting && request.Files.size() > 1 && request.OutputFormat == CsvFormat) {
+        error = "the CSV format takes one FILE: a journal (--format hledger or beancount) takes two";
         return false;
     }
     if (request.WithCodes && request.OutputFormat != CsvFormat) {
@@ -140,22 +147,43 @@ bool WriteOut(const std::string& text) {
 }
 
 int Export(const Request& request) {
-    const std::string& path = request.Files[0];
-    ListKind kind;
-    std::string reason;
-    if (!ReadListFile(path, kind, reason)) return Failure(path + ": " + reason);
+    std::vector<JournalList> lists;
+    for (const std::string& path : request.Files) {
+        ListKind kind;
+        std::string reason;
+        if (!ReadListFile(path, kind, reason)) return Failure(path + ": " + reason);
+        if (!lists.empty() && lists.front().Kind == kind)
+            return UsageError("two " + std::string(kind == AccountList ? "account" : "stock") +
+                              " files: a journal takes one account file and one stock file");
+        lists.push_back({kind, std::filesystem::path(path).filename().string()});
+    }
     DosDate date = request.DateGiven ? request.Date : Today;
-    std::string name = std::filesystem::path(path).filename().string();
+    ListKind kind = lists.front().Kind;
     std::string text;
     switch (request.OutputFormat) {
         case CsvFormat: text = ListAsCsv(kind, request.WithCodes); break;
-        case LedgerFormat: text = ListAsLedgerJournal(kind, name, date); break;
-        case BeancountFormat: text = ListAsBeancount(kind, name, date); break;
+        case LedgerFormat: text = ListAsLedgerJournal(lists, date); break;
+        case BeancountFormat: text = ListAsBeancount(lists, date); break;
     }
     if (request.WithCodes && kind == AccountList)
         std::fputs("kalvano-data: the output holds the accounts' security codes: keep it private\n", stderr);
     if (!WriteOut(text)) return Failure("cannot write to standard output");
     return 0;
+}
+
+// The faults and the warnings of an import, in the order of their lines.
+void ReportByLine(const std::string& csvPath, const ImportResult& result) {
+    struct Line {
+        const ImportFault* Entry;
+        const char* Kind;
+    };
+    std::vector<Line> lines;
+    for (const ImportFault& warning : result.Warnings) lines.push_back({&warning, "warning: "});
+    for (const ImportFault& fault : result.Faults) lines.push_back({&fault, ""});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line& a, const Line& b) { return a.Entry->Line < b.Entry->Line; });
+    for (const Line& line : lines)
+        std::fprintf(stderr, "%s:%d: %s%s\n", csvPath.c_str(), line.Entry->Line, line.Kind, line.Entry->Reason.c_str());
 }
 
 int Import(const Request& request) {
@@ -170,8 +198,7 @@ int Import(const Request& request) {
     std::string csv;
     if (ReadWholeFile(csvPath, csv) != 0) return Failure(csvPath + ": " + UnreadReason(csvPath));
     ImportResult result = ListFromCsv(csv, kind);
-    for (const ImportFault& fault : result.Faults)
-        std::fprintf(stderr, "%s:%d: %s\n", csvPath.c_str(), fault.Line, fault.Reason.c_str());
+    ReportByLine(csvPath, result);
     if (!result.Faults.empty()) return Failure("nothing written to " + target);
     for (const std::string& note : result.Notes) std::fprintf(stderr, "kalvano-data: %s\n", note.c_str());
     std::string reason;

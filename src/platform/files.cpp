@@ -74,32 +74,58 @@ void IgnoreFileSizeSignal() {
     }
 }
 
-// What a run-time error names on standard error: the file and the cause.
+// What a run-time error names on standard error: the file and the cause. The
+// cause is noted where the failure is found (errno is long gone by the time a
+// pending failure ends the program); these stand in where none was noted.
 struct CauseText {
     int Code;
     const char* Text;
 };
 constexpr CauseText CauseTexts[] = {
+    {ErrorFileNotFound, "No such file or directory"},
+    {3, "No such file or directory"},
+    {4, "Too many open files"},
+    {ErrorAccessDenied, "Permission denied"},
     {ErrorReadPastEnd, "read past the end of the file"},
+    {ErrorWriteFailed, "disk write error"},
     {ErrorFileNotOpen, "file not open"},
 };
 
-std::string FailureCause(const std::string& path, int code, int error) {
-    std::string cause;
+std::string FailureCause(const DosFile& file, int code) {
+    std::string cause = file.Cause;
     for (const CauseText& entry : CauseTexts)
-        if (entry.Code == code) cause = entry.Text;
-    if (cause.empty()) cause = error != 0 ? std::strerror(error) : "disk write error";
-    return (path.empty() ? std::string("a file") : path) + ": " + cause;
+        if (cause.empty() && entry.Code == code) cause = entry.Text;
+    return (file.Path.empty() ? std::string("(no file name)") : file.Path) + ": " + cause;
+}
+
+// The cause of a failed system call.
+std::string ErrnoCause(int error) { return std::strerror(error); }
+
+// What a path is that no data file may be: a folder, a device, a FIFO.
+std::string KindCause(mode_t kind) {
+    if (S_ISDIR(kind)) return "a folder, not a file";
+    if (S_ISFIFO(kind)) return "a FIFO, not a file";
+    if (S_ISCHR(kind) || S_ISBLK(kind)) return "a device, not a file";
+    return "not a regular file";
+}
+
+// Notes the cause unless one was noted already, and gives the code.
+int NoteCause(DosFile& file, int code, const std::string& cause) {
+    if (file.Cause.empty()) file.Cause = cause;
+    return code;
 }
 
 int Fail(DosFile& file, int code, FileFailure mode) {
-    int error = errno;
     if (mode == StopOnFailure) {
-        SetExitMessage("Runtime error " + std::to_string(code) + ": " + FailureCause(file.Path, code, error));
+        SetExitMessage("Runtime error " + std::to_string(code) + ": " + FailureCause(file, code));
         RunTimeError(code);
     }
     file.PendingError = code;
     return code;
+}
+
+int Fail(DosFile& file, int code, FileFailure mode, const std::string& cause) {
+    return Fail(file, NoteCause(file, code, cause), mode);
 }
 
 // An earlier reporting failure: a stopping call ends the program with it, a
@@ -108,7 +134,7 @@ bool HasPendingError(DosFile& file, FileFailure mode, int& result) {
     if (file.PendingError == 0) return false;
     if (mode == StopOnFailure) {
         SetExitMessage("Runtime error " + std::to_string(file.PendingError) + ": " +
-                       FailureCause(file.Path, file.PendingError, 0));
+                       FailureCause(file, file.PendingError));
         RunTimeError(file.PendingError);
     }
     result = file.PendingError;
@@ -142,8 +168,7 @@ void SyncDirectoryOf(const std::string& path) {
 }
 
 void ResetFile(DosFile& file) {
-    file.Handle = -1;
-    file.Path.clear();
+    file.Handle = -1;   // the path stays: a failure found after the close still names it
     file.TempPath.clear();
     file.InPlace = false;
     file.Written = 0;
@@ -165,7 +190,7 @@ void AbandonSave(DosFile& file) {
 int FinishInPlace(DosFile& file) {
     int code = 0;
     if (ftruncate(file.Handle, file.Written) != 0 || SaveSystemCalls.Sync(file.Handle) != 0) {
-        code = DosErrorFromErrno(errno, true);
+        code = NoteCause(file, DosErrorFromErrno(errno, true), ErrnoCause(errno));
     }
     close(file.Handle);
     ResetFile(file);
@@ -181,12 +206,12 @@ int FinishClose(DosFile& file) {
         return 0;
     }
     if (SaveSystemCalls.Sync(file.Handle) != 0) {
-        int code = DosErrorFromErrno(errno, true);
+        int code = NoteCause(file, DosErrorFromErrno(errno, true), ErrnoCause(errno));
         AbandonSave(file);
         return code;
     }
     if (SaveSystemCalls.Rename(file.TempPath.c_str(), file.Path.c_str()) != 0) {
-        int code = DosErrorFromErrno(errno, true);
+        int code = NoteCause(file, DosErrorFromErrno(errno, true), ErrnoCause(errno));
         AbandonSave(file);
         return code;
     }
@@ -208,31 +233,40 @@ bool IsNoFolder(mode_t kind) { return !S_ISDIR(kind); }
 // Opens without blocking, so that a FIFO without a peer cannot hang the open,
 // keeps the descriptor only when takes() accepts what it names, and then
 // blocks as usual. The result is 0 or a DOS error number.
-int OpenOfKind(const std::string& path, int flags, bool (*takes)(mode_t), bool writing, int& fd) {
+int OpenOfKind(DosFile& file, const std::string& path, int flags, bool (*takes)(mode_t), bool writing, int& fd) {
     fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return DosErrorFromErrno(errno, writing);
+    if (fd < 0) return NoteCause(file, DosErrorFromErrno(errno, writing), ErrnoCause(errno));
     struct stat info;
-    if (fstat(fd, &info) != 0 || !takes(info.st_mode)) {
+    bool known = fstat(fd, &info) == 0;
+    std::string cause = known ? KindCause(info.st_mode) : ErrnoCause(errno);
+    if (!known || !takes(info.st_mode)) {
         close(fd);
         fd = -1;
-        return ErrorAccessDenied;
+        return NoteCause(file, ErrorAccessDenied, cause);
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return 0;
+}
+
+// A name that is no DOS name opens and creates nothing.
+int NoFileName(DosFile& file, FileFailure mode) {
+    file.Path.clear();
+    return Fail(file, ErrorFileNotFound, mode, "not a DOS file name");
 }
 
 int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFailure mode) {
     int result = 0;
     if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
     file.PendingError = 0;
+    file.Cause.clear();
     int closed = CloseIfOpen(file);
     if (closed != 0) return Fail(file, closed, mode);
-    if (name.empty()) return Fail(file, ErrorFileNotFound, mode);
+    if (name.empty()) return NoFileName(file, mode);
     std::string path = ResolveDosName(name);
     file.Path = path;   // named by a failure
     // A device or a FIFO is no data file, whatever it would give.
     int fd = -1;
-    int error = OpenOfKind(path, O_RDONLY, IsRegularFile, false, fd);
+    int error = OpenOfKind(file, path, O_RDONLY, IsRegularFile, false, fd);
     if (error != 0) return Fail(file, error, mode);
     file.Handle = fd;
     file.Path = path;
@@ -318,17 +352,17 @@ int WriteBytes(DosFile& file, const char* data, size_t size, FileFailure mode) {
         long n = SaveSystemCalls.Write(file.Handle, data + done, allowed - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            int code = n < 0 ? DosErrorFromErrno(errno, true) : ErrorWriteFailed;
+            int error = n < 0 ? errno : ENOSPC;   // a write that takes nothing: the disk is full
             AbandonSave(file);
-            return Fail(file, code, mode);
+            return Fail(file, DosErrorFromErrno(error, true), mode, ErrnoCause(error));
         }
         done += static_cast<size_t>(n);
     }
     if (WriteBudget >= 0) WriteBudget -= static_cast<long>(done);
     file.Written += static_cast<long long>(done);
-    if (done < size) {
+    if (done < size) {   // the test seam's full disk
         AbandonSave(file);
-        return Fail(file, ErrorWriteFailed, mode);
+        return Fail(file, ErrorWriteFailed, mode, ErrnoCause(ENOSPC));
     }
     return 0;
 }
@@ -356,7 +390,8 @@ bool TextByteReady(DosFile& file) {
         if (n < 0) {
             file.Buffer.clear();
             file.BufferPos = 0;
-            file.PendingError = DosErrorFromErrno(static_cast<int>(-n), false);
+            file.PendingError = NoteCause(file, DosErrorFromErrno(static_cast<int>(-n), false),
+                                          ErrnoCause(static_cast<int>(-n)));
             return false;
         }
         file.Buffer.resize(static_cast<size_t>(n));
@@ -414,7 +449,8 @@ int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) { retur
 int ReadWholeFile(std::string_view path, std::string& bytes, size_t limit) {
     bytes.clear();
     int fd = -1;
-    int error = OpenOfKind(std::string(path), O_RDONLY, IsRegularFile, false, fd);
+    DosFile noted;   // the cause of a refusal, which no caller is told
+    int error = OpenOfKind(noted, std::string(path), O_RDONLY, IsRegularFile, false, fd);
     if (error != 0) return error;
     while (bytes.size() <= limit) {
         size_t done = bytes.size();
@@ -433,26 +469,28 @@ int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure
     int result = 0;
     if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
     file.PendingError = 0;
+    file.Cause.clear();
     int closed = CloseIfOpen(file);
     if (closed != 0) return Fail(file, closed, mode);
     IgnoreFileSizeSignal();
-    if (name.empty()) return Fail(file, ErrorFileNotFound, mode);
+    if (name.empty()) return NoFileName(file, mode);
+    file.Path = ResolveDosName(name);   // named by a failure
     std::string path;
-    int error = FollowLinks(ResolveDosName(name), path);
-    if (error != 0) return Fail(file, DosErrorFromErrno(error, true), mode);
-    file.Path = path;   // named by a failure
+    int error = FollowLinks(file.Path, path);
+    if (error != 0) return Fail(file, DosErrorFromErrno(error, true), mode, ErrnoCause(error));
+    file.Path = path;
     struct stat info;
     bool exists = stat(path.c_str(), &info) == 0;
     // A device, a FIFO or a folder is never replaced by a data file.
-    if (exists && !S_ISREG(info.st_mode)) return Fail(file, ErrorAccessDenied, mode);
+    if (exists && !S_ISREG(info.st_mode)) return Fail(file, ErrorAccessDenied, mode, KindCause(info.st_mode));
     // The rename would replace a file the user may not write; replacing it in
     // place would have been refused, so the save is too.
-    if (exists && access(path.c_str(), W_OK) != 0) return Fail(file, ErrorAccessDenied, mode);
+    if (exists && access(path.c_str(), W_OK) != 0) return Fail(file, ErrorAccessDenied, mode, ErrnoCause(errno));
     std::string tempPath;
     int fd = -1;
     error = CreateTemporary(path, ModeForSave(path, privateFile), tempPath, fd);
     bool inPlace = error != 0 && exists && FolderTakesNoEntry(error) && OpenInPlace(path, privateFile, fd) == 0;
-    if (error != 0 && !inPlace) return Fail(file, DosErrorFromErrno(error, true), mode);
+    if (error != 0 && !inPlace) return Fail(file, DosErrorFromErrno(error, true), mode, ErrnoCause(error));
     file.Handle = fd;
     file.Path = path;
     file.TempPath = tempPath;
@@ -466,13 +504,14 @@ int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     int result = 0;
     if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
     file.PendingError = 0;
+    file.Cause.clear();
     int closed = CloseIfOpen(file);
     if (closed != 0) return Fail(file, closed, mode);
     IgnoreFileSizeSignal();
     std::string path = ResolveDosName(name);
     file.Path = path;   // named by a failure
     int fd = -1;
-    int error = OpenOfKind(path, O_WRONLY | O_APPEND, IsNoFolder, true, fd);
+    int error = OpenOfKind(file, path, O_WRONLY | O_APPEND, IsNoFolder, true, fd);
     if (error != 0) return Fail(file, error, mode);
     file.Handle = fd;
     file.Path = path;
@@ -485,7 +524,7 @@ int ReadRecord(DosFile& file, void* record, FileFailure mode) {
     if (HasPendingError(file, mode, result)) return result;
     if (file.Handle < 0 || file.Writing || file.RecordSize <= 0) return Fail(file, ErrorFileNotOpen, mode);
     ssize_t n = ReadFully(file.Handle, static_cast<char*>(record), static_cast<size_t>(file.RecordSize));
-    if (n < 0) return Fail(file, DosErrorFromErrno(static_cast<int>(-n), false), mode);
+    if (n < 0) return Fail(file, DosErrorFromErrno(static_cast<int>(-n), false), mode, ErrnoCause(static_cast<int>(-n)));
     if (n < file.RecordSize) return Fail(file, ErrorReadPastEnd, mode);
     return 0;
 }
@@ -575,6 +614,23 @@ std::string DosNameOnDisk(std::string_view name) {
     name = name.substr(0, name.find('\0'));
     if (!IsDosName(name)) return "";
     return Cp437ToUtf8(name);
+}
+
+bool EnterFolder(const std::string& path, std::string& reason) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        reason = "not a folder";
+        return false;
+    }
+    if (chdir(path.c_str()) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 // --- the folder of the data files ---

@@ -29,6 +29,9 @@ struct DosFile {
     // create: the operations in between do nothing and give it again, and the
     // next operation in stopping mode ends the program with it.
     int PendingError = 0;
+    // Why the last failure happened, as its run-time error names it ("No space
+    // left on device", "a folder, not a file"); empty: the error number's text.
+    std::string Cause;
 };
 
 // The path of an existing file whose name matches the DOS name whatever the case,
@@ -104,6 +107,10 @@ extern const SaveCalls SystemSaveCalls;
 // A save of NAME first writes ".NAME.XXXXXX.tmp" beside it (six letters or
 // digits chosen at random); true for such a name.
 bool IsTemporaryName(std::string_view name);
+
+// Makes the folder the current one, as if the program had been started there.
+// False, with the reason ("not a folder", the system's text), when it cannot.
+bool EnterFolder(const std::string& path, std::string& reason);
 
 // The lock file by which one copy of the program owns the current folder.
 constexpr char FolderLockName[] = "kv53.lck";

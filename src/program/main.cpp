@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,26 +19,29 @@
 
 namespace {
 
-constexpr char UsageLine[] = "Usage: kalvano [-h | --help] [-V | --version]\n";
+constexpr char UsageLine[] = "Usage: kalvano [-h | --help] [-V | --version] [FOLDER]\n";
 
 constexpr char HelpText[] =
     "\n"
     "Keeps your Marendo fund accounts and stocks, values and prints them, and\n"
     "places touch-tone calls to the VOXA telephone service through a modem.\n"
-    "Run it in the folder that holds its files (kv53.cnf and the .ACT and .STK\n"
-    "files); kv53.nms and kv53.doc are taken from there, else from the installed\n"
-    "share/kalvano folder, else from $XDG_DATA_HOME/kalvano. COM1 to COM4 are\n"
-    "/dev/ttyS0 to /dev/ttyS3 unless KALVANO_COM1 to KALVANO_COM4 name other\n"
-    "devices, or \"sound\", \"wav:FOLDER\" or \"sip\" for a line without a modem;\n"
-    "KALVANO_LPT1 names a printer file or device instead of the system's\n"
-    "print spooler; NO_COLOR shows every screen in monochrome.\n"
+    "It works in FOLDER, else in the current folder: the folder of its files\n"
+    "(kv53.cnf and the .ACT and .STK files). kv53.nms and kv53.doc are taken\n"
+    "from there, else from the installed share/kalvano folder, else from\n"
+    "$XDG_DATA_HOME/kalvano. COM1 to COM4 are /dev/ttyS0 to /dev/ttyS3 unless\n"
+    "KALVANO_COM1 to KALVANO_COM4 name other devices, or \"sound\", \"wav:FOLDER\"\n"
+    "or \"sip\" for a line without a modem. Reports print on the spooler's default\n"
+    "printer (lpoptions -d NAME chooses it); KALVANO_LPT1 names a printer file or\n"
+    "device instead. NO_COLOR shows every screen in monochrome.\n"
     "\n"
+    "  FOLDER         the folder to work in (default: the current folder)\n"
     "  -h, --help     print this text and exit\n"
     "  -V, --version  print the version and exit\n"
     "\n"
     "See kv53.doc and kalvano(1).\n";
 
 constexpr int UsageError = 2;
+constexpr int WriteError = 1;
 
 void PrintHelp() {
     std::fputs(UsageLine, stdout);
@@ -63,20 +67,52 @@ const CommandOption* FindOption(const char* argument) {
     return nullptr;
 }
 
+struct CommandLine {
+    const CommandOption* Option = nullptr;   // the first one given
+    const char* Folder = nullptr;
+};
+
+int RefuseArgument(const char* argument) {
+    std::fprintf(stderr, "kalvano: unknown argument '%s'\n", argument);
+    std::fputs(UsageLine, stderr);
+    return UsageError;
+}
+
+// An answer that could not be written (a full disk, a closed pipe) is a
+// failure, not a silent success.
+int AnswerOption(const CommandOption& option) {
+    option.Answer();
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "kalvano: cannot write to standard output: %s\n", std::strerror(errno));
+    return WriteError;
+}
+
 // The command line is settled before the terminal or any file is looked at:
 // an argument the program does not know ends it with the usage line, so a
-// mistyped option never starts a session. Returns the exit code when the
+// mistyped option never starts a session. One argument that is no option is
+// the folder to work in (not with -h or -V). Returns the exit code when the
 // program ends here, -1 when it goes on.
 int AnswerCommandLine(int argc, char** argv) {
+    CommandLine line;
     for (int i = 1; i < argc; ++i) {
-        if (FindOption(argv[i]) != nullptr) continue;
-        std::fprintf(stderr, "kalvano: unknown argument '%s'\n", argv[i]);
+        const CommandOption* option = FindOption(argv[i]);
+        if (option != nullptr) {
+            if (line.Option == nullptr) line.Option = option;
+        } else if (argv[i][0] == '-' || line.Folder != nullptr) {
+            return RefuseArgument(argv[i]);
+        } else {
+            line.Folder = argv[i];
+        }
+    }
+    if (line.Option != nullptr && line.Folder != nullptr) return RefuseArgument(line.Folder);
+    if (line.Option != nullptr) return AnswerOption(*line.Option);
+    std::string reason;
+    if (line.Folder != nullptr && !EnterFolder(line.Folder, reason)) {
+        std::fprintf(stderr, "kalvano: %s: %s\n", line.Folder, reason.c_str());
         std::fputs(UsageLine, stderr);
         return UsageError;
     }
-    if (argc < 2) return -1;
-    FindOption(argv[1])->Answer();
-    return 0;
+    return -1;
 }
 
 }   // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <sstream>
 
 #include "data_tool.h"
 #include "portfolio/accounts.h"
@@ -36,6 +37,14 @@ std::string RandomText(std::mt19937_64& random, size_t maximum) {
     }
     if (text == "END" || text == "@@@") text = "x";
     return text;
+}
+
+// Every line of standard error a warning about a line of the CSV file.
+bool OnlyWarnings(const std::string& err) {
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("list.csv:", 0) != 0 || line.find(": warning: ") == std::string::npos) return false;
+    return true;
 }
 
 bool SameBytes(const Real48& a, const Real48& b) { return std::memcmp(a.Bytes, b.Bytes, 6) == 0; }
@@ -72,7 +81,8 @@ TEST(RoundTrip, AccountsComeBackWithTheSameTextBytesAndStoredNumbers) {
         folder.Write({"list.csv", exported.Out});
         ToolRun imported = RunData(folder, {"import", "list.csv", "BACK.ACT"});
         ASSERT_EQ(imported.Exit, 0) << imported.Err;
-        EXPECT_EQ(imported.Err, "");
+        // Random numbers: a Value is seldom Shares x Price, which is said and taken.
+        EXPECT_TRUE(OnlyWarnings(imported.Err)) << imported.Err;
         EXPECT_EQ(folder.Mode("BACK.ACT"), 0600);
         std::vector<FundAccount> back = RecordsOf<FundAccount>(folder.Read("BACK.ACT"));
         for (int slot = 1; slot <= count; ++slot) {
@@ -145,35 +155,11 @@ struct BadRow {
     const char* Reason;   // part of the message after "in.csv:3: "
 };
 
+// The other bad rows are in tests/data/cases (bad_account_rows, bad_stock_rows);
+// these bytes and this malformed record are kept out of a text file.
 const BadRow BadRows[] = {
-    {"A.ACT", "3150,Growth Fund,0001234567,1234,1,1,1,1", "FundNumber \"3150\": longer than 3 characters"},
-    {"A.ACT", "END,Growth Fund,0001234567,1234,1,1,1,1", "FundNumber \"END\": END marks the end of a list"},
-    {"A.ACT", "315,A description of 24 chars,0001234567,1234,1,1,1,1",
-     "Description \"A description of 24 chars\": longer than 23"},
-    {"A.ACT", "315,Growth Fund,00012345678,1234,1,1,1,1", "AccountNumber \"00012345678\": longer than 10"},
-    {"A.ACT", "315,Growth Fund,0001234567,12345,1,1,1,1", "SecurityCode \"12345\": longer than 4"},
-    {"A.ACT", "315,Euro \xE2\x82\xAC fund,0001234567,1234,1,1,1,1",
-     "Description \"Euro \xE2\x82\xAC fund\": the character U+20AC is not in code page 437"},
     {"A.ACT", "315,Bad \xFF byte,0001234567,1234,1,1,1,1", "Description \"Bad \xFF byte\": not valid UTF-8"},
-    {"A.ACT", "315,Growth Fund,0001234567,1234,.5,1,1,1", "Shares \".5\": not a number"},
-    {"A.ACT", "315,Growth Fund,0001234567,1234,5.,1,1,1", "Shares \"5.\": not a number"},
-    {"A.ACT", "315,Growth Fund,0001234567,1234,1,12 ,1,1", "Price \"12 \": not a number"},
-    {"A.ACT", "315,Growth Fund,0001234567,1234,1,1,,1", "Yield \"\": not a number"},
-    {"A.ACT", "315,Growth Fund,0001234567,1234,1,1,1,\"1,5\"", "Value \"1,5\": not a number"},
-    {"A.ACT", "315,Growth Fund,0001234567,1234,1E39,1,1,1", "Shares \"1E39\": beyond the range"},
-    {"A.ACT", "315,Growth Fund,0001234567,1234,1,1,1", "7 fields, where the header has 8"},
-    {"A.ACT", "315,Growth Fund,0001234567,1234,1,1,1,1,1", "9 fields, where the header has 8"},
     {"A.ACT", "315,\"Growth\" Fund,0001234567,1234,1,1,1,1", "a character after the closing quote"},
-    {"S.STK", "Option,IBMEJ,Call,1,1,2026-12-18,1,1", "Kind \"Option\": not Stk or Opt"},
-    {"S.STK", ",IBMEJ,Call,1,1,2026-12-18,1,1", "Kind \"\": not Stk or Opt"},
-    {"S.STK", "Stk,@@@,Empty,1,1,2026-12-18,1,1", "Symbol \"@@@\": @@@ marks the end of a list"},
-    {"S.STK", "Stk,ABCDEFGH,Long,1,1,2026-12-18,1,1", "Symbol \"ABCDEFGH\": longer than 7"},
-    {"S.STK", "Stk,IBM,A name of twenty-one ch,1,1,2026-12-18,1,1", "Name \"A name of twenty-one ch\": longer than 20"},
-    {"S.STK", "Stk,IBM,Intl,1,1,2026-02-29,1,1", "Date \"2026-02-29\": not a date"},
-    {"S.STK", "Stk,IBM,Intl,1,1,2026-13-01,1,1", "Date \"2026-13-01\": not a date"},
-    {"S.STK", "Stk,IBM,Intl,1,1,12/18/26,1,1", "Date \"12/18/26\": not a date"},
-    {"S.STK", "Stk,IBM,Intl,1,1,2026-12-18,-1.2.3,1", "Shares \"-1.2.3\": not a number"},
-    {"S.STK", "Stk,IBM,Intl,abc,1,2026-12-18,1,1", "Price \"abc\": not a number"},
 };
 
 TEST(Import, EveryBadRowIsRefusedWithItsLineAndNothingIsWritten) {
@@ -193,47 +179,8 @@ TEST(Import, EveryBadRowIsRefusedWithItsLineAndNothingIsWritten) {
     }
 }
 
-TEST(Import, TheHeaderMustNameTheColumnsOfTheOutputsList) {
-    struct Case {
-        const char* Out;
-        const char* Header;
-        const char* Reason;
-    };
-    const Case cases[] = {
-        {"A.ACT", "FundNumber,Description,AccountNumber,Shares,Price,Yield", "in.csv:1: the column Value is missing"},
-        {"A.ACT", "FundNumber,Description,AccountNumber,Shares,Price,Yield,Value,Value",
-         "the column Value comes twice"},
-        {"A.ACT", "FundNumber,Description,AccountNumber,Shares,Price,Yield,Worth",
-         "the column \"Worth\" is not one of"},
-        {"A.ACT", StockHeader, "the column Kind belongs to a stock list, but the output file is an account file"},
-        {"S.STK", AccountHeader, "the column FundNumber belongs to an account list"},
-        {"S.STK", "", "in.csv:1: no header row"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Header);
-        TempFolder folder;
-        folder.Write({"in.csv", std::string(c.Header) + "\r\n"});
-        ToolRun run = RunData(folder, {"import", "in.csv", c.Out});
-        EXPECT_EQ(run.Exit, 1);
-        EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
-        EXPECT_EQ(folder.Names(), std::vector<std::string>{"in.csv"});
-    }
-}
-
-TEST(Import, ColumnsInAnyOrderAndNoCodesGiveTheNewAccountsCode) {
-    TempFolder folder;
-    folder.Write({"in.csv",
-                  "Value,Yield,Price,Shares,AccountNumber,Description,FundNumber\n"
-                  "7577.625,0.85,18.37,412.5,0001234567,Growth Fund,315\n"});
-    ToolRun run = RunData(folder, {"import", "in.csv", "MAIN.ACT"});
-    ASSERT_EQ(run.Exit, 0) << run.Err;
-    EXPECT_EQ(run.Err, "kalvano-data: there is no SecurityCode column: every account gets the code of a new account\n");
-    std::vector<FundAccount> back = RecordsOf<FundAccount>(folder.Read("MAIN.ACT"));
-    EXPECT_EQ(Text(back[1].FundNumber), "315");
-    EXPECT_EQ(Text(back[1].SecurityCode), "4952");
-    EXPECT_EQ(Real48ToDouble(back[1].Price), Real48ToDouble(Real48FromDouble(18.37)));
-    EXPECT_EQ(Text(back[2].FundNumber), "END");
-}
+// The header's rules, the columns in any order and the usage errors are
+// cases of tests/data/cases.
 
 TEST(Import, MoreThanEightyRowsAreRefusedAtTheEightyFirst) {
     std::string csv = std::string(AccountHeader) + "\r\n";
@@ -329,20 +276,12 @@ TEST(Export, TheListEndsAtTheFirstEndMarker) {
 }
 
 TEST(CommandLine, UsageErrorsChangeNothingAndExitWithTwo) {
+    // The others are in tests/data/cases/usage_errors.case; no command at all
+    // and the check that the folder is left as it was stay here.
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"convert", "MAIN.ACT"},
-        {"export"},
-        {"export", "--format", "xml", "MAIN.ACT"},
-        {"export", "--date", "2026-02-30", "MAIN.ACT"},
-        {"export", "--date=12/22/2026", "MAIN.ACT"},
-        {"export", "--date", "2026- 1-05", "MAIN.ACT"},   // the CSV Date column's form, digits only
-        {"export", "--date", "+202-01-05", "MAIN.ACT"},
         {"export", "--format", "hledger", "--with-codes", "MAIN.ACT"},
-        {"export", "--force", "MAIN.ACT"},
-        {"import", "in.csv"},
         {"import", "in.csv", "OUT.TXT"},
-        {"import", "--with-codes", "in.csv", "OUT.ACT"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         TempFolder folder;

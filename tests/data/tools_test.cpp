@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // kalvano-data run as the user runs it, its output judged by the tools that
-// read it: hledger for the journal, bean-check for the beancount file, and
-// kalvano-data's own import for the CSV.
+// read it: hledger and ledger for the journal, bean-check for the beancount
+// file, and kalvano-data's own import for the CSV.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,6 +153,81 @@ TEST(LedgerJournal, HledgerValuesEveryListAtTheTotalOfTheListScreen) {
         }
         EXPECT_NE(exported.Out.find("The total of the list screen: " + FormatFixed(total, 0, 2) + " USD."),
                   std::string::npos);
+    }
+}
+
+// ledger rounds halves its own way: its total is held to half a cent.
+void ExpectLedgerTakes(const TempFolder& folder, const std::string& journal, Real48 total, bool empty) {
+    ToolRun check = RunIn(folder, "ledger", {"-f", "list.journal", "bal"});
+    EXPECT_EQ(check.Exit, 0) << check.Err << journal;
+    EXPECT_EQ(check.Err, "") << journal;
+    if (empty) return;
+    ToolRun valued = RunIn(folder, "ledger", {"-f", "list.journal", "bal", "-X", "USD"});
+    ASSERT_EQ(valued.Exit, 0) << valued.Err;
+    EXPECT_LE(std::fabs(LastAmount(valued.Out) - Real48ToDouble(total)), 0.005 + 1e-9) << valued.Out << journal;
+}
+
+TEST(LedgerJournal, LedgerReadsEveryListAndValuesItAtTheTotalOfTheListScreen) {
+    for (const ListCase& c : ListCases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        c.Make(folder);
+        LoadTable(folder, c.File);
+        Real48 total = ScreenTotal(c.File);
+        ToolRun exported = RunData(folder, {"export", "--format", "ledger", "--date", Date, c.File});
+        ASSERT_EQ(exported.Exit, 0) << exported.Err;
+        folder.Write({"list.journal", exported.Out});
+        ExpectLedgerTakes(folder, exported.Out, total, ListLength(std::strstr(c.File, ".STK") ? StockList : AccountList) == 0);
+    }
+}
+
+// Both lists in one file: every tool takes it, each commodity and account is
+// declared once, and the holdings total both list screens.
+TEST(Journals, AnAccountListAndAStockListGoIntoOneFileThatEveryToolTakes) {
+    const struct {
+        const char* Name;
+        const ListCase& Accounts;
+        const ListCase& Stocks;
+    } pairs[] = {
+        {"the samples", ListCases[0], ListCases[1]},
+        {"odd names in both", ListCases[4], ListCases[5]},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.Name);
+        TempFolder folder;
+        pair.Accounts.Make(folder);
+        pair.Stocks.Make(folder);
+        LoadTable(folder, "MAIN.ACT");
+        LoadTable(folder, "STOCKS.STK");
+        Real48 total = ScreenTotal("MAIN.ACT") + ScreenTotal("STOCKS.STK");
+
+        ToolRun journal = RunData(folder, {"export", "--format", "hledger", "--date", Date, "MAIN.ACT", "STOCKS.STK"});
+        ASSERT_EQ(journal.Exit, 0) << journal.Err;
+        EXPECT_NE(journal.Out.find("; The total of both lists: " + FormatFixed(total, 0, 2) + " USD.\n"),
+                  std::string::npos)
+            << journal.Out;
+        folder.Write({"list.journal", journal.Out});
+        ToolRun check = RunIn(folder, "hledger", {"-f", "list.journal", "check", "--strict"});
+        EXPECT_EQ(check.Exit, 0) << check.Err << journal.Out;
+        ToolRun balance = RunIn(folder, "hledger", {"-f", "list.journal", "balance", "--value=end,USD"});
+        ASSERT_EQ(balance.Exit, 0) << balance.Err;
+        EXPECT_LE(std::fabs(LastAmount(balance.Out) - Real48ToDouble(total)), 0.005 + 1e-9) << balance.Out;
+        ExpectLedgerTakes(folder, journal.Out, total, false);
+
+        ToolRun beancount =
+            RunData(folder, {"export", "--format", "beancount", "--date", Date, "MAIN.ACT", "STOCKS.STK"});
+        ASSERT_EQ(beancount.Exit, 0) << beancount.Err;
+        folder.Write({"list.beancount", beancount.Out});
+        ToolRun beanCheck = RunIn(folder, "bean-check", {"list.beancount"});
+        EXPECT_EQ(beanCheck.Exit, 0) << beanCheck.Out << beanCheck.Err << beancount.Out;
+        EXPECT_EQ(beanCheck.Out + beanCheck.Err, "") << beancount.Out;
+        ToolRun query =
+            RunIn(folder, "bean-query",
+                  {"list.beancount", "SELECT str(sum(number(convert(position, 'USD')))) WHERE account ~ '^Assets'"});
+        ASSERT_EQ(query.Exit, 0) << query.Err;
+        EXPECT_LE(std::fabs(LastAmount(query.Out) - Real48ToDouble(total)),
+                  1e-6 * (1 + std::fabs(Real48ToDouble(total))))
+            << query.Out;
     }
 }
 

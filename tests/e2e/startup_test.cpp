@@ -3,7 +3,12 @@
 // a returning user, and the starts that end at once with a message.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -338,14 +343,14 @@ TEST(Startup, WithoutATerminalItEndsWithCode1BeforeTouchingAnyFile) {
 
 namespace {
 
-constexpr char UsageLine[] = "Usage: kalvano [-h | --help] [-V | --version]\n";
+constexpr char UsageLine[] = "Usage: kalvano [-h | --help] [-V | --version] [FOLDER]\n";
 constexpr char EnterAlternateScreen[] = "\x1b[?1049h";
 
 // A mistyped option must not start a session that creates files in the folder
 // it was typed in; nor must it depend on there being a terminal.
 TEST(Startup, AnUnknownArgumentEndsWithCode2AndTheUsageLineLeavingAnEmptyFolderEmpty) {
     const std::vector<std::vector<std::string>> commandLines = {
-        {"-x"}, {"--colour"}, {"FOLDER"}, {"-"}, {"--"}, {"-hV"}, {"--help", "-q"}, {"-V", "extra"}, {""},
+        {"-x"}, {"--colour"}, {"-"}, {"--"}, {"-hV"}, {"--help", "-q"}, {"-V", "extra"}, {".", "extra"},
     };
     for (const std::vector<std::string>& arguments : commandLines) {
         std::string shown = arguments.back();
@@ -355,7 +360,7 @@ TEST(Startup, AnUnknownArgumentEndsWithCode2AndTheUsageLineLeavingAnEmptyFolderE
             E2eSession s({.Arguments = arguments});
             EXPECT_EQ(s.WaitForExit(), 2);
             EXPECT_TRUE(s.ScreenHas(complaint)) << s.ScreenText();
-            EXPECT_TRUE(s.ScreenHas("Usage: kalvano [-h | --help] [-V | --version]")) << s.ScreenText();
+            EXPECT_TRUE(s.ScreenHas("Usage: kalvano [-h | --help] [-V | --version] [FOLDER]")) << s.ScreenText();
             EXPECT_EQ(s.Output().find(EnterAlternateScreen), std::string::npos) << "the terminal is not taken";
             EXPECT_EQ(s.Folder().Names(), std::vector<std::string>{});
         }
@@ -391,6 +396,76 @@ TEST(Startup, HelpAndVersionAnswerOnStandardOutputAndEndWith0WithoutATerminal) {
     TempFolder folder;
     EXPECT_EQ(RunPiped(folder, {"-V"}).Stdout, std::string("kalvano ") + KALVANO_VERSION + "\n");
     EXPECT_NE(RunPiped(folder, {"-h"}).Stdout.find("-V, --version"), std::string::npos);
+}
+
+// An answer lost on a full disk is no success.
+TEST(Startup, HelpAndVersionThatCannotBeWrittenEndWith1AndSaySo) {
+    TempFolder folder;
+    for (const char* option : {"-h", "--help", "-V", "--version"}) {
+        SCOPED_TRACE(option);
+        // Standard error into the pipe, then standard output onto the full device.
+        std::string command = "cd " + folder.Path + " && " KALVANO_BINARY " " + option + " 2>&1 >/dev/full";
+        std::string err;
+        FILE* run = popen(command.c_str(), "r");
+        ASSERT_NE(run, nullptr);
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, run)) err += buffer;
+        int status = pclose(run);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(err, "kalvano: cannot write to standard output: No space left on device\n");
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+}
+
+// kalvano FOLDER works there as if started there: the files are read and
+// made in FOLDER, nothing in the folder it was started from.
+TEST(Startup, AFolderArgumentIsTheFolderItWorksIn) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.PathOf("portfolio"));
+    TempFolder files;
+    files.Write(NamesFile());
+    std::filesystem::copy_file(files.PathOf("kv53.nms"), folder.PathOf("portfolio/kv53.nms"));
+    {
+        E2eSession s({.Folder = &folder, .Arguments = {"portfolio"}});
+        AnswerFirstStartQuestions(s);
+        ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+        s.Press("Enter");
+        ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+        s.Press("F10");
+        ASSERT_EQ(s.WaitForExit(), 0);
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"portfolio"});
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.PathOf("portfolio")))
+        made.push_back(entry.path().filename().string());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"}));
+    // Started there again it asks nothing: the files are found in FOLDER.
+    E2eSession again({.Folder = &folder, .Arguments = {folder.PathOf("portfolio")}});
+    ASSERT_TRUE(again.WaitForText("K A L V A N O", 4));
+    EXPECT_EQ(again.Output().find("Can't find"), std::string::npos);
+}
+
+TEST(Startup, AFolderArgumentThatIsNoFolderEndsWithCode2) {
+    TempFolder folder;
+    folder.Write({"notes.txt", "x"});
+    const struct {
+        const char* Argument;
+        const char* Complaint;
+    } cases[] = {
+        {"notes.txt", "kalvano: notes.txt: not a folder\n"},
+        {"missing", "kalvano: missing: No such file or directory\n"},
+        {"", "kalvano: : No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Argument);
+        PipedRun run = RunPiped(folder, {c.Argument});
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Stdout, "");
+        EXPECT_EQ(run.Stderr, std::string(c.Complaint) + UsageLine);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"notes.txt"});
+    }
 }
 
 }   // namespace

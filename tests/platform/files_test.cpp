@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -177,6 +178,103 @@ TEST_F(FilesTest, AStoppingFailureEndsTheProgramWithItsNumberOnTheScreen) {
             OpenFile(file, "MISSING", 68, StopOnFailure);
         },
         ::testing::ExitedWithCode(2), "Runtime error 2\n");
+}
+
+long FullDiskWrite(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+int DeniedRename(const char*, const char*) {
+    errno = EACCES;
+    return -1;
+}
+
+// A stopping failure's line on standard error names the file and the error it
+// is: never another error's text, never a file without its name.
+struct CauseCase {
+    const char* Name;
+    void (*Act)();
+    int Code;
+    const char* Line;
+};
+
+const CauseCase CauseCases[] = {
+    {"a folder read",
+     [] {
+         std::filesystem::create_directory("kv53.cnf");
+         DosFile file;
+         OpenFile(file, "kv53.cnf", 81, StopOnFailure);
+     },
+     5, "kalvano: Runtime error 5: kv53.cnf: a folder, not a file\n"},
+    {"a folder replaced",
+     [] {
+         std::filesystem::create_directory("MAIN.ACT");
+         DosFile file;
+         CreateFile(file, "MAIN.ACT", 68, StopOnFailure);
+     },
+     5, "kalvano: Runtime error 5: MAIN.ACT: a folder, not a file\n"},
+    {"a folder appended to",
+     [] {
+         std::filesystem::create_directory("REPORT");
+         DosFile file;
+         AppendFile(file, "REPORT", StopOnFailure);
+     },
+     5, "kalvano: Runtime error 5: REPORT: Is a directory\n"},
+    {"a FIFO read",
+     [] {
+         mkfifo("MAIN.ACT", 0600);
+         DosFile file;
+         OpenFile(file, "MAIN.ACT", 68, StopOnFailure);
+     },
+     5, "kalvano: Runtime error 5: MAIN.ACT: a FIFO, not a file\n"},
+    {"a missing file",
+     [] {
+         DosFile file;
+         OpenFile(file, "MISSING", 68, StopOnFailure);
+     },
+     2, "kalvano: Runtime error 2: MISSING: No such file or directory\n"},
+    {"no room for a write",
+     [] {
+         SaveSystemCalls.Write = FullDiskWrite;
+         DosFile file;
+         CreateFile(file, "MAIN.ACT", 4, StopOnFailure);
+         WriteRecord(file, "abcd", StopOnFailure);
+     },
+     101, "kalvano: Runtime error 101: MAIN.ACT: No space left on device\n"},
+    {"no room, reported first and then stopped at",
+     [] {
+         FailWritesAfter(0);
+         DosFile file;
+         CreateFile(file, "NEW", 4, ReportFailure);
+         WriteRecord(file, "abcd", ReportFailure);
+         FailWritesAfter(-1);
+         CloseFile(file, StopOnFailure);
+     },
+     101, "kalvano: Runtime error 101: NEW: No space left on device\n"},
+    {"no access to put the save in place",
+     [] {
+         SaveSystemCalls.Rename = DeniedRename;
+         DosFile file;
+         CreateFile(file, "MAIN.ACT", 4, StopOnFailure);
+         WriteRecord(file, "abcd", StopOnFailure);
+         CloseFile(file, StopOnFailure);
+     },
+     5, "kalvano: Runtime error 5: MAIN.ACT: Permission denied\n"},
+    {"a name that is no DOS name",
+     [] {
+         DosFile file;
+         OpenFile(file, "", 68, StopOnFailure);
+     },
+     2, "kalvano: Runtime error 2: (no file name): not a DOS file name\n"},
+};
+
+TEST_F(FilesTest, ARunTimeErrorNamesItsFileAndTheErrorItIs) {
+    for (const CauseCase& c : CauseCases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EXIT(c.Act(), ::testing::ExitedWithCode(c.Code), ::testing::EndsWith(c.Line));
+        for (const std::string& entry : Entries()) std::filesystem::remove_all(entry);
+    }
 }
 
 TEST_F(FilesTest, AReportedFailureIsGivenAgainUntilAStoppingCallEndsTheProgram) {
