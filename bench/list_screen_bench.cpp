@@ -27,6 +27,7 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "core/date.h"
 
@@ -59,8 +60,8 @@ void PrepareFolder(const std::string& folder) {
     SetDefaultSettings();
     Settings.MonitorType = 1;
     Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     for (int i = 1; i <= 40; ++i) {
         FundAccount& a = Accounts[i];
         Assign(a.FundNumber, std::to_string(100 + i * 7));

@@ -8,17 +8,18 @@
 #include "fuzz_support.h"
 #include "phone/requests.h"
 #include "portfolio/accounts.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
 
 namespace {
 
 void ShowEveryPage() {
-    ScreenMode = AccountMode;
-    PaintHeader();
-    for (CurrentPage = 1; CurrentPage <= 4; ++CurrentPage) PaintPage();
-    CurrentPage = 1;
+    ListScreenState screen;
+    screen.Mode = AccountMode;
+    PaintHeader(screen);
+    for (screen.CurrentPage = 1; screen.CurrentPage <= 4; ++screen.CurrentPage) PaintPage(screen);
 }
 
 void SendEveryRequest() {
@@ -34,7 +35,7 @@ void SendEveryRequest() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartHeadless();
     SetDefaultSettings();
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     fuzz::WriteWholeFile("MAIN.ACT", data, size);
     bool loaded = fuzz::RunUntilEnd([] { LoadAccounts(); });
     if (!loaded) return 0;

@@ -7,23 +7,24 @@
 #include "fuzz_support.h"
 #include "phone/requests.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartHeadless();
     SetDefaultSettings();
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     fuzz::WriteWholeFile("STOCKS.STK", data, size);
     bool loaded = fuzz::RunUntilEnd([] { LoadStocks(); });
     if (!loaded) return 0;
     if (StockCount < 0 || StockCount > TableSlots) __builtin_trap();
     fuzz::RunUntilEnd([] {
-        ScreenMode = StockMode;
-        PaintHeader();
-        for (CurrentPage = 1; CurrentPage <= 4; ++CurrentPage) PaintPage();
-        CurrentPage = 1;
+        ListScreenState screen;
+        screen.Mode = StockMode;
+        PaintHeader(screen);
+        for (screen.CurrentPage = 1; screen.CurrentPage <= 4; ++screen.CurrentPage) PaintPage(screen);
         OptionQuoteMode = false;
         for (int slot = 1; slot <= TableSlots; ++slot) QuoteRequest(Stocks[slot]);
     });

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr char FundPrefix[] = "F";   // of a fund's commodity: F and the fund number
-constexpr int FundShownPlaces = 1;    // shares on the account screen
-constexpr int StockShownPlaces = 0;   // shares on the stock screen
 
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -62,14 +60,16 @@ void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 sha
 }
 
 void CollectList(Holdings& holdings, CommodityRule rule) {
-    if (holdings.Lists.back().Kind == AccountList) {
+    ListKind kind = holdings.Lists.back().Kind;
+    int shownPlaces = FindField(kind, "Shares")->Decimals;   // of the shares on the list's screen
+    if (kind == ListKind::Accounts) {
         for (int slot = 1; slot <= AccountCount; ++slot) {
             const FundAccount& account = Accounts[slot];
             // Appended rather than "F" + ..., which gcc 12 at -O2 warns about (-Wrestrict).
             std::string source = FundPrefix;
             source += Cp437ToUtf8(Text(account.FundNumber));
             std::string name = "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(Text(account.AccountNumber));
-            Add(holdings, source, account.Price, account.Shares, FundShownPlaces, name,
+            Add(holdings, source, account.Price, account.Shares, shownPlaces, name,
                 Cp437ToUtf8(Text(account.Description)), rule);
         }
     } else {
@@ -77,7 +77,7 @@ void CollectList(Holdings& holdings, CommodityRule rule) {
             const StockItem& item = Stocks[slot];
             std::string source = Cp437ToUtf8(Text(item.Symbol));
             std::string name = std::string(item.Kind == 1 ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(source);
-            Add(holdings, source, item.Price, item.Shares, StockShownPlaces, name, Cp437ToUtf8(Text(item.Name)), rule);
+            Add(holdings, source, item.Price, item.Shares, shownPlaces, name, Cp437ToUtf8(Text(item.Name)), rule);
         }
     }
 }

@@ -14,13 +14,13 @@
 namespace {
 
 std::string ColumnNames(ListKind kind) {
-    ListColumns columns = ColumnsOf(kind);
+    const ListDescription& list = Describe(kind);
     std::string names;
-    for (int i = 0; i < columns.Count; ++i) names += (i > 0 ? ", " : "") + std::string(columns.Columns[i].Name);
+    for (int i = 0; i < list.FieldCount; ++i) names += (i > 0 ? ", " : "") + std::string(list.Fields[i].Name);
     return names;
 }
 
-const char* ListName(ListKind kind) { return kind == AccountList ? "an account list" : "a stock list"; }
+const char* ListName(ListKind kind) { return kind == ListKind::Accounts ? "an account list" : "a stock list"; }
 
 bool SameName(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -30,40 +30,40 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-const ListColumn* FindColumn(ListKind kind, const std::string& name) {
-    ListColumns columns = ColumnsOf(kind);
-    for (int i = 0; i < columns.Count; ++i)
-        if (SameName(name, columns.Columns[i].Name)) return &columns.Columns[i];
+const ListField* FindColumn(ListKind kind, const std::string& name) {
+    const ListDescription& list = Describe(kind);
+    for (int i = 0; i < list.FieldCount; ++i)
+        if (SameName(name, list.Fields[i].Name)) return &list.Fields[i];
     return nullptr;
 }
 
 // The columns of the header row in their order, nullptr for one that is
 // ignored; false with the fault when the header is not one of the kind's lists.
-bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListColumn*>& order, ImportResult& result) {
+bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListField*>& order, ImportResult& result) {
     auto fault = [&](const std::string& reason) {
         result.Faults.push_back({header.Line, reason});
         return false;
     };
-    ListKind other = kind == AccountList ? StockList : AccountList;
+    ListKind other = kind == ListKind::Accounts ? ListKind::Stocks : ListKind::Accounts;
     order.clear();
     for (const std::string& name : header.Fields) {
-        const ListColumn* column = FindColumn(kind, name);
+        const ListField* column = FindColumn(kind, name);
         if (column == nullptr && FindColumn(other, name) != nullptr)
             return fault("the column " + name + " belongs to " + ListName(other) + ", but the output file is " +
-                         (kind == AccountList ? "an account file (.ACT)" : "a stock file (.STK)"));
+                         (kind == ListKind::Accounts ? "an account file (.ACT)" : "a stock file (.STK)"));
         if (column == nullptr)
             result.Warnings.push_back(
                 {header.Line, "the column \"" + name + "\" is not one of " + ListName(kind) + ": ignored"});
-        for (const ListColumn* taken : order)
+        for (const ListField* taken : order)
             if (column != nullptr && taken == column) return fault("the column " + name + " comes twice");
         order.push_back(column);
     }
-    ListColumns columns = ColumnsOf(kind);
-    for (int i = 0; i < columns.Count; ++i) {
-        const ListColumn& column = columns.Columns[i];
+    const ListDescription& list = Describe(kind);
+    for (int i = 0; i < list.FieldCount; ++i) {
+        const ListField& column = list.Fields[i];
         bool present = false;
-        for (const ListColumn* taken : order) present = present || taken == &column;
-        if (!present && !column.Secret) return fault("the column " + std::string(column.Name) + " is missing");
+        for (const ListField* taken : order) present = present || taken == &column;
+        if (!present && !IsSecretColumn(column)) return fault("the column " + std::string(column.Name) + " is missing");
         if (!present)
             result.Notes.push_back("there is no " + std::string(column.Name) +
                                    " column: every account gets the code of a new account");
@@ -71,22 +71,9 @@ bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListCo
     return true;
 }
 
-void BlankSlot(ListKind kind, int slot) {
-    if (kind == AccountList)
-        BlankAccount(slot);
-    else
-        BlankStock(slot);
-}
-
 // The columns whose cells are numbers: with a semicolon separator their
 // decimal mark may be a comma.
-constexpr const char* NumberColumns[] = {"Shares", "Price", "Yield", "Value", "RefPrice"};
-
-bool IsNumberColumn(const ListColumn& column) {
-    for (const char* name : NumberColumns)
-        if (std::string_view(column.Name) == name) return true;
-    return false;
-}
+bool IsNumberColumn(const ListField& column) { return column.Form == FieldForm::Number; }
 
 // "18,37" as "18.37"; a cell with a point as well is left for the number check.
 std::string WithDecimalPoint(const std::string& cell) {
@@ -115,10 +102,10 @@ bool DiffersByMoreThanHalfACent(Real48 value, Real48 product) {
 
 // What a spreadsheet may have changed without a sign: said, and taken as written.
 void WarnAboutRow(const CsvRecord& row, int slot, ListKind kind, ImportResult& result) {
-    Real48 shares = kind == AccountList ? Accounts[slot].Shares : Stocks[slot].Shares;
-    Real48 price = kind == AccountList ? Accounts[slot].Price : Stocks[slot].Price;
-    Real48 value = kind == AccountList ? Accounts[slot].Value : Stocks[slot].Value;
-    if (kind == AccountList) {
+    Real48 shares = FieldNumber(kind, slot, *FindField(kind, "Shares"));
+    Real48 price = FieldNumber(kind, slot, *FindField(kind, "Price"));
+    Real48 value = FieldNumber(kind, slot, *FindField(kind, "Value"));
+    if (kind == ListKind::Accounts) {
         std::string fund = Text(Accounts[slot].FundNumber);
         if (AllDigits(fund) && fund.size() < 3)
             result.Warnings.push_back({row.Line, "FundNumber \"" + fund +
@@ -128,24 +115,24 @@ void WarnAboutRow(const CsvRecord& row, int slot, ListKind kind, ImportResult& r
     }
     Real48 product = shares * price;
     if (DiffersByMoreThanHalfACent(value, product))
-        result.Warnings.push_back({row.Line, "Value " + ExactDecimal(value) + " is not Shares x Price (" +
-                                                 FormatFixed(product, 0, 2) + ")"});
+        result.Warnings.push_back(
+            {row.Line, "Value " + ExactDecimal(value) + " is not Shares x Price (" + FormatFixed(product, 0, 2) + ")"});
 }
 
 // One row into its slot; the first bad cell is the row's fault.
-void StoreRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<const ListColumn*>& order,
+void StoreRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<const ListField*>& order,
               bool decimalComma, ImportResult& result) {
     if (row.Fields.size() != order.size()) {
         result.Faults.push_back({row.Line, std::to_string(row.Fields.size()) + " fields, where the header has " +
                                                std::to_string(order.size())});
         return;
     }
-    BlankSlot(kind, slot);
+    BlankRecord(kind, slot);
     for (size_t i = 0; i < order.size(); ++i) {
         if (order[i] == nullptr) continue;
         std::string cell = decimalComma && IsNumberColumn(*order[i]) ? WithDecimalPoint(row.Fields[i]) : row.Fields[i];
         std::string reason;
-        if (!order[i]->Store(slot, cell, reason)) {
+        if (!StoreCell(kind, slot, *order[i], cell, reason)) {
             result.Faults.push_back({row.Line, std::string(order[i]->Name) + " \"" + row.Fields[i] + "\": " + reason});
             return;
         }
@@ -156,15 +143,15 @@ void StoreRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<c
 }   // namespace
 
 std::string ListAsCsv(ListKind kind, bool withCodes) {
-    ListColumns columns = ColumnsOf(kind);
+    const ListDescription& list = Describe(kind);
     std::vector<std::string> fields;
-    for (int i = 0; i < columns.Count; ++i)
-        if (withCodes || !columns.Columns[i].Secret) fields.push_back(columns.Columns[i].Name);
+    for (int i = 0; i < list.FieldCount; ++i)
+        if (withCodes || !IsSecretColumn(list.Fields[i])) fields.push_back(list.Fields[i].Name);
     std::string text = CsvRecordText(fields);
     for (int slot = 1; slot <= ListLength(kind); ++slot) {
         fields.clear();
-        for (int i = 0; i < columns.Count; ++i)
-            if (withCodes || !columns.Columns[i].Secret) fields.push_back(columns.Columns[i].Cell(slot));
+        for (int i = 0; i < list.FieldCount; ++i)
+            if (withCodes || !IsSecretColumn(list.Fields[i])) fields.push_back(CellOf(kind, slot, list.Fields[i]));
         text += CsvRecordText(fields);
     }
     return text;
@@ -185,20 +172,17 @@ ImportResult ListFromCsv(std::string_view csv, ListKind kind) {
         result.Faults.push_back({1, "no header row (" + ColumnNames(kind) + ")"});
         return result;
     }
-    std::vector<const ListColumn*> order;
+    std::vector<const ListField*> order;
     if (!ReadHeader(records[0], kind, order, result)) return result;
     int rows = static_cast<int>(records.size()) - 1;
-    if (rows > TableSlots) {
-        result.Faults.push_back(
-            {records[TableSlots + 1].Line,
-             std::to_string(rows) + " rows, where a list holds at most " + std::to_string(TableSlots)});
+    int slots = Describe(kind).RecordCount;
+    if (rows > slots) {
+        result.Faults.push_back({records[slots + 1].Line,
+                                 std::to_string(rows) + " rows, where a list holds at most " + std::to_string(slots)});
         return result;
     }
     for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, kind, order, separator == ';', result);
-    for (int slot = rows + 1; slot <= TableSlots; ++slot) BlankSlot(kind, slot);
-    if (kind == AccountList)
-        AccountCount = rows;
-    else
-        StockCount = rows;
+    for (int slot = rows + 1; slot <= slots; ++slot) BlankRecord(kind, slot);
+    CountOf(kind) = rows;
     return result;
 }

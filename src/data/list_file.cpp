@@ -6,21 +6,9 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 
 namespace {
-
-struct ListLayout {
-    ListKind Kind;
-    const char* Extension;
-    int RecordSize;
-};
-
-constexpr ListLayout Layouts[] = {
-    {AccountList, ".ACT", static_cast<int>(sizeof(FundAccount))},
-    {StockList, ".STK", static_cast<int>(sizeof(StockItem))},
-};
 
 struct FileError {
     int Code;
@@ -38,7 +26,9 @@ std::string FileErrorText(int code) {
     return "error " + std::to_string(code);
 }
 
-const ListLayout& LayoutOf(ListKind kind) { return Layouts[kind == AccountList ? 0 : 1]; }
+size_t FileSize(const ListDescription& list) {
+    return static_cast<size_t>(list.RecordSize) * static_cast<size_t>(list.RecordCount);
+}
 
 std::string SizesExpected() {
     return "an account file is 5440 bytes (80 records of 68), a stock file 4800 bytes (80 records of 60)";
@@ -52,30 +42,19 @@ std::string UnreadReason(const std::string& path) {
     return std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
 }
 
-namespace {
-
-char* SlotBytes(ListKind kind, int slot) {
-    return kind == AccountList ? reinterpret_cast<char*>(&Accounts[slot]) : reinterpret_cast<char*>(&Stocks[slot]);
-}
-
-}   // namespace
-
 bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) {
     std::string bytes;
     if (ReadWholeFile(path, bytes) != 0) {
         reason = UnreadReason(path);
         return false;
     }
-    for (const ListLayout& layout : Layouts) {
-        size_t size = static_cast<size_t>(layout.RecordSize) * TableSlots;
-        if (bytes.size() != size) continue;
-        kind = layout.Kind;
-        for (int slot = 1; slot <= TableSlots; ++slot)
-            std::memcpy(SlotBytes(kind, slot), bytes.data() + (slot - 1) * layout.RecordSize, layout.RecordSize);
-        if (kind == AccountList)
-            CountAccounts();
-        else
-            CountStocks();
+    for (ListKind each : ListKinds) {
+        const ListDescription& list = Describe(each);
+        if (bytes.size() != FileSize(list)) continue;
+        kind = each;
+        for (int slot = 1; slot <= list.RecordCount; ++slot)
+            std::memcpy(RecordOf(kind, slot), bytes.data() + (slot - 1) * list.RecordSize, list.RecordSize);
+        CountList(kind);
         return true;
     }
     reason = "neither an account file nor a stock file: " + std::to_string(bytes.size()) + " bytes, where " +
@@ -84,11 +63,11 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
 }
 
 bool WriteListFile(const std::string& path, ListKind kind, std::string& reason) {
-    const ListLayout& layout = LayoutOf(kind);
+    const ListDescription& list = Describe(kind);
     DosFile file;
-    int code = CreateFile(file, path, layout.RecordSize, ReportFailure, kind == AccountList);
-    for (int slot = 1; slot <= TableSlots && code == 0; ++slot)
-        code = WriteRecord(file, SlotBytes(kind, slot), ReportFailure);
+    int code = CreateFile(file, path, list.RecordSize, ReportFailure, list.PrivateFile);
+    for (int slot = 1; slot <= list.RecordCount && code == 0; ++slot)
+        code = WriteRecord(file, RecordOf(kind, slot), ReportFailure);
     int closed = CloseFile(file, ReportFailure);
     if (code == 0) code = closed;
     if (code != 0) reason = "cannot be written (" + FileErrorText(code) + ")";
@@ -98,9 +77,9 @@ bool WriteListFile(const std::string& path, ListKind kind, std::string& reason) 
 bool ListKindOfName(const std::string& path, ListKind& kind) {
     std::string extension = std::filesystem::path(path).extension().string();
     for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const ListLayout& layout : Layouts) {
-        if (extension == layout.Extension) {
-            kind = layout.Kind;
+    for (ListKind each : ListKinds) {
+        if (extension == Describe(each).Extension) {
+            kind = each;
             return true;
         }
     }
@@ -109,4 +88,4 @@ bool ListKindOfName(const std::string& path, ListKind& kind) {
 
 std::string ListFileTarget(const std::string& path) { return ResolveDosName(path); }
 
-int ListLength(ListKind kind) { return kind == AccountList ? AccountCount : StockCount; }
+int ListLength(ListKind kind) { return CountOf(kind); }

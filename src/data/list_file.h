@@ -6,7 +6,7 @@
 #pragma once
 #include <string>
 
-enum ListKind { AccountList, StockList };
+#include "portfolio/list_kinds.h"
 
 // Reads the file into Accounts or Stocks and counts the list up to its first
 // end marker, as the screens do. False, with the reason, when the file cannot

@@ -153,7 +153,7 @@ int Export(const Request& request) {
         std::string reason;
         if (!ReadListFile(path, kind, reason)) return Failure(path + ": " + reason);
         if (!lists.empty() && lists.front().Kind == kind)
-            return UsageError("two " + std::string(kind == AccountList ? "account" : "stock") +
+            return UsageError("two " + std::string(kind == ListKind::Accounts ? "account" : "stock") +
                               " files: a journal takes one account file and one stock file");
         lists.push_back({kind, std::filesystem::path(path).filename().string()});
     }
@@ -165,7 +165,7 @@ int Export(const Request& request) {
         case LedgerFormat: text = ListAsLedgerJournal(lists, date); break;
         case BeancountFormat: text = ListAsBeancount(lists, date); break;
     }
-    if (request.WithCodes && kind == AccountList)
+    if (request.WithCodes && kind == ListKind::Accounts)
         std::fputs("kalvano-data: the output holds the accounts' security codes: keep it private\n", stderr);
     if (!WriteOut(text)) return Failure("cannot write to standard output");
     return 0;

@@ -2,10 +2,9 @@
 // The fund accounts: a fixed table of 80 slots and the account file that stores
 // it whole (AccountFileName + ".ACT", 80 records of 68 bytes).
 #pragma once
-#include <string>
 #include "core/pstring.h"
 #include "core/real48.h"
-#include "portfolio/table_file.h"
+#include "portfolio/list_slots.h"
 
 #pragma pack(push, 1)
 struct FundAccount {
@@ -25,15 +24,6 @@ static_assert(sizeof(FundAccount) == 68);
 extern FundAccount Accounts[TableSlots + 1];
 extern int AccountCount;
 
-void BlankAccount(int slot);
-void ClearAccounts();
-// Counts the list anew from the table (slots before the end marker).
-void CountAccounts();
-// Reads all 80 slots of the account file and counts the list; false when the
-// file cannot be opened (the caller decides whether to create it).
-bool ReadAccountFile();
-// Writes the table as a new account file; false when the file cannot be created.
-bool CreateAccountFile();
-void SaveAccounts();
-std::string AccountFilePath();                         // AccountFileName on disk + ".ACT"; empty for no DOS name
-bool IsAccountEndMarker(const FundAccount& account);   // FundNumber exactly "END"
+// Reading, writing and blanking go by ListKind::Accounts (portfolio/table_file.h).
+void RevalueAccount(int slot);   // value = shares times price
+void PriceFromValue(int slot);   // price = value over shares; kept without shares

@@ -1,82 +1,68 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/kept_edits.h"
+#include "portfolio/table_file.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/files.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
 
 namespace {
 
 constexpr char KeptSuffix[] = ".save";
 constexpr char AsideSuffix[] = ".bad";
 
-struct ListTable {
-    char* Bytes;   // slots 1 to 80, as the file holds them
-    int RecordSize;
-};
+// Slots 1 to RecordCount of the table stand one after the other, as the file holds them.
+char* TableBytes(ListKind list) { return RecordOf(list, 1); }
 
-ListTable TableOf(KeptList list) {
-    if (list == KeptList::Accounts) return {reinterpret_cast<char*>(&Accounts[1]), sizeof(FundAccount)};
-    return {reinterpret_cast<char*>(&Stocks[1]), sizeof(StockItem)};
+size_t TableSize(ListKind list) {
+    const ListDescription& description = Describe(list);
+    return static_cast<size_t>(description.RecordSize) * static_cast<size_t>(description.RecordCount);
 }
 
-size_t TableSize(const ListTable& table) { return static_cast<size_t>(table.RecordSize) * TableSlots; }
-
-// The whole file, or false when it cannot be read.
-bool ReadWhole(const std::string& name, std::string& bytes) {
-    std::ifstream in(ResolveDosName(name), std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// The file named, or false when it cannot be read (a folder, a device or a
+// FIFO is not read); a file longer than the list's is read only as far as
+// shows that it is.
+bool ReadWhole(ListKind list, const std::string& name, std::string& bytes) {
+    return ReadWholeFile(ResolveDosName(name), bytes, TableSize(list)) == 0;
 }
 
 }   // namespace
 
-std::string ListFileName(KeptList list) { return list == KeptList::Accounts ? AccountFilePath() : StockFilePath(); }
-std::string KeptEditsName(KeptList list) { return ListFileName(list) + KeptSuffix; }
-std::string SetAsideName(KeptList list) { return KeptEditsName(list) + AsideSuffix; }
+std::string ListFileName(ListKind list) { return ListFilePath(list); }
+std::string KeptEditsName(ListKind list) { return ListFileName(list) + KeptSuffix; }
+std::string SetAsideName(ListKind list) { return KeptEditsName(list) + AsideSuffix; }
 
-bool HasUnsavedEdits(KeptList list) {
-    ListTable table = TableOf(list);
+bool HasUnsavedEdits(ListKind list) {
     std::string file;
-    if (!ReadWhole(ListFileName(list), file)) return true;
-    return file.size() != TableSize(table) || std::memcmp(file.data(), table.Bytes, file.size()) != 0;
+    if (!ReadWhole(list, ListFileName(list), file)) return true;
+    return file.size() != TableSize(list) || std::memcmp(file.data(), TableBytes(list), file.size()) != 0;
 }
 
-bool KeepEdits(KeptList list) {
-    ListTable table = TableOf(list);
+bool KeepEdits(ListKind list) {
+    const ListDescription& description = Describe(list);
     DosFile file;
-    if (CreateFile(file, KeptEditsName(list), table.RecordSize, ReportFailure, true) != 0) return false;
-    for (int slot = 0; slot < TableSlots; ++slot)
-        WriteRecord(file, table.Bytes + static_cast<size_t>(slot) * table.RecordSize, ReportFailure);
+    if (CreateFile(file, KeptEditsName(list), description.RecordSize, ReportFailure, true) != 0) return false;
+    for (int slot = 1; slot <= description.RecordCount; ++slot) WriteRecord(file, RecordOf(list, slot), ReportFailure);
     return CloseFile(file, ReportFailure) == 0;
 }
 
-KeptState FindKeptEdits(KeptList list) {
+KeptState FindKeptEdits(ListKind list) {
     std::string bytes;
-    if (!ReadWhole(KeptEditsName(list), bytes)) return KeptState::None;
-    return bytes.size() == TableSize(TableOf(list)) ? KeptState::Whole : KeptState::Damaged;
+    if (!ReadWhole(list, KeptEditsName(list), bytes)) return KeptState::None;
+    return bytes.size() == TableSize(list) ? KeptState::Whole : KeptState::Damaged;
 }
 
-bool RestoreKeptEdits(KeptList list) {
-    ListTable table = TableOf(list);
+bool RestoreKeptEdits(ListKind list) {
     std::string bytes;
-    if (!ReadWhole(KeptEditsName(list), bytes) || bytes.size() != TableSize(table)) return false;
-    std::memcpy(table.Bytes, bytes.data(), bytes.size());
-    if (list == KeptList::Accounts)
-        CountAccounts();
-    else
-        CountStocks();
+    if (!ReadWhole(list, KeptEditsName(list), bytes) || bytes.size() != TableSize(list)) return false;
+    std::memcpy(TableBytes(list), bytes.data(), bytes.size());
+    CountList(list);
     return true;
 }
 
-void RemoveKeptEdits(KeptList list) { std::remove(ResolveDosName(KeptEditsName(list)).c_str()); }
+void RemoveKeptEdits(ListKind list) { std::remove(ResolveDosName(KeptEditsName(list)).c_str()); }
 
-void SetKeptEditsAside(KeptList list) {
+void SetKeptEditsAside(ListKind list) {
     std::rename(ResolveDosName(KeptEditsName(list)).c_str(), SetAsideName(list).c_str());
 }

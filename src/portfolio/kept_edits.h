@@ -6,23 +6,22 @@
 #pragma once
 #include <string>
 
-enum class KeptList { Accounts, Stocks };
-constexpr KeptList KeptLists[] = {KeptList::Accounts, KeptList::Stocks};
+#include "portfolio/list_kinds.h"
 
-std::string ListFileName(KeptList list);    // "MAIN.ACT", as the settings name it
-std::string KeptEditsName(KeptList list);   // "MAIN.ACT.save"
-std::string SetAsideName(KeptList list);    // "MAIN.ACT.save.bad": a damaged one
+std::string ListFileName(ListKind list);    // "MAIN.ACT", as the settings name it
+std::string KeptEditsName(ListKind list);   // "MAIN.ACT.save"
+std::string SetAsideName(ListKind list);    // "MAIN.ACT.save.bad": a damaged one
 
 // The table in memory differs from its file (or the file cannot be read).
-bool HasUnsavedEdits(KeptList list);
+bool HasUnsavedEdits(ListKind list);
 // Writes the table to its .save file; false when that failed.
-bool KeepEdits(KeptList list);
+bool KeepEdits(ListKind list);
 
 enum class KeptState { None, Whole, Damaged };
 // Whether a .save file is there, and whether it holds the whole list's records.
-KeptState FindKeptEdits(KeptList list);
+KeptState FindKeptEdits(ListKind list);
 // Loads a whole .save file into the table (the list's file untouched).
-bool RestoreKeptEdits(KeptList list);
-void RemoveKeptEdits(KeptList list);
+bool RestoreKeptEdits(ListKind list);
+void RemoveKeptEdits(ListKind list);
 // Renames a damaged .save file out of the way, so it is never loaded.
-void SetKeptEditsAside(KeptList list);
+void SetKeptEditsAside(ListKind list);

@@ -3,11 +3,9 @@
 // stores it whole (StockFileName + ".STK", 80 records of 60 bytes).
 #pragma once
 #include <cstdint>
-#include <string>
 #include "portfolio/accounts.h"
 #include "core/pstring.h"
 #include "core/real48.h"
-#include "platform/clock.h"
 
 #pragma pack(push, 1)
 struct StockItem {
@@ -29,19 +27,6 @@ static_assert(sizeof(StockItem) == 60);
 extern StockItem Stocks[TableSlots + 1];
 extern int StockCount;
 
-// The price date, kept in the record as its three numbers.
-DosDate PriceDate(const StockItem& item);
-void SetPriceDate(StockItem& item, DosDate date);
-
-void BlankStock(int slot);   // dated Today
-void ClearStocks();
-// Counts the list anew from the table (slots before the end marker).
-void CountStocks();
-// Reads all 80 slots of the stock file and counts the list; false when the file
-// cannot be opened (the caller decides whether to create it).
-bool ReadStockFile();
-// Writes the table as a new stock file; false when the file cannot be created.
-bool CreateStockFile();
-void SaveStocks();
-std::string StockFilePath();                    // StockFileName on disk + ".STK"; empty for no DOS name
-bool IsStockEndMarker(const StockItem& item);   // Symbol exactly "@@@"
+// Reading, writing and blanking go by ListKind::Stocks (portfolio/table_file.h); a
+// blank item is dated Today.
+void RevalueStock(int slot);   // value = price times shares, the price dated Today

@@ -1,43 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The account and stock files hold their table whole: the 80 records of slots 1
-// to 80 in order. The two tables share these operations on their own records.
+// to 80 in order, under the name the settings give and the list's extension.
 #pragma once
 #include <string>
 
-#include "platform/files.h"
+#include "portfolio/list_kinds.h"
+#include "portfolio/list_slots.h"
 
-constexpr int TableSlots = 80;
-
-// Reads all 80 slots; false when the file cannot be opened. A short file ends
-// the program with the read error; records after the 80th are never read.
-template <typename Record>
-bool ReadTableFile(const std::string& path, Record (&table)[TableSlots + 1]) {
-    DosFile file;
-    if (OpenFile(file, path, sizeof(Record), ReportFailure) != 0) return false;
-    for (int slot = 1; slot <= TableSlots; ++slot) ReadRecord(file, &table[slot], StopOnFailure);
-    OpenFile(file, path, sizeof(Record), StopOnFailure);
-    CloseFile(file, StopOnFailure);
-    return true;
-}
-
-// Writes all 80 slots as the file anew. The create runs in the mode given (a
-// create that fails in reporting mode gives false); the records and the close stop
-// on a failure.
-template <typename Record>
-bool WriteTableFile(const std::string& path, const Record (&table)[TableSlots + 1], FileFailure createMode,
-                    bool privateFile) {
-    DosFile file;
-    if (CreateFile(file, path, sizeof(Record), createMode, privateFile) != 0) return false;
-    for (int slot = 1; slot <= TableSlots; ++slot) WriteRecord(file, &table[slot], StopOnFailure);
-    CloseFile(file, StopOnFailure);
-    return true;
-}
-
-// The list ends before the first slot marked as its end; without one all 80 are in use.
-template <typename Record>
-int CountBeforeEndMarker(const Record (&table)[TableSlots + 1], bool (*isEndMarker)(const Record&)) {
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        if (isEndMarker(table[slot])) return slot - 1;
-    }
-    return TableSlots;
-}
+// Slots 1 to 80 blank.
+void ClearListTable(ListKind kind);
+// Reads all 80 slots of the list's file and counts the list; false when the
+// file cannot be opened (the caller decides whether to create it). A short file
+// ends the program with the read error; records after the 80th are never read.
+bool ReadListTable(ListKind kind);
+// Writes the table as a new file; false when the file cannot be created (the
+// records and the close stop the program on a failure).
+bool CreateListTable(ListKind kind);
+// Writes the table over its file; any failure stops the program.
+void SaveListTable(ListKind kind);

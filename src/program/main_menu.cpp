@@ -5,10 +5,12 @@
 #include "platform/console.h"
 #include "screens/document.h"
 #include "screens/viewer.h"
-#include "screens/list_screen.h"
+#include "screens/list_screens.h"
 #include "screens/setup_screen.h"
 #include "ui/screen_kit.h"
 #include "screens/transfer_screen.h"
+
+ListScreenState ListScreen;
 
 namespace {
 
@@ -70,17 +72,17 @@ bool RunMenuChoice(int code) {
     switch (code) {
         case KeyF1:
             StartModem();
-            CurrentPage = 1;
-            RunAccountScreen();
+            ListScreen.CurrentPage = 1;
+            RunAccountScreen(ListScreen);
             return true;
         case KeyF2:
             StartModem();
-            CurrentPage = 1;
-            RunTransferScreen();
+            ListScreen.CurrentPage = 1;
+            RunTransferScreen(ListScreen);
             return true;
         case KeyF3:
             StartModem();
-            RunStockScreen();
+            RunStockScreen(ListScreen);
             return true;
         case KeyF4: ViewFundList(); return true;
         case KeyF5: RunSetupScreen(); return true;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The account screen and the stock screen: the key loop, the command keys with
-// the call state, and the navigation over the list.
+// The command keys of the account and stock screens with the call state, and
+// the navigation over the list.
 #include <algorithm>
 #include <string>
 
@@ -8,22 +8,15 @@
 #include "phone/requests.h"
 #include "platform/console.h"
 #include "portfolio/accounts.h"
-#include "portfolio/kept_edits.h"
 #include "portfolio/stocks.h"
 #include "screens/report.h"
-#include "screens/list_screen.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/option_codes.h"
 #include "ui/screen_kit.h"
 
-int CurrentPage = 1;
-int LastKey = 0;
-CallStates CallState = Idle;
-
 namespace {
-
-constexpr int ItemsPerPage = 20;
-constexpr int LastPage = 4;
-constexpr int LastAccountField = 8;
-constexpr int LastStockField = 6;   // value and date are never typed into
 
 constexpr int ListKeyCodes[] = {
     KeyAltP, KeyF1, KeyF2,   KeyF3,   KeyF4,    KeyF5,   KeyF6,   KeyF7,  KeyF8,  KeyF9,
@@ -32,41 +25,43 @@ constexpr int ListKeyCodes[] = {
 
 // --- marker and field cursor ---
 
-void PlaceCursor() { MoveCursor(ColumnPositions[ScreenMode][FieldCursor], RowOfItem(CurrentItem)); }
+void PlaceCursor(ListScreenState& state) {
+    MoveCursor(ColumnOf(state, state.FieldCursor), RowOfItem(state, state.CurrentItem));
+}
 
 // After a page turn in field mode: the cursor, not the number, shows the item.
-void ShowFieldCursor() {
-    Unmark();
+void ShowFieldCursor(ListScreenState& state) {
+    Unmark(state);
     CursorOff();
-    PlaceCursor();
+    PlaceCursor(state);
     CursorOn();
 }
 
-void FieldCursorLeft() {
-    if (ShownCount == 0 || FieldCursor == 0) {
+void FieldCursorLeft(ListScreenState& state) {
+    if (state.ShownCount == 0 || state.FieldCursor == 0) {
         Beep();
-    } else if (FieldCursor == 1) {
-        Mark();
-        FieldCursor = 0;
+    } else if (state.FieldCursor == 1) {
+        Mark(state);
+        state.FieldCursor = 0;
         CursorOff();
     } else {
-        --FieldCursor;
-        PlaceCursor();
+        --state.FieldCursor;
+        PlaceCursor(state);
     }
 }
 
-void FieldCursorRight() {
-    int lastField = OnStockScreen() ? LastStockField : LastAccountField;
-    if (ShownCount == 0 || FieldCursor >= lastField) {
+void FieldCursorRight(ListScreenState& state) {
+    int lastField = LastTypedField(state);
+    if (state.ShownCount == 0 || state.FieldCursor >= lastField) {
         Beep();
-    } else if (FieldCursor == 0) {
-        Unmark();
-        FieldCursor = 1;
-        PlaceCursor();
+    } else if (state.FieldCursor == 0) {
+        Unmark(state);
+        state.FieldCursor = 1;
+        PlaceCursor(state);
         CursorOn();
     } else {
-        ++FieldCursor;
-        PlaceCursor();
+        ++state.FieldCursor;
+        PlaceCursor(state);
     }
 }
 
@@ -82,162 +77,164 @@ FundService ServiceOf(const FundAccount& account) {
     return FundService::Unknown;
 }
 
-bool InCall() { return CallState == Called || CallState == InAccount; }
+bool InCall(const ListScreenState& state) { return state.CallState == Called || state.CallState == InAccount; }
 
-const FundAccount& CurrentAccount() { return Accounts[std::clamp(CurrentItem, 0, TableSlots)]; }
-const StockItem& CurrentStock() { return Stocks[std::clamp(CurrentItem, 0, TableSlots)]; }
-
-void Call() {
-    if (CallState != Idle) {
-        Beep();
-        return;
-    }
-    if (ShownCount != 0) DialService();
-    CallState = Called;
+const FundAccount& CurrentAccount(const ListScreenState& state) {
+    return Accounts[std::clamp(state.CurrentItem, 0, TableSlots)];
+}
+const StockItem& CurrentStock(const ListScreenState& state) {
+    return Stocks[std::clamp(state.CurrentItem, 0, TableSlots)];
 }
 
-void AskPrice() {
-    if (!InCall()) {
+void Call(ListScreenState& state) {
+    if (state.CallState != Idle) {
         Beep();
         return;
     }
-    const FundAccount& account = CurrentAccount();
-    switch (ServiceOf(account)) {
-        case FundService::Numbered: FundPriceRequest(account); break;
-        case FundService::Usa: Beep(); break;   // the USA account has no price request
-        case FundService::One: OnePriceRequest(account); break;
-        case FundService::Unknown: break;
-    }
+    if (state.ShownCount != 0) DialService();
+    state.CallState = Called;
 }
 
-void AskBalance() {
-    if (!InCall()) {
+void NoRequest(const FundAccount&) {}
+void NoUsaPrice(const FundAccount&) { Beep(); }   // the USA account has no price request
+
+struct ServiceRequests {
+    void (*Price)(const FundAccount& account);
+    void (*Balance)(const FundAccount& account);
+};
+
+// By FundService.
+constexpr ServiceRequests RequestsOfService[] = {
+    /* Numbered */ {FundPriceRequest, FundBalanceRequest},
+    /* Usa */ {NoUsaPrice, UsaBalanceRequest},
+    /* One */ {OnePriceRequest, OneBalanceRequest},
+    /* Unknown */ {NoRequest, NoRequest},
+};
+
+const ServiceRequests& RequestsOf(const FundAccount& account) {
+    return RequestsOfService[static_cast<int>(ServiceOf(account))];
+}
+
+void AskPrice(ListScreenState& state) {
+    if (!InCall(state)) {
         Beep();
         return;
     }
-    const FundAccount& account = CurrentAccount();
-    switch (ServiceOf(account)) {
-        case FundService::Numbered: FundBalanceRequest(account); break;
-        case FundService::Usa: UsaBalanceRequest(account); break;
-        case FundService::One: OneBalanceRequest(account); break;
-        case FundService::Unknown: break;
+    RequestsOf(CurrentAccount(state)).Price(CurrentAccount(state));
+}
+
+void AskBalance(ListScreenState& state) {
+    if (!InCall(state)) {
+        Beep();
+        return;
     }
-    CallState = InAccount;
+    RequestsOf(CurrentAccount(state)).Balance(CurrentAccount(state));
+    state.CallState = InAccount;
 }
 
 // Purchase, dividend and redemption information follow a balance.
-void AskAfterBalance(void (*request)()) {
-    if (CallState == InAccount)
+void AskAfterBalance(ListScreenState& state, void (*request)()) {
+    if (state.CallState == InAccount)
         request();
     else
         Beep();
 }
 
-void LoginToQuotes() {
-    if (CallState == Called)
+void LoginToQuotes(ListScreenState& state) {
+    if (state.CallState == Called)
         QuoteLogin();
     else
         Beep();
 }
 
-void AskQuote() {
-    if (CallState == Called)
-        QuoteRequest(CurrentStock());
+void AskQuote(ListScreenState& state) {
+    if (state.CallState == Called)
+        QuoteRequest(CurrentStock(state));
     else
         Beep();
 }
 
-void HangUpCall() {
+void HangUpCall(ListScreenState& state) {
     HangUp();
-    CallState = Idle;
+    state.CallState = Idle;
 }
 
 // --- whole-screen redraws ---
 
-void PaintLegendOfScreen() {
-    if (OnStockScreen())
-        PaintStockLegend();
-    else
-        PaintAccountLegend();
-}
-
-void OptionCodes() {
+void OptionCodes(ListScreenState& state) {
     ShowOptionCodes();
     ClearScreen();
-    PaintHeader();
+    PaintHeader(state);
     PaintStockLegend();
-    PaintPage();
+    PaintPage(state);
 }
 
-void Print() {
-    PrintReport();
+void Print(ListScreenState& state) {
+    PrintReport(state);
     ClearScreen();
-    PaintHeader();
-    PaintPage();
-    PaintLegendOfScreen();
+    PaintHeader(state);
+    PaintPage(state);
+    PaintLegendOfScreen(state);
 }
 
-void AccountCommand(int key) {
-    switch (key) {
-        case KeyF2: AskPrice(); break;
-        case KeyF3: AskBalance(); break;
-        case KeyF4: AskAfterBalance(PurchaseInfoRequest); break;
-        case KeyF5: AskAfterBalance(DividendInfoRequest); break;
-        case KeyF6: AskAfterBalance(RedemptionInfoRequest); break;
-    }
+void BeepOnly(ListScreenState&) { Beep(); }
+
+// The keys each screen mode acts on; the transfer screen's list takes the account keys.
+struct KeyCommand {
+    int Key;
+    void (*Run)(ListScreenState& state);
+};
+
+struct ModeKeys {
+    const KeyCommand* Commands;
+    int Count;
+};
+
+// The keys both screens treat alike.
+constexpr KeyCommand CommonKeys[] = {
+    {KeyF1, Call},
+    {KeyF7, MoveItemUp},
+    {KeyF8, MoveItemDown},
+    {KeyF9, HangUpCall},
+    {KeyUp, MoveUp},
+    {KeyDown, MoveDown},
+    {KeyPgUp, PageUp},
+    {KeyPgDn, PageDown},
+    {KeyLeft, FieldCursorLeft},
+    {KeyRight, FieldCursorRight},
+    {KeyIns, AddItem},
+    {KeyDel, DeleteItem},
+    {KeyAltP, Print},
+};
+
+constexpr KeyCommand AccountKeys[] = {
+    {KeyF2, AskPrice},
+    {KeyF3, AskBalance},
+    {KeyF4, [](ListScreenState& state) { AskAfterBalance(state, PurchaseInfoRequest); }},
+    {KeyF5, [](ListScreenState& state) { AskAfterBalance(state, DividendInfoRequest); }},
+    {KeyF6, [](ListScreenState& state) { AskAfterBalance(state, RedemptionInfoRequest); }},
+};
+
+constexpr KeyCommand StockKeys[] = {
+    {KeyF2, LoginToQuotes}, {KeyF3, AskQuote}, {KeyF4, OptionCodes}, {KeyF5, BeepOnly}, {KeyF6, BeepOnly},
+};
+
+template <int Count>
+constexpr ModeKeys Keys(const KeyCommand (&commands)[Count]) {
+    return {commands, Count};
 }
 
-void StockCommand(int key) {
-    switch (key) {
-        case KeyF2: LoginToQuotes(); break;
-        case KeyF3: AskQuote(); break;
-        case KeyF4: OptionCodes(); break;
-        case KeyF5:
-        case KeyF6: Beep(); break;
-    }
-}
+constexpr ModeKeys KeysOfMode[] = {/* AccountMode */ Keys(AccountKeys), /* TransferMode */ Keys(AccountKeys),
+                                   /* StockMode */ Keys(StockKeys)};
 
-// The keys both screens treat alike; false for the keys that differ.
-bool CommonCommand(int key) {
-    switch (key) {
-        case KeyF1: Call(); return true;
-        case KeyF7: MoveItemUp(); return true;
-        case KeyF8: MoveItemDown(); return true;
-        case KeyF9: HangUpCall(); return true;
-        case KeyUp: MoveUp(); return true;
-        case KeyDown: MoveDown(); return true;
-        case KeyPgUp: PageUp(); return true;
-        case KeyPgDn: PageDown(); return true;
-        case KeyLeft: FieldCursorLeft(); return true;
-        case KeyRight: FieldCursorRight(); return true;
-        case KeyIns: AddItem(); return true;
-        case KeyDel: DeleteItem(); return true;
-        case KeyAltP: Print(); return true;
-        default: return false;
+// Runs the key's command of the table; false when the table has none.
+bool RunKey(ModeKeys keys, ListScreenState& state, int key) {
+    for (int i = 0; i < keys.Count; ++i) {
+        if (keys.Commands[i].Key != key) continue;
+        keys.Commands[i].Run(state);
+        return true;
     }
-}
-
-bool QuitKey() { return ExtendedKey && LastKey == KeyF10; }
-
-// A port that could not be opened is said on the message line (row 24, the
-// legend's first row) until the next key brings the legend back.
-void RunListLoop() {
-    LastKey = 0;
-    ExtendedKey = false;
-    bool portMessage = TakePortFailure();
-    if (portMessage) ShowMessage(PortFailedMessage);
-    while (!QuitKey()) {
-        if (FieldCursor != 0) {
-            FieldEntry();
-            continue;
-        }
-        LastKey = ReadKeyCode();
-        if (portMessage) {
-            PaintLegendOfScreen();
-            portMessage = false;
-        }
-        if (ExtendedKey && IsListKey(LastKey)) ListCommand(LastKey);
-    }
+    return false;
 }
 
 }   // namespace
@@ -254,129 +251,93 @@ bool IsWholeNumber(std::string_view text) {
     return std::all_of(text.begin() + static_cast<long>(i), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-void ListCommand(int key) {
+void ListCommand(ListScreenState& state, int key) {
     if (!IsListKey(key) || key == KeyF10) return;
-    if (!CommonCommand(key)) {
-        if (OnStockScreen())
-            StockCommand(key);
-        else
-            AccountCommand(key);
-    }
+    if (!RunKey(Keys(CommonKeys), state, key)) RunKey(KeysOfMode[state.Mode], state, key);
     UseScheme(Normal);
-    PaintTotal();
+    PaintTotal(state);
 }
 
 namespace {
 
 // One item up (step -1) or down (+1), in row or field mode; from the edge row
 // of a page onto the next page, which is painted with the item on it.
-void MoveByOne(int step) {
-    int field = FieldCursor;
-    bool atListEnd = step < 0 ? CurrentItem == 1 : CurrentItem == ShownCount;
-    bool atPageEdge = step < 0 ? FirstRowOfPage() && CurrentPage != 1 : LastRowOfPage() && CurrentPage != LastPage;
-    if (ShownCount == 0 || atListEnd) {
+void MoveByOne(ListScreenState& state, int step) {
+    int field = state.FieldCursor;
+    bool atListEnd = step < 0 ? state.CurrentItem == 1 : state.CurrentItem == state.ShownCount;
+    bool atPageEdge = step < 0 ? FirstRowOfPage(state) && state.CurrentPage != 1
+                               : LastRowOfPage(state) && state.CurrentPage != LastPage;
+    if (state.ShownCount == 0 || atListEnd) {
         Beep();
         return;
     }
     if (atPageEdge) {
-        int was = CurrentItem;
-        if (field == 0) Unmark();
-        CurrentPage += step;
-        PaintPage();
-        Unmark();
-        CurrentItem = was + step;
+        int was = state.CurrentItem;
+        if (field == 0) Unmark(state);
+        state.CurrentPage += step;
+        PaintPage(state);
+        Unmark(state);
+        state.CurrentItem = was + step;
         if (field == 0) {
-            Mark();
+            Mark(state);
         } else {
-            FieldCursor = field;
-            ShowFieldCursor();
+            state.FieldCursor = field;
+            ShowFieldCursor(state);
         }
         return;
     }
     if (field == 0) {
-        Unmark();
-        CurrentItem += step;
-        Mark();
+        Unmark(state);
+        state.CurrentItem += step;
+        Mark(state);
     } else {
-        CurrentItem += step;
-        PlaceCursor();
+        state.CurrentItem += step;
+        PlaceCursor(state);
     }
 }
 
 }   // namespace
 
-void MoveUp() { MoveByOne(-1); }
+void MoveUp(ListScreenState& state) { MoveByOne(state, -1); }
 
-void MoveDown() { MoveByOne(+1); }
+void MoveDown(ListScreenState& state) { MoveByOne(state, +1); }
 
 namespace {
 
 // The end of a page turn: the first item of the new page, in the same column.
-void LandOnFirstItem(int field) {
-    FieldCursor = field;
-    CurrentItem = std::min((CurrentPage - 1) * ItemsPerPage + 1, ShownCount);
-    Unmark();
+void LandOnFirstItem(ListScreenState& state, int field) {
+    state.FieldCursor = field;
+    state.CurrentItem = std::min((state.CurrentPage - 1) * ItemsPerPage + 1, state.ShownCount);
+    Unmark(state);
     if (field == 0) {
-        Mark();
+        Mark(state);
     } else {
-        PlaceCursor();
+        PlaceCursor(state);
         CursorOn();
     }
 }
 
 }   // namespace
 
-void PageDown() {
-    int field = FieldCursor;
-    if (ShownCount == 0 || CurrentPage * ItemsPerPage >= ShownCount || CurrentPage == LastPage) {
+void PageDown(ListScreenState& state) {
+    int field = state.FieldCursor;
+    if (state.ShownCount == 0 || state.CurrentPage * ItemsPerPage >= state.ShownCount ||
+        state.CurrentPage == LastPage) {
         Beep();
         return;
     }
-    ++CurrentPage;
-    PaintPage();
-    LandOnFirstItem(field);
+    ++state.CurrentPage;
+    PaintPage(state);
+    LandOnFirstItem(state, field);
 }
 
-void PageUp() {
-    int field = FieldCursor;
-    if (ShownCount == 0 || CurrentPage == 1) {
+void PageUp(ListScreenState& state) {
+    int field = state.FieldCursor;
+    if (state.ShownCount == 0 || state.CurrentPage == 1) {
         Beep();
         return;
     }
-    --CurrentPage;
-    PaintPage();
-    LandOnFirstItem(field);
-}
-
-void RunAccountScreen() {
-    UseScheme(Normal);
-    ClearScreen();
-    FieldCursor = 0;
-    CallState = Idle;
-    PaintAccountLegend();
-    ScreenMode = AccountMode;
-    PaintHeader();
-    PaintPage();
-    RunListLoop();
-    HangUp();
-    SaveAccounts();
-    RemoveKeptEdits(KeptList::Accounts);   // restored edits are in the file now
-}
-
-void RunStockScreen() {
-    FieldCursor = 0;
-    CurrentItem = 1;
-    CurrentPage = 1;
-    CallState = Idle;
-    OptionQuoteMode = false;
-    UseScheme(Normal);
-    ClearScreen();
-    ScreenMode = StockMode;
-    PaintHeader();
-    PaintStockLegend();
-    PaintPage();
-    RunListLoop();
-    HangUp();
-    SaveStocks();
-    RemoveKeptEdits(KeptList::Stocks);
+    --state.CurrentPage;
+    PaintPage(state);
+    LandOnFirstItem(state, field);
 }

@@ -6,33 +6,14 @@
 #include "platform/console.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "core/date.h"
 
-ListScreenMode ScreenMode = AccountMode;
-int CurrentItem = 1;
-int ShownCount = 0;
-int FieldCursor = 0;
-
-const int ColumnPositions[3][9] = {
-    /* AccountMode  */ {0, 4, 8, 32, 43, 48, 57, 63, 70},
-    /* TransferMode */ {0, 4, 8, 32, 43, 48, 57, 63, 70},
-    /* StockMode    */ {0, 4, 8, 16, 37, 44, 53, 62, 73},
-};
-
-const int FieldWidths[3][9] = {
-    /* AccountMode  */ {0, 3, 23, 10, 4, 8, 5, 6, 10},
-    /* TransferMode */ {0, 3, 23, 10, 4, 8, 5, 6, 10},
-    /* StockMode    */ {0, 3, 7, 20, 6, 8, 8, 10, 8},
-};
-
-const char* const KindNames[2] = {"Stk", "Opt"};
-
 namespace {
 
-constexpr int ItemsPerPage = 20;
 constexpr int FirstItemRow = 4;
 constexpr int LastItemRow = 23;
 constexpr int TitleRow = 1;
@@ -42,27 +23,9 @@ constexpr int FileNameColumn = 46;
 constexpr int EmptyMessageColumn = 10;
 constexpr int FirstFieldGap = 3;   // the blank between the item number and the first field
 
-constexpr char UnknownKindName[] = "???";
-constexpr char EmptyListMessage[] = "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.";
 constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
 constexpr char StockHeadings[] = " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
-
-struct ScreenTitle {
-    int Column;
-    const char* Text;
-};
-
-constexpr ScreenTitle Titles[] = {
-    /* AccountMode  */ {30, "ACCOUNT SCREEN:"},
-    /* TransferMode */ {29, "TRANSFER SCREEN:"},
-    /* StockMode    */ {29, "STOCK SCREEN:"},
-};
-
-// A legend row: key names drawn in Heading, each followed by its word in Normal.
-struct LegendEntry {
-    const char* Key;
-    const char* Word;
-};
+constexpr char EmptyListMessage[] = "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.";
 
 // The page keys' name starts with the left, up, down and right arrows.
 constexpr char PointKeys[] =
@@ -86,13 +49,44 @@ constexpr LegendEntry StockLegendBottom[] = {
     {"F8:", "Sort Down  "},     {"F9:", "Hangup  "},    {"F10:", "Quit"},
 };
 
+template <int Count>
+constexpr LegendRow Row(const LegendEntry (&entries)[Count]) {
+    return {entries, Count};
+}
+
+// Field 0 of a row is the item number.
+constexpr ScreenColumn AccountColumns[ScreenFields + 1] = {
+    {0, 0, 2}, {0, 4, 4}, {1, 8, 24}, {2, 32, 11}, {3, 43, 5}, {4, 48, 9}, {6, 57, 6}, {5, 63, 7}, {7, 70, 11},
+};
+constexpr ScreenColumn StockColumns[ScreenFields + 1] = {
+    {0, 0, 2},   {0, 4, 4},   {1, 8, 7},
+    {2, 16, 21}, {6, 37, 7},  {4, 44, 9},
+    {3, 53, 9},  {7, 62, 11}, {5, 73, AfterOneBlank},
+};
+
+}   // namespace
+
+const ListScreenLayout ListScreenLayouts[3] = {
+    /* AccountMode */ {ListKind::Accounts, 30, "ACCOUNT SCREEN:", AccountHeadings, AccountColumns, 8,
+                       Settings.AccountFileName, "000", Row(AccountLegendTop), Row(AccountLegendBottom),
+                       "ACCOUNT: ", 69},
+    /* TransferMode */
+    {ListKind::Accounts, 29, "TRANSFER SCREEN:", AccountHeadings, AccountColumns, 8, Settings.AccountFileName, "000",
+     Row(AccountLegendTop), Row(AccountLegendBottom), "ACCOUNT: ", 69},
+    /* StockMode */
+    {ListKind::Stocks, 29, "STOCK SCREEN:", StockHeadings, StockColumns, 7, Settings.StockFileName, "XXX",
+     Row(StockLegendTop), Row(StockLegendBottom), "STOCKS: ", 61},
+};
+
+namespace {
+
 // The bytes the console takes as cursor movement or a bell rather than a glyph.
 bool MovesCursor(char c) { return c == '\r' || c == '\n' || c == '\b' || c == '\a'; }
 
 // The end marker, or a slot the table does not have.
-bool IsEndOfList(int item) {
+bool IsEndOfList(const ListScreenState& state, int item) {
     if (item < 1 || item > TableSlots) return true;
-    return OnStockScreen() ? IsStockEndMarker(Stocks[item]) : IsAccountEndMarker(Accounts[item]);
+    return IsEndMarker(ShownList(state), item);
 }
 
 void WriteAt(int column, int row, std::string_view text) {
@@ -100,28 +94,9 @@ void WriteAt(int column, int row, std::string_view text) {
     WriteInRow(text);
 }
 
-void WriteFieldAt(int field, int row, std::string_view text) { WriteAt(ColumnPositions[ScreenMode][field], row, text); }
-
-void PaintAccountFields(const FundAccount& a, int row) {
-    WriteFieldAt(1, row, Text(a.FundNumber));
-    WriteFieldAt(2, row, Text(a.Description));
-    WriteFieldAt(3, row, Text(a.AccountNumber));
-    WriteFieldAt(4, row, std::string(Text(a.SecurityCode).size(), '*'));
-    WriteFieldAt(5, row, FormatFixed(a.Shares, 8, 1));
-    WriteFieldAt(6, row, FormatFixed(a.Yield, 5, 2));
-    WriteFieldAt(7, row, FormatFixed(a.Price, 6, 2));
-    WriteFieldAt(8, row, FormatFixed(a.Value, 10, 2));
-}
-
-void PaintStockFields(const StockItem& s, int row) {
-    WriteFieldAt(1, row, KindName(s.Kind));
-    WriteFieldAt(2, row, Text(s.Symbol));
-    WriteFieldAt(3, row, Text(s.Name));
-    WriteFieldAt(4, row, FormatFixed(s.Shares, 6, 0));
-    WriteFieldAt(5, row, FormatFixed(s.RefPrice, 8, 3));
-    WriteFieldAt(6, row, FormatFixed(s.Price, 8, 3));
-    WriteFieldAt(7, row, FormatFixed(s.Value, 10, 2));
-    WriteFieldAt(8, row, PriceDateText(s));
+void PaintFields(const ListScreenState& state, int item, int row) {
+    for (int field = 1; field <= ScreenFields; ++field)
+        WriteAt(ColumnOf(state, field), row, FieldText(ShownList(state), item, FieldUnder(state, field)));
 }
 
 void PaintLegendRow(int row, const LegendEntry* entries, int count) {
@@ -134,10 +109,9 @@ void PaintLegendRow(int row, const LegendEntry* entries, int count) {
     }
 }
 
-template <int TopCount, int BottomCount>
-void PaintLegend(const LegendEntry (&top)[TopCount], const LegendEntry (&bottom)[BottomCount]) {
-    PaintLegendRow(24, top, TopCount);
-    PaintLegendRow(25, bottom, BottomCount);
+void PaintLegend(const ListScreenLayout& screen) {
+    PaintLegendRow(24, screen.LegendTop.Entries, screen.LegendTop.Count);
+    PaintLegendRow(25, screen.LegendBottom.Entries, screen.LegendBottom.Count);
 }
 
 void ClearItemRows() {
@@ -157,83 +131,86 @@ void PaintHeaderDate() {
 
 }   // namespace
 
-std::string KindName(uint8_t kind) { return kind < 2 ? KindNames[kind] : UnknownKindName; }
-
-std::string PriceDateText(const StockItem& item) { return DateText(PriceDate(item)); }
-
 void WriteInRow(std::string_view text) {
     size_t room = static_cast<size_t>(Console.WindowRight - Console.CursorX + 1);
     for (char c : text.substr(0, room)) WriteChar(MovesCursor(c) ? ' ' : c);
 }
 
-bool OnStockScreen() { return ScreenMode == StockMode; }
+const ListScreenLayout& ShownScreen(const ListScreenState& state) { return ListScreenLayouts[state.Mode]; }
+ListKind ShownList(const ListScreenState& state) { return ShownScreen(state).Kind; }
+const ListField& FieldUnder(const ListScreenState& state, int fieldCursor) {
+    return Describe(ShownList(state)).Fields[ShownScreen(state).Columns[fieldCursor].Field];
+}
+int ColumnOf(const ListScreenState& state, int fieldCursor) { return ShownScreen(state).Columns[fieldCursor].Column; }
 
-int& CountOfList() { return OnStockScreen() ? StockCount : AccountCount; }
-
-void Unmark() {
-    UseScheme(Normal);
-    PaintItemNumber();
+int LastTypedField(const ListScreenState& state) {
+    int last = 0;
+    for (int field = 1; field <= ScreenFields; ++field)
+        if (FieldUnder(state, field).Store & Typed) last = field;
+    return last;
 }
 
-void Mark() {
+int& CountOfList(const ListScreenState& state) { return CountOf(ShownList(state)); }
+
+void Unmark(ListScreenState& state) {
+    UseScheme(Normal);
+    PaintItemNumber(state);
+}
+
+void Mark(ListScreenState& state) {
     UseScheme(Highlight);
-    PaintItemNumber();
+    PaintItemNumber(state);
     UseScheme(Normal);
 }
 
-int RowOfItem(int item) { return item + 3 - (CurrentPage - 1) * ItemsPerPage; }
+int RowOfItem(const ListScreenState& state, int item) { return item + 3 - (state.CurrentPage - 1) * ItemsPerPage; }
 
-bool ItemOnPage(int item) { return (CurrentPage - 1) * ItemsPerPage < item && item <= CurrentPage * ItemsPerPage; }
+bool ItemOnPage(const ListScreenState& state, int item) {
+    return (state.CurrentPage - 1) * ItemsPerPage < item && item <= state.CurrentPage * ItemsPerPage;
+}
 
-bool FirstRowOfPage() { return (CurrentItem - 1) % ItemsPerPage == 0; }
-bool LastRowOfPage() { return CurrentItem % ItemsPerPage == 0; }
+bool FirstRowOfPage(const ListScreenState& state) { return (state.CurrentItem - 1) % ItemsPerPage == 0; }
+bool LastRowOfPage(const ListScreenState& state) { return state.CurrentItem % ItemsPerPage == 0; }
 
-void PaintItemNumber() {
+void PaintItemNumber(ListScreenState& state) {
     // An item off the page has no row; its number would land on another row.
-    if (CurrentItem == 0 || !ItemOnPage(CurrentItem)) return;
-    MoveCursor(1, RowOfItem(CurrentItem));
-    WriteInt(CurrentItem, 2);
+    if (state.CurrentItem == 0 || !ItemOnPage(state, state.CurrentItem)) return;
+    MoveCursor(1, RowOfItem(state, state.CurrentItem));
+    WriteInt(state.CurrentItem, 2);
 }
 
-void PaintRow() {
-    ShownCount = CountOfList();
-    PaintItemNumber();
-    if (CurrentItem < 1 || CurrentItem > TableSlots || !ItemOnPage(CurrentItem)) return;
-    int row = RowOfItem(CurrentItem);
-    if (OnStockScreen())
-        PaintStockFields(Stocks[CurrentItem], row);
-    else
-        PaintAccountFields(Accounts[CurrentItem], row);
+void PaintRow(ListScreenState& state) {
+    state.ShownCount = CountOfList(state);
+    PaintItemNumber(state);
+    if (state.CurrentItem < 1 || state.CurrentItem > TableSlots || !ItemOnPage(state, state.CurrentItem)) return;
+    PaintFields(state, state.CurrentItem, RowOfItem(state, state.CurrentItem));
 }
 
-void PaintItemFields(int item) {
-    if (item < 1 || item > TableSlots || !ItemOnPage(item)) return;
-    int row = RowOfItem(item);
+void PaintItemFields(ListScreenState& state, int item) {
+    if (item < 1 || item > TableSlots || !ItemOnPage(state, item)) return;
+    int row = RowOfItem(state, item);
     MoveCursor(FirstFieldGap, row);
     ClearToEndOfLine();
-    if (OnStockScreen())
-        PaintStockFields(Stocks[item], row);
-    else
-        PaintAccountFields(Accounts[item], row);
+    PaintFields(state, item, row);
 }
 
-void PaintPage() {
-    FieldCursor = 0;
+void PaintPage(ListScreenState& state) {
+    state.FieldCursor = 0;
     CursorOff();
-    int first = (CurrentPage - 1) * ItemsPerPage + 1;
-    CurrentItem = first;
+    int first = (state.CurrentPage - 1) * ItemsPerPage + 1;
+    state.CurrentItem = first;
     ClearItemRows();
-    ShownCount = CountOfList();
+    state.ShownCount = CountOfList(state);
     for (int pass = 0; pass < ItemsPerPage; ++pass) {
-        if (IsEndOfList(CurrentItem)) continue;   // the page stops at the first end marker
-        PaintRow();
-        ++CurrentItem;
+        if (IsEndOfList(state, state.CurrentItem)) continue;   // the page stops at the first end marker
+        PaintRow(state);
+        ++state.CurrentItem;
     }
-    CurrentItem = first;
-    PaintTotal();
-    if (ShownCount != 0) {
+    state.CurrentItem = first;
+    PaintTotal(state);
+    if (state.ShownCount != 0) {
         UseScheme(Highlight);
-        PaintItemNumber();
+        PaintItemNumber(state);
         UseScheme(Normal);
     } else {
         UseScheme(Prompt);
@@ -242,27 +219,29 @@ void PaintPage() {
     }
 }
 
-void PaintHeader() {
+void PaintHeader(ListScreenState& state) {
     UseScheme(Normal);
-    const ScreenTitle& title = Titles[ScreenMode];
-    WriteAt(title.Column, TitleRow, title.Text);
-    WriteAt(FileNameColumn, TitleRow, Text(OnStockScreen() ? Settings.StockFileName : Settings.AccountFileName));
+    const ListScreenLayout& screen = ShownScreen(state);
+    WriteAt(screen.TitleColumn, TitleRow, screen.Title);
+    WriteAt(FileNameColumn, TitleRow, Text(screen.FileName));
     UseScheme(Heading);
-    WriteAt(1, HeadingRow, OnStockScreen() ? StockHeadings : AccountHeadings);
+    WriteAt(1, HeadingRow, screen.Headings);
     UseScheme(Normal);
     PaintHeaderDate();
 }
 
-void PaintTotal() {
+void ComputeTotal(ListScreenState& state) { state.PortfolioTotal = ListTotal(ShownList(state)); }
+
+void PaintTotal(ListScreenState& state) {
     int column = CursorColumn();
     int row = CursorRow();
-    ComputeTotal();
+    ComputeTotal(state);
     // The total stands over the value column of the list.
-    MoveCursor(ColumnPositions[ScreenMode][OnStockScreen() ? 7 : 8], TitleRow);
+    MoveCursor(ColumnOf(state, ShownScreen(state).TotalOver), TitleRow);
     bool wasHidden = CursorHidden;
     CursorOff();
     UseScheme(Highlight);
-    std::string total = FormatFixed(PortfolioTotal, 10, 2);
+    std::string total = FormatFixed(state.PortfolioTotal, 10, 2);
     WriteInRow(total);
     // Nothing may stay of a wider total drawn before. A total that reached
     // column 80 has left the cursor on the next row: there is nothing to clear.
@@ -275,5 +254,6 @@ void PaintTotal() {
     if (!wasHidden) CursorOn();
 }
 
-void PaintAccountLegend() { PaintLegend(AccountLegendTop, AccountLegendBottom); }
-void PaintStockLegend() { PaintLegend(StockLegendTop, StockLegendBottom); }
+void PaintAccountLegend() { PaintLegend(ListScreenLayouts[AccountMode]); }
+void PaintStockLegend() { PaintLegend(ListScreenLayouts[StockMode]); }
+void PaintLegendOfScreen(const ListScreenState& state) { PaintLegend(ShownScreen(state)); }

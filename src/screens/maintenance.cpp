@@ -8,13 +8,13 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/list_kinds.h"
+#include "screens/maintenance.h"
+#include "screens/list_layout.h"
 #include "ui/screen_kit.h"
 
 namespace {
 
-constexpr int ItemsPerPage = 20;
-constexpr int LastPage = 4;
 constexpr int MessageRow = 24;
 constexpr int QuestionColumn = 32;
 constexpr int FullListPause = 3000;
@@ -22,24 +22,15 @@ constexpr int FullListPause = 3000;
 constexpr char FullListBefore[] = "               YOU HAVE ";
 constexpr char FullListAfter[] = " ITEMS.  CAN'T ADD ANY MORE.                 ";
 constexpr char DeleteQuestion[] = "  Delete this item? (Y/N) ";
-constexpr char NewAccountFund[] = "000";
-constexpr char NewStockSymbol[] = "XXX";
 
-void RepaintCurrentRow() {
+void RepaintCurrentRow(ListScreenState& state) {
     UseScheme(Normal);
-    MoveCursor(1, RowOfItem(CurrentItem));
+    MoveCursor(1, RowOfItem(state, state.CurrentItem));
     ClearToEndOfLine();
-    PaintRow();
+    PaintRow(state);
 }
 
-void PaintLegendOfScreen() {
-    if (OnStockScreen())
-        PaintStockLegend();
-    else
-        PaintAccountLegend();
-}
-
-void ShowListFull() {
+void ShowListFull(ListScreenState& state) {
     Beep();
     UseScheme(Highlight);
     MoveCursor(1, MessageRow);
@@ -48,42 +39,26 @@ void ShowListFull() {
     WriteText(FullListAfter);
     Pause(FullListPause);
     UseScheme(Normal);
-    PaintLegendOfScreen();
+    PaintLegendOfScreen(state);
 }
 
-void NameNewItem(int slot) {
-    if (OnStockScreen())
-        Assign(Stocks[slot].Symbol, NewStockSymbol);
-    else
-        Assign(Accounts[slot].FundNumber, NewAccountFund);
+void NameNewItem(ListScreenState& state, int slot) {
+    SetFieldString(ShownList(state), slot, KeyField(ShownList(state)), ShownScreen(state).NewItemKey);
 }
 
-void SwapItems(int first, int second) {
-    if (OnStockScreen())
-        std::swap(Stocks[first], Stocks[second]);
-    else
-        std::swap(Accounts[first], Accounts[second]);
-}
+void SwapItems(ListScreenState& state, int first, int second) { SwapRecords(ShownList(state), first, second); }
 
 // Every later item one slot up, and the blank record behind the list.
-void RemoveItem(int item) {
-    for (int i = item; i < TableSlots; ++i) {
-        if (OnStockScreen())
-            Stocks[i] = Stocks[i + 1];
-        else
-            Accounts[i] = Accounts[i + 1];
-    }
-    if (OnStockScreen())
-        BlankStock(TableSlots);
-    else
-        BlankAccount(TableSlots);
-    int& count = CountOfList();
+void RemoveItem(ListScreenState& state, int item) {
+    for (int i = item; i < TableSlots; ++i) CopyRecord(ShownList(state), i, i + 1);
+    BlankRecord(ShownList(state), TableSlots);
+    int& count = CountOfList(state);
     if (count > 0) --count;
 }
 
 // Y or y typed as a character; a function key with the same code is no answer.
-bool AnsweredYes() {
-    MoveCursor(QuestionColumn, RowOfItem(CurrentItem));
+bool AnsweredYes(ListScreenState& state) {
+    MoveCursor(QuestionColumn, RowOfItem(state, state.CurrentItem));
     UseScheme(Prompt);
     ClearToEndOfLine();
     WriteText(DeleteQuestion);
@@ -92,96 +67,99 @@ bool AnsweredYes() {
     return !ExtendedKey && (key == 'y' || key == 'Y');
 }
 
-bool IsListItem(int item) { return item >= 1 && item <= CountOfList() && item <= TableSlots; }
+bool IsListItem(const ListScreenState& state, int item) {
+    return item >= 1 && item <= CountOfList(state) && item <= TableSlots;
+}
 
 }   // namespace
 
-void AddItem() {
-    if (CallState != Idle) {
+void AddItem(ListScreenState& state) {
+    if (state.CallState != Idle) {
         Beep();
         return;
     }
-    if (ShownCount >= TableSlots || CountOfList() >= TableSlots) {
-        ShowListFull();
+    if (state.ShownCount >= TableSlots || CountOfList(state) >= TableSlots) {
+        ShowListFull(state);
         return;
     }
-    int page = CountOfList() / ItemsPerPage + 1;
-    if (page != CurrentPage) {
-        CurrentPage = page;
-        PaintPage();
+    int page = CountOfList(state) / ItemsPerPage + 1;
+    if (page != state.CurrentPage) {
+        state.CurrentPage = page;
+        PaintPage(state);
     }
-    FieldCursor = 0;
+    state.FieldCursor = 0;
     CursorOff();
-    Unmark();
-    int& count = CountOfList();
+    Unmark(state);
+    int& count = CountOfList(state);
     ++count;
-    CurrentItem = count;
+    state.CurrentItem = count;
     // The slot already holds the blank record; only its name is new.
-    NameNewItem(CurrentItem);
-    RepaintCurrentRow();
-    Mark();
+    NameNewItem(state, state.CurrentItem);
+    RepaintCurrentRow(state);
+    Mark(state);
 }
 
-void DeleteItem() {
-    if (CallState != Idle || ShownCount == 0 || !IsListItem(CurrentItem)) {
+void DeleteItem(ListScreenState& state) {
+    if (state.CallState != Idle || state.ShownCount == 0 || !IsListItem(state, state.CurrentItem)) {
         Beep();
         return;
     }
-    FieldCursor = 0;
-    int kept = CurrentItem;
-    if (!AnsweredYes()) {
-        PaintPage();
+    state.FieldCursor = 0;
+    int kept = state.CurrentItem;
+    if (!AnsweredYes(state)) {
+        PaintPage(state);
         return;
     }
-    RemoveItem(CurrentItem);
-    int count = CountOfList();
+    RemoveItem(state, state.CurrentItem);
+    int count = CountOfList(state);
     if (kept > count) kept = count;
-    CurrentItem = kept;
-    CurrentPage = (CurrentItem - 1) / ItemsPerPage + 1;   // truncates: an empty list is on page 1
-    ShownCount = count;
-    PaintPage();
-    if (count != 0) Unmark();
-    CurrentItem = kept;
-    Mark();
+    state.CurrentItem = kept;
+    state.CurrentPage = (state.CurrentItem - 1) / ItemsPerPage + 1;   // truncates: an empty list is on page 1
+    state.ShownCount = count;
+    PaintPage(state);
+    if (count != 0) Unmark(state);
+    state.CurrentItem = kept;
+    Mark(state);
 }
 
-void MoveItemUp() {
-    if (CallState != Idle || CurrentItem <= 1 || !IsListItem(CurrentItem)) {
+void MoveItemUp(ListScreenState& state) {
+    if (state.CallState != Idle || state.CurrentItem <= 1 || !IsListItem(state, state.CurrentItem)) {
         Beep();
         return;
     }
-    FieldCursor = 0;
+    state.FieldCursor = 0;
     CursorOff();
-    SwapItems(CurrentItem - 1, CurrentItem);
-    RepaintCurrentRow();
-    if (FirstRowOfPage() && CurrentPage != 1) {
-        --CurrentPage;
-        int kept = CurrentItem;
-        PaintPage();
-        Unmark();
-        CurrentItem = kept;
+    SwapItems(state, state.CurrentItem - 1, state.CurrentItem);
+    RepaintCurrentRow(state);
+    if (FirstRowOfPage(state) && state.CurrentPage != 1) {
+        --state.CurrentPage;
+        int kept = state.CurrentItem;
+        PaintPage(state);
+        Unmark(state);
+        state.CurrentItem = kept;
     }
-    --CurrentItem;
-    RepaintCurrentRow();
-    Mark();
+    --state.CurrentItem;
+    RepaintCurrentRow(state);
+    Mark(state);
 }
 
-void MoveItemDown() {
-    if (CallState != Idle || CurrentItem >= ShownCount || !IsListItem(CurrentItem) || !IsListItem(CurrentItem + 1)) {
+void MoveItemDown(ListScreenState& state) {
+    if (state.CallState != Idle || state.CurrentItem >= state.ShownCount || !IsListItem(state, state.CurrentItem) ||
+        !IsListItem(state, state.CurrentItem + 1)) {
         Beep();
         return;
     }
-    FieldCursor = 0;
+    state.FieldCursor = 0;
     CursorOff();
-    SwapItems(CurrentItem, CurrentItem + 1);
-    RepaintCurrentRow();
-    if (LastRowOfPage() && CurrentPage != LastPage) {
-        ++CurrentPage;
-        int kept = CurrentItem;
-        PaintPage();
-        CurrentItem = kept;
+    SwapItems(state, state.CurrentItem, state.CurrentItem + 1);
+    RepaintCurrentRow(state);
+    if (LastRowOfPage(state) && state.CurrentPage != LastPage) {
+        ++state.CurrentPage;
+        int kept = state.CurrentItem;
+        PaintPage(state);
+        state.CurrentItem = kept;
     }
-    ++CurrentItem;
-    RepaintCurrentRow();
-    Mark();
+    ++state.CurrentItem;
+    RepaintCurrentRow(state);
+    Mark(state);
 }

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "screens/list_screen.h"
+#include "screens/option_codes.h"
 #include "ui/screen_kit.h"
 
 namespace {

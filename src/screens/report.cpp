@@ -9,9 +9,9 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/list_kinds.h"
+#include "portfolio/table_file.h"
+#include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "core/date.h"
@@ -25,8 +25,6 @@ constexpr int OutputNameLength = 8;
 constexpr int OutputNameKeys = 127;
 constexpr char LineEnd[] = "\r\n";
 constexpr char FormFeed[] = "\f";
-constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
-constexpr char StockHeadings[] = " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
 
 // --- the report's lines ---
 
@@ -42,36 +40,31 @@ std::string DateLine() {
     return std::string(15, ' ') + DateText(Today) + std::string(10, ' ');
 }
 
-std::string AccountLine(int item) {
-    const FundAccount& a = Accounts[item];
-    return Number(item, 2) + RightAligned(Text(a.FundNumber), 4) + RightAligned(Text(a.Description), 24) +
-           RightAligned(Text(a.AccountNumber), 11) + RightAligned(std::string(Text(a.SecurityCode).size(), '*'), 5) +
-           FormatFixed(a.Shares, 9, 1) + FormatFixed(a.Yield, 6, 2) + FormatFixed(a.Price, 7, 2) +
-           FormatFixed(a.Value, 11, 2);
+// A cell of a report line: right-aligned in its width, or after one blank.
+std::string Cell(std::string_view text, int width) {
+    if (width != AfterOneBlank) return RightAligned(text, static_cast<size_t>(width));
+    std::string cell(1, ' ');
+    cell += text;
+    return cell;
 }
 
-std::string StockLine(int item) {
-    const StockItem& s = Stocks[item];
-    return Number(item, 2) + RightAligned(KindName(s.Kind), 4) + RightAligned(Text(s.Symbol), 7) +
-           RightAligned(Text(s.Name), 21) + FormatFixed(s.Shares, 7, 0) + FormatFixed(s.RefPrice, 9, 3) +
-           FormatFixed(s.Price, 9, 3) + FormatFixed(s.Value, 11, 2) + " " + PriceDateText(s);
+std::string ItemLine(ListScreenState& state, const ListScreenLayout& screen, int item) {
+    std::string line = Number(item, static_cast<size_t>(screen.Columns[0].ReportWidth));
+    for (int field = 1; field <= ScreenFields; ++field)
+        line += Cell(FieldText(screen.Kind, item, FieldUnder(state, field)), screen.Columns[field].ReportWidth);
+    return line;
 }
 
 // Every line of the report without its line end; the form feed follows them.
-std::vector<std::string> ReportLines() {
-    bool stocks = ScreenMode == StockMode;
+std::vector<std::string> ReportLines(ListScreenState& state) {
+    const ListScreenLayout& screen = ShownScreen(state);
     std::vector<std::string> lines = {"", DateLine()};
-    if (stocks) {
-        lines.push_back("STOCKS: " + Text(Settings.StockFileName));
-        lines.push_back(std::string(61, ' ') + FormatFixed(PortfolioTotal, 10, 2));
-        lines.push_back(StockHeadings);
-    } else {
-        lines.push_back("ACCOUNT: " + Text(Settings.AccountFileName));
-        lines.push_back(std::string(69, ' ') + FormatFixed(PortfolioTotal, 10, 2));
-        lines.push_back(AccountHeadings);
-    }
-    int count = std::clamp(ShownCount, 0, TableSlots);
-    for (int item = 1; item <= count; ++item) lines.push_back(stocks ? StockLine(item) : AccountLine(item));
+    lines.push_back(screen.ReportTitle + Text(screen.FileName));
+    lines.push_back(std::string(static_cast<size_t>(screen.ReportTotalIndent), ' ') +
+                    FormatFixed(state.PortfolioTotal, 10, 2));
+    lines.push_back(screen.Headings);
+    int count = std::clamp(state.ShownCount, 0, TableSlots);
+    for (int item = 1; item <= count; ++item) lines.push_back(ItemLine(state, screen, item));
     lines.push_back("");
     return lines;
 }
@@ -188,10 +181,10 @@ bool ChooseOutput(ReportOutput& output) {
     return OpenFileOutput(output);
 }
 
-bool WriteReport(ReportOutput& output) {
-    ComputeTotal();
+bool WriteReport(ListScreenState& state, ReportOutput& output) {
+    ComputeTotal(state);
     FullScreenWindow();
-    for (const std::string& line : ReportLines()) {
+    for (const std::string& line : ReportLines(state)) {
         if (WriteOutput(output, line + LineEnd) != 0) return false;
     }
     if (WriteOutput(output, FormFeed) != 0) return false;
@@ -200,9 +193,9 @@ bool WriteReport(ReportOutput& output) {
 
 }   // namespace
 
-void PrintReport() {
+void PrintReport(ListScreenState& state) {
     ReportOutput output;
-    if (ChooseOutput(output) && !WriteReport(output)) {
+    if (ChooseOutput(output) && !WriteReport(state, output)) {
         ShowFailure(FailureText(output));
         CloseOutput(output);
     }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include "screens/list_state.h"
 
-void PrintReport();   // Alt-P on the list screens
+void PrintReport(ListScreenState& state);   // Alt-P on the list screens

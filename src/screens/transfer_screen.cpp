@@ -12,7 +12,8 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "screens/report.h"
-#include "screens/list_screen.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
 #include "ui/screen_kit.h"
 
 namespace {
@@ -116,18 +117,18 @@ void CancelOnTelephone() {
     HangUp();
 }
 
-void RepaintTransferScreen() {
+void RepaintTransferScreen(ListScreenState& state) {
     ClearScreen();
-    PaintHeader();
-    PaintPage();
+    PaintHeader(state);
+    PaintPage(state);
     PaintTransferLegend();
     MoveCursor(1, 24);
     WriteParts(ShownPrompt);
 }
 
 // Reads keys until one does its step's work; returns that key's code.
-int TransferKey() {
-    FieldCursor = 0;
+int TransferKey(ListScreenState& state) {
+    state.FieldCursor = 0;
     for (;;) {
         int key = ReadKeyCode();
         if (!ExtendedKey) {
@@ -135,22 +136,22 @@ int TransferKey() {
             continue;
         }
         switch (key) {
-            case KeyUp: MoveUp(); continue;
-            case KeyDown: MoveDown(); continue;
-            case KeyPgUp: PageUp(); continue;
-            case KeyPgDn: PageDown(); continue;
+            case KeyUp: MoveUp(state); continue;
+            case KeyDown: MoveDown(state); continue;
+            case KeyPgUp: PageUp(state); continue;
+            case KeyPgDn: PageDown(state); continue;
             case KeyF1:
                 if (Transfer.Step != CallStep) break;
                 DialService();
                 return key;
             case KeyF2:
-                if (ShownCount == 0) break;
+                if (state.ShownCount == 0) break;
                 if (Transfer.Step == FromStep) {
-                    Transfer.FromItem = CurrentItem;
+                    Transfer.FromItem = state.CurrentItem;
                     return key;
                 }
                 if (Transfer.Step == ToStep) {
-                    Transfer.ToItem = CurrentItem;
+                    Transfer.ToItem = state.CurrentItem;
                     return key;
                 }
                 break;
@@ -171,8 +172,8 @@ int TransferKey() {
                 Transfer.FromBank = true;
                 return key;
             case KeyAltP:
-                PrintReport();
-                RepaintTransferScreen();
+                PrintReport(state);
+                RepaintTransferScreen(state);
                 continue;
             case KeyF9: CancelOnTelephone(); return key;
             case KeyF10:
@@ -221,14 +222,14 @@ void ShowConfirmation() {
 
 enum StepOutcome { GoOn, Restart, Leave };
 
-StepOutcome AwaitStepKey() {
-    int key = TransferKey();
+StepOutcome AwaitStepKey(ListScreenState& state) {
+    int key = TransferKey(state);
     if (key == KeyF10) return Leave;
     if (key == KeyF9) return Restart;
     return GoOn;
 }
 
-StepOutcome ChooseAccounts() {
+StepOutcome ChooseAccounts(ListScreenState& state) {
     ShowPrompt({{"Point to fund to transfer ", Normal},
                 {"FROM", Prompt},
                 {" then press ", Normal},
@@ -236,7 +237,7 @@ StepOutcome ChooseAccounts() {
                 {" (or ", Normal},
                 {"F5", Prompt},
                 {" for BANK-TRANSFER).", Normal}});
-    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
     Transfer.Step = ToStep;
     Transfer.ToAccountText.clear();
     Transfer.ToFundText.clear();
@@ -247,7 +248,7 @@ StepOutcome ChooseAccounts() {
                 {", or press ", Normal},
                 {"F4", Prompt},
                 {" for NEW account", Normal}});
-    return AwaitStepKey();
+    return AwaitStepKey(state);
 }
 
 void AskQuantities() {
@@ -259,32 +260,32 @@ void AskQuantities() {
             ReadWholeNumber("Enter the number of shares to transfer (\"00\" for ALL): ", SharesLength);
 }
 
-StepOutcome RunCall() {
+StepOutcome RunCall(ListScreenState& state) {
     Transfer.Step = CallStep;
     ShowPrompt({{"         Call VOXA by pressing ", Normal}, {"F1", Prompt}});
-    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
     Transfer.Step = BeginStep;
     ShowPrompt({{"   Wait for connection.  When VOXA asks you to begin, press ", Normal}, {"F3", Prompt}});
-    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
     if (!Transfer.FromBank) {
         Transfer.Step = OtherFundStep;
         ShowPrompt({{"   When VOXA asks for other fund press ", Normal}, {"F3", Prompt}});
-        if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+        if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
     }
     Transfer.Step = FinalStep;
     ShowPrompt({{"   When VOXA asks you to confirm the transaction press ", Normal}, {"F3/F9/F10", Prompt}});
-    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
+    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
     ShowPrompt({{"   Transaction is complete.  Press ", Normal}, {"F10", Prompt}});
-    TransferKey();
+    TransferKey(state);
     return Leave;
 }
 
-StepOutcome RunOneTransfer() {
-    if (StepOutcome r = ChooseAccounts(); r != GoOn) return r;
+StepOutcome RunOneTransfer(ListScreenState& state) {
+    if (StepOutcome r = ChooseAccounts(state); r != GoOn) return r;
     AskQuantities();
     ShowConfirmation();
-    if (StepOutcome r = AwaitStepKey(); r != GoOn) return r;
-    return RunCall();
+    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
+    return RunCall(state);
 }
 
 }   // namespace
@@ -315,12 +316,12 @@ void PaintTransferLegend() {
                 {"Quit", Normal}});
 }
 
-void RunTransferScreen() {
+void RunTransferScreen(ListScreenState& state) {
     ClearScreen();
-    FieldCursor = 0;
-    ScreenMode = TransferMode;
-    PaintHeader();
-    PaintPage();
+    state.FieldCursor = 0;
+    state.Mode = TransferMode;
+    PaintHeader(state);
+    PaintPage(state);
     // The prompts take the message line at once: a port that could not be
     // opened is said there first, and waits for a key.
     if (TakePortFailure()) {
@@ -331,5 +332,5 @@ void RunTransferScreen() {
         Transfer.Step = FromStep;
         Transfer.FromBank = false;
         PaintTransferLegend();
-    } while (RunOneTransfer() == Restart);
+    } while (RunOneTransfer(state) == Restart);
 }

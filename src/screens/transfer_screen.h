@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
+#include "screens/list_state.h"
 
-void RunTransferScreen();
+void RunTransferScreen(ListScreenState& state);
 void PaintTransferLegend();

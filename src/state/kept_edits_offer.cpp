@@ -14,17 +14,17 @@ namespace {
 
 void KeepUnsavedEdits() {
     if (!EndingByHangUpOrTermination()) return;
-    for (KeptList list : KeptLists)
+    for (ListKind list : ListKinds)
         if (HasUnsavedEdits(list)) KeepEdits(list);
 }
 
-void ReportDamaged(KeptList list) {
+void ReportDamaged(ListKind list) {
     SetKeptEditsAside(list);
     ShowMessage(KeptEditsName(list) + " does not hold whole records: set aside as " + SetAsideName(list));
     WaitAnyKey();
 }
 
-void AskToRestore(KeptList list) {
+void AskToRestore(ListKind list) {
     ShowMessage("Unsaved changes to " + ListFileName(list) + " were kept. Restore them? (Y/N): ");
     if (AnswerIsYes(ReadLine()) && RestoreKeptEdits(list)) return;
     RemoveKeptEdits(list);
@@ -35,7 +35,7 @@ void AskToRestore(KeptList list) {
 void KeepEditsIfHungUp() { AddExitHandler(KeepUnsavedEdits); }
 
 void OfferKeptEdits() {
-    for (KeptList list : KeptLists) {
+    for (ListKind list : ListKinds) {
         switch (FindKeptEdits(list)) {
             case KeptState::None: break;
             case KeptState::Whole: AskToRestore(list); break;

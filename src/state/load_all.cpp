@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
 #include "ui/screen_kit.h"
@@ -18,8 +19,8 @@ bool MonochromeForced = false;
 void LoadAll() {
     MonoDisplay = true;
     Today = SystemDate();
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     LoadSettings();
     MonoDisplay = MonochromeForced || Settings.MonitorType == 0;
     SetDialPrefixFromSettings();

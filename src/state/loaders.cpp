@@ -9,7 +9,9 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/fund_names.h"
+#include "portfolio/list_kinds.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 
@@ -17,10 +19,11 @@ namespace {
 
 // "Can't find <what><name><extension> - shall I create it ? (Y/N)", the name
 // and question in the Normal scheme after the message's own.
-bool AskToCreateListFile(std::string_view what, const std::string& name, std::string_view question) {
+bool AskToCreateListFile(std::string_view what, ListKind kind) {
     ShowMessage(what);
-    WriteText(name);
-    WriteText(question);
+    WriteText(Text(Describe(kind).FileName));
+    WriteText(Describe(kind).Extension);
+    WriteText(" - shall I create it ? (Y/N)");
     return AnswerIsYes(ReadLine());
 }
 
@@ -65,23 +68,33 @@ void EndForUnwritableFile() {
     EndProgram(0);
 }
 
-void LoadAccounts() {
-    while (!ReadAccountFile()) {
-        if (!AskToCreateListFile("Can't find Account File ", Text(Settings.AccountFileName),
-                                 ".ACT - shall I create it ? (Y/N)")) {
-            EndProgram(0);
-        }
-        if (!CreateAccountFile()) EndForUnwritableFile();
+namespace {
+
+// What the start-up says of a missing list file, and what a no to creating it does.
+struct ListLoader {
+    ListKind Kind;
+    const char* Missing;   // "Can't find Account File "
+    void (*Declined)();
+};
+
+void EndOnDecline() { EndProgram(0); }
+
+const ListLoader Loaders[] = {
+    {ListKind::Accounts, "Can't find Account File ", EndOnDecline},
+    {ListKind::Stocks, "Can't find Stock File ", AskForOtherStockFile},
+};
+
+void LoadList(const ListLoader& loader) {
+    while (!ReadListTable(loader.Kind)) {
+        if (!AskToCreateListFile(loader.Missing, loader.Kind))
+            loader.Declined();
+        else if (!CreateListTable(loader.Kind))
+            EndForUnwritableFile();
     }
 }
 
-void LoadStocks() {
-    while (!ReadStockFile()) {
-        if (!AskToCreateListFile("Can't find Stock File ", Text(Settings.StockFileName),
-                                 ".STK - shall I create it ? (Y/N)")) {
-            AskForOtherStockFile();
-        } else if (!CreateStockFile()) {
-            EndForUnwritableFile();
-        }
-    }
-}
+}   // namespace
+
+void LoadAccounts() { LoadList(Loaders[0]); }
+
+void LoadStocks() { LoadList(Loaders[1]); }

@@ -11,6 +11,7 @@
 #include "data_tool.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "support/record_files.h"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(RoundTrip, AccountsComeBackWithTheSameTextBytesAndStoredNumbers) {
     std::mt19937_64 random(5440);
     for (int count : {0, 1, 37, 80}) {
         SCOPED_TRACE(count);
-        ClearAccounts();
+        ClearListTable(ListKind::Accounts);
         for (int slot = 1; slot <= count; ++slot) {
             FundAccount& a = Accounts[slot];
             Assign(a.FundNumber, RandomText(random, 3));
@@ -97,7 +98,7 @@ TEST(RoundTrip, AccountsComeBackWithTheSameTextBytesAndStoredNumbers) {
                 << slot;
         }
         if (count < TableSlots) {
-            BlankAccount(count + 1);
+            BlankRecord(ListKind::Accounts, count + 1);
             EXPECT_EQ(BytesOf(back[count + 1]), BytesOf(Accounts[count + 1]));
         }
     }
@@ -105,7 +106,7 @@ TEST(RoundTrip, AccountsComeBackWithTheSameTextBytesAndStoredNumbers) {
 
 TEST(RoundTrip, StocksComeBackWithTheSameTextBytesStoredNumbersKindsAndDates) {
     std::mt19937_64 random(4800);
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     const int count = 80;
     for (int slot = 1; slot <= count; ++slot) {
         StockItem& s = Stocks[slot];
@@ -263,7 +264,7 @@ TEST(Export, OnlyAnAccountOrAStockFileIsTaken) {
 }
 
 TEST(Export, TheListEndsAtTheFirstEndMarker) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     PutAccount(1, "315", "First", "1", "1111");
     PutAccount(3, "012", "After the gap", "3", "3333");   // slot 2 is blank: END
     TempFolder folder;

@@ -13,10 +13,19 @@
 #include "data_tool.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/list_screens.h"
 #include "support/record_files.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState Screen;
 
 const char* const Date = "2026-12-22";
 
@@ -55,17 +64,17 @@ const ListCase ListCases[] = {
     {"the sample stocks", "STOCKS.STK", [](const TempFolder& f) { ImportSample(f, "stocks.csv", "STOCKS.STK"); }},
     {"an empty account list", "MAIN.ACT",
      [](const TempFolder& f) {
-         ClearAccounts();
+         ClearListTable(ListKind::Accounts);
          WriteAccountFile(f, "MAIN.ACT");
      }},
     {"an empty stock list", "STOCKS.STK",
      [](const TempFolder& f) {
-         ClearStocks();
+         ClearListTable(ListKind::Stocks);
          WriteStockFile(f, "STOCKS.STK");
      }},
     {"one fund at two prices, half cents, odd names", "MAIN.ACT",
      [](const TempFolder& f) {
-         ClearAccounts();
+         ClearListTable(ListKind::Accounts);
          Holding(1, "000", "New Account", "0000000000", 3, 0.125);
          Holding(2, "000", "New Account", "0000000000", 1, 0.375);
          Holding(3, "1;2", "Semi; colon \"fund\"", "12:34 56", 1000.333, 9.875);
@@ -76,7 +85,7 @@ const ListCase ListCases[] = {
      }},
     {"stocks whose symbols break beancount's rules", "STOCKS.STK",
      [](const TempFolder& f) {
-         ClearStocks();
+         ClearListTable(ListKind::Stocks);
          Item(1, 0, "F", "Ford", 50, 12.75);
          Item(2, 0, "FX", "A real FX", 1, 3);
          Item(3, 0, "brk/b", "Lower and slash", 2, 300.005);
@@ -89,9 +98,9 @@ const ListCase ListCases[] = {
 
 // The total the list screen shows, by the screen's own rule.
 Real48 ScreenTotal(const char* file) {
-    ScreenMode = std::strstr(file, ".STK") ? StockMode : AccountMode;
-    ComputeTotal();
-    return PortfolioTotal;
+    Screen.Mode = std::strstr(file, ".STK") ? StockMode : AccountMode;
+    ComputeTotal(Screen);
+    return Screen.PortfolioTotal;
 }
 
 // Reads the list file the test made back into the tables (they hold it already
@@ -102,12 +111,12 @@ void LoadTable(const TempFolder& folder, const char* file) {
         ASSERT_EQ(bytes.size(), sizeof(StockItem) * TableSlots);
         std::memcpy(&Stocks[1], bytes.data(), bytes.size());
         StockCount = 0;
-        while (StockCount < TableSlots && !IsStockEndMarker(Stocks[StockCount + 1])) ++StockCount;
+        while (StockCount < TableSlots && !IsEndMarker(ListKind::Stocks, StockCount + 1)) ++StockCount;
     } else {
         ASSERT_EQ(bytes.size(), sizeof(FundAccount) * TableSlots);
         std::memcpy(&Accounts[1], bytes.data(), bytes.size());
         AccountCount = 0;
-        while (AccountCount < TableSlots && !IsAccountEndMarker(Accounts[AccountCount + 1])) ++AccountCount;
+        while (AccountCount < TableSlots && !IsEndMarker(ListKind::Accounts, AccountCount + 1)) ++AccountCount;
     }
 }
 
@@ -177,7 +186,7 @@ TEST(LedgerJournal, LedgerReadsEveryListAndValuesItAtTheTotalOfTheListScreen) {
         ToolRun exported = RunData(folder, {"export", "--format", "ledger", "--date", Date, c.File});
         ASSERT_EQ(exported.Exit, 0) << exported.Err;
         folder.Write({"list.journal", exported.Out});
-        ExpectLedgerTakes(folder, exported.Out, total, ListLength(std::strstr(c.File, ".STK") ? StockList : AccountList) == 0);
+        ExpectLedgerTakes(folder, exported.Out, total, ListLength(std::strstr(c.File, ".STK") ? ListKind::Stocks : ListKind::Accounts) == 0);
     }
 }
 
@@ -244,7 +253,7 @@ TEST(Beancount, BeanCheckTakesEveryListAndItsAssetsAreTheScreenTotal) {
         ToolRun check = RunIn(folder, "bean-check", {"list.beancount"});
         EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << exported.Out;
         EXPECT_EQ(check.Out + check.Err, "") << exported.Out;
-        if (ListLength(std::strstr(c.File, ".STK") ? StockList : AccountList) == 0) continue;
+        if (ListLength(std::strstr(c.File, ".STK") ? ListKind::Stocks : ListKind::Accounts) == 0) continue;
         ToolRun query =
             RunIn(folder, "bean-query",
                   {"list.beancount", "SELECT str(sum(number(convert(position, 'USD')))) WHERE account ~ '^Assets'"});

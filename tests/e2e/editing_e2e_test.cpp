@@ -12,6 +12,7 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
 #include "core/date.h"
@@ -125,7 +126,7 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
         EXPECT_EQ(s.WaitForExit(), 0);
     }
 
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     PutAccount(1, "315", "Growth IRA", "551-2", "9911");
     Accounts[1].Shares = R(10);
     Accounts[1].Yield = R(1.5);
@@ -205,7 +206,7 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
         EXPECT_EQ(s.WaitForExit(), 0);
     }
 
-    ClearStocks();   // dated Today, as the program's blank records are
+    ClearListTable(ListKind::Stocks);   // dated Today, as the program's blank records are
     StockItem& ibm = Stocks[1];
     Assign(ibm.Symbol, "IBM");
     Assign(ibm.Name, "Intl Machines");
@@ -236,7 +237,7 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
 }
 
 TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     for (int slot = 1; slot <= TableSlots; ++slot)
         PutAccount(slot, "315", ("Fund " + std::to_string(slot)).c_str(), "1", "1");
     const std::string accounts = TableBytes(Accounts);

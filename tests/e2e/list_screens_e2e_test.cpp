@@ -9,6 +9,7 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
@@ -38,7 +39,7 @@ std::vector<E2eFile> PreparedFiles() {
     std::string accounts = AccountFileBytes({{"012", "Income Fund", "7305516", "4321", 100, 12.5},
                                              {"315", "Growth Fund", "X57-680", "88", 40, 25},
                                              {"315", "Growth Fund IRA", "551-2", "9911", 10, 25}});
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     PutStock(1, 0, "IBM", "Intl Machines");
     PutStock(2, 1, "IBMEJ", "IBM May 150 Call");
     return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", TableBytes(Stocks)}, NamesFile()};

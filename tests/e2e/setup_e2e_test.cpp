@@ -7,6 +7,7 @@
 #include <string>
 
 #include "portfolio/accounts.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
@@ -14,7 +15,7 @@
 namespace {
 
 std::string AccountFileWith(const char* description) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     Assign(Accounts[1].FundNumber, "012");
     Assign(Accounts[1].Description, description);
     Assign(Accounts[1].AccountNumber, "7305516");

@@ -23,6 +23,7 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
@@ -40,8 +41,8 @@ struct UserFiles {
 UserFiles ReturningUser() {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     Assign(Accounts[1].FundNumber, "315");
     Assign(Accounts[1].Description, "Growth Fund");
     Assign(Stocks[1].Symbol, "ABC");

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/screen_test.h"
@@ -62,8 +63,10 @@ struct FullDiskCase {
 };
 
 const FullDiskCase FullDiskCases[] = {
-    {"AccountFile", "MAIN.ACT", 68 * 30, [] { Assign(Accounts[1].Description, "changed"); }, SaveAccounts},
-    {"StockFile", "STOCKS.STK", 60 * 30, [] { Assign(Stocks[1].Name, "changed"); }, SaveStocks},
+    {"AccountFile", "MAIN.ACT", 68 * 30, [] { Assign(Accounts[1].Description, "changed"); },
+     [] { SaveListTable(ListKind::Accounts); }},
+    {"StockFile", "STOCKS.STK", 60 * 30, [] { Assign(Stocks[1].Name, "changed"); },
+     [] { SaveListTable(ListKind::Stocks); }},
     {"SettingsFile", "kv53.cnf", 40, [] { Assign(Settings.PhoneNumber, "555-0100"); }, SaveSettings},
 };
 
@@ -74,8 +77,8 @@ protected:
         ResetHeadlessScreen(true);
         FailWritesAfter(-1);
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
     }
 };
 
@@ -116,8 +119,8 @@ void ExpectTerminalGivenBack(const std::string& output) {
 TEST(FullDiskE2e, F10OnTheAccountScreenWithTheDiskFullEndsWithError101AndTheOldFileStays) {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     Assign(Accounts[1].FundNumber, "315");
     Assign(Accounts[1].Description, "Growth Fund");
     std::string accounts = TableBytes(Accounts);

@@ -30,6 +30,7 @@
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
 #include "support/record_files.h"
@@ -49,7 +50,7 @@ int KillsPerFile() {
 std::string AccountTableBytes() { return TableBytes(Accounts); }
 
 void FillAccounts(long generation) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     for (int slot = 1; slot <= TableSlots; ++slot) {
         FundAccount& account = Accounts[slot];
         Assign(account.FundNumber, std::to_string(slot));
@@ -62,7 +63,7 @@ void FillAccounts(long generation) {
 std::string StockTableBytes() { return TableBytes(Stocks); }
 
 void FillStocks(long generation) {
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     for (int slot = 1; slot <= TableSlots; ++slot) {
         StockItem& item = Stocks[slot];
         Assign(item.Symbol, "S" + std::to_string(slot));
@@ -88,8 +89,8 @@ struct SavedFile {
 };
 
 const SavedFile SavedFiles[] = {
-    {"AccountFile", "MAIN.ACT", FillAccounts, AccountTableBytes, SaveAccounts},
-    {"StockFile", "STOCKS.STK", FillStocks, StockTableBytes, SaveStocks},
+    {"AccountFile", "MAIN.ACT", FillAccounts, AccountTableBytes, [] { SaveListTable(ListKind::Accounts); }},
+    {"StockFile", "STOCKS.STK", FillStocks, StockTableBytes, [] { SaveListTable(ListKind::Stocks); }},
     {"SettingsFile", "kv53.cnf", FillSettings, [] { return BytesOf(Settings); }, SaveSettings},
 };
 

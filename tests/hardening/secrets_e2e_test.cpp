@@ -14,6 +14,7 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
@@ -30,8 +31,8 @@ const std::vector<std::string> Codes = {StoredCode, TypedCode, QuoteCode};
 void WriteReturningUser(const TempFolder& folder) {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     Assign(Accounts[1].FundNumber, "315");
     Assign(Accounts[1].Description, "Growth Fund");
     Assign(Accounts[1].AccountNumber, "X57-680");

@@ -15,16 +15,10 @@ TEST(LineKinds, ThePortSettingNamesTheKindAndWhatItIsTold) {
         const char* Kind;   // nullptr: a device path
         const char* Told;
     } cases[] = {
-        {"sound", "sound", ""},
-        {"sip", "sip", ""},
-        {"wav:/tmp/calls", "wav:", "/tmp/calls"},
+        {"sound", "sound", ""},      {"sip", "sip", ""},      {"wav:/tmp/calls", "wav:", "/tmp/calls"},
         {"wav:", "wav:", ""},   // no folder: the line will not start
-        {"/dev/ttyS0", nullptr, ""},
-        {"sounds", nullptr, ""},
-        {"SIP", nullptr, ""},
-        {"wav", nullptr, ""},
-        {"./sip", nullptr, ""},
-        {"", nullptr, ""},
+        {"/dev/ttyS0", nullptr, ""}, {"sounds", nullptr, ""}, {"SIP", nullptr, ""},
+        {"wav", nullptr, ""},        {"./sip", nullptr, ""},  {"", nullptr, ""},
     };
     for (const auto& c : cases) {
         std::string_view told = "untouched";

@@ -18,6 +18,7 @@
 #include "lines/port_line.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/screen_test.h"
@@ -429,8 +430,8 @@ std::string Bytes(const Record& record) {
 std::vector<E2eFile> OneAccountFiles() {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     Accounts[1] = Account("012", "7305516", "1234");
     Assign(Accounts[1].Description, "Capital Appreciation");
     std::string accounts, stocks;

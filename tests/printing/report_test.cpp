@@ -17,12 +17,21 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "printing/printing_fixture.h"
-#include "screens/list_screen.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/list_screens.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState Screen;
 
 constexpr char DateLine[] = "               12/21/26          ";
 constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
@@ -47,8 +56,8 @@ protected:
     void SetUp() override {
         PrinterFolderTest::SetUp();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
         ShowList(AccountMode, 0);
@@ -58,8 +67,8 @@ protected:
         PrinterFolderTest::TearDown();
     }
     void ShowList(ListScreenMode mode, int count) {
-        ScreenMode = mode;
-        ShownCount = count;
+        Screen.Mode = mode;
+        Screen.ShownCount = count;
         if (mode == StockMode)
             StockCount = count;
         else
@@ -67,7 +76,7 @@ protected:
     }
     std::string PrintToFile(const std::string& name) {
         Type("F" + name + "\r");
-        PrintReport();
+        PrintReport(Screen);
         return ReadFileBytes(name + ".prn");
     }
 };
@@ -285,7 +294,7 @@ TEST_F(ReportTest, DialogueAsksWhereInItsBoxAndIgnoresOtherKeysSilently) {
         EXPECT_EQ(RowSpan(12, 16, 37), "Name of output file (8 letters max): ");
     });
     Type("monthly-report\r");
-    PrintReport();
+    PrintReport(Screen);
     EXPECT_EQ(BeepCount(), 0);
     EXPECT_TRUE(std::filesystem::exists("monthly-.prn"));
     EXPECT_FALSE(std::filesystem::exists("monthly-report.prn"));
@@ -313,7 +322,7 @@ TEST_F(ReportTest, FileNameIsEditedAsAWholeLineThenCutToEightCharacters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
         Type("F" + c.Keys + "\r");
-        PrintReport();
+        PrintReport(Screen);
         ASSERT_TRUE(std::filesystem::exists(c.File));
         EXPECT_EQ(ReadFileBytes(c.File).back(), '\f');
         EXPECT_EQ(PendingKeyBytes(), 0);
@@ -338,7 +347,7 @@ TEST_F(ReportTest, ALongFileNameRunsOnInTheDialogueAndIsErasedAcrossItsRows) {
         EXPECT_EQ(RowSpan(13, 16, 49), std::string(49, ' '));
     });
     Type("\r");
-    PrintReport();
+    PrintReport(Screen);
     EXPECT_TRUE(std::filesystem::exists("nnnnnnnn.prn"));
 }
 
@@ -355,7 +364,7 @@ TEST_F(ReportTest, ExistingFileIsOverwrittenOrAppendedTo) {
         Type("Fold\r");
         PushCheck([] { EXPECT_EQ(RowSpan(13, 16, 40), "File exists. Overwrite or Append (O/A)? "); });
         Type(c.Keys);
-        PrintReport();
+        PrintReport(Screen);
         EXPECT_EQ(ReadFileBytes("old.prn"), c.Expected);
     }
 }
@@ -376,7 +385,7 @@ TEST_F(ReportTest, NameThatCannotBeCreatedIsAskedAgain) {
     Type(" ");
     PushCheck([] { EXPECT_EQ(RowSpan(13, 16, 37), "Name of output file (8 letters max): "); });
     Type("good\r");
-    PrintReport();
+    PrintReport(Screen);
     EXPECT_EQ(ReadFileBytes("good.prn").back(), '\f');
     EXPECT_FALSE(std::filesystem::exists(".prn"));
 }
@@ -396,7 +405,7 @@ TEST_F(ReportTest, ANameThatIsNoDosNameIsAskedAgainAndLettersBeyondAsciiAreUtf8O
     Type(" sub/x\r");   // a file in another folder
     PushCheck(refused("sub/x"));
     Type(" \x82t\x82\r");   // "été" in code page 437
-    PrintReport();
+    PrintReport(Screen);
     EXPECT_EQ(ReadFileBytes("\xC3\xA9t\xC3\xA9.prn").back(), '\f');
     EXPECT_FALSE(std::filesystem::exists("../out.prn"));
     EXPECT_TRUE(std::filesystem::is_empty("sub"));
@@ -415,7 +424,7 @@ TEST_F(ReportTest, PrinterGetsTheSameBytesAfterItsWarning) {
         EXPECT_EQ(RowSpan(13, 16, 27), "Press any key to proceed...");
     });
     PressKey(KeyF10);
-    PrintReport();
+    PrintReport(Screen);
     EXPECT_EQ(ReadFileBytes("lpt1.out"), report);
 }
 
@@ -423,7 +432,7 @@ TEST_F(ReportTest, SpoolerTakesTheReportAsOneJob) {
     const std::string report = PrintToFile("copy");
     UseFakeSpooler(SpoolerTakesJobs);
     Type("p ");
-    PrintReport();
+    PrintReport(Screen);
     EXPECT_EQ(SpooledJobs(), std::vector<std::string>{report});
 }
 
@@ -456,7 +465,7 @@ TEST_F(ReportTest, FailingOutputIsReportedAndTheListComesBackUnchanged) {
             EXPECT_EQ(RowSpan(12, 16, 29), "Strike any key to continue...");
         });
         Type("k");
-        PrintReport();
+        PrintReport(Screen);
         FailWritesAfter(-1);
         EXPECT_EQ(PendingKeyBytes(), 0);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(Accounts), sizeof Accounts), before);

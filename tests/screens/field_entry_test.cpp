@@ -11,7 +11,13 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/list_screens.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "support/screen_test.h"
@@ -19,6 +25,9 @@
 #include "core/date.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState State;
 
 constexpr uint8_t NormalAttr = Attr(14, 1);
 constexpr uint8_t HighlightAttr = Attr(0, 5);
@@ -72,27 +81,27 @@ protected:
     void Reset() {
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
-        CallState = Idle;
+        State.CallState = Idle;
     }
 
-    void Open(ListScreenMode mode) { OpenListScreen(mode); }
+    void Open(ListScreenMode mode) { OpenListScreen(State, mode); }
 
     // Moves the marker to the item, then the field cursor to the field.
     void GoTo(int item, int field) {
-        while (CurrentItem < item) ListCommand(KeyDown);
-        for (int f = 0; f < field; ++f) ListCommand(KeyRight);
-        ASSERT_EQ(CurrentItem, item);
-        ASSERT_EQ(FieldCursor, field);
+        while (State.CurrentItem < item) ListCommand(State, KeyDown);
+        for (int f = 0; f < field; ++f) ListCommand(State, KeyRight);
+        ASSERT_EQ(State.CurrentItem, item);
+        ASSERT_EQ(State.FieldCursor, field);
     }
 
     // One whole entry: the keys, then FieldEntry, which must use them all.
     void Enter(std::string_view keys) {
         Type(keys);
-        FieldEntry();
+        FieldEntry(State);
         EXPECT_EQ(PendingKeyBytes(), 0);
     }
 };
@@ -155,7 +164,7 @@ TEST_F(FieldEntryTest, APriceReachesTheFundOnEveryPageButOnlyTheShownRowsAreRedr
         }
     EXPECT_EQ(RowSpan(5, 63, 6), " 20.00");
     EXPECT_EQ(RowSpan(5, 70, 10), "     40.00");
-    ListCommand(KeyPgDn);
+    ListCommand(State, KeyPgDn);
     EXPECT_EQ(RowSpan(5, 63, 6), " 20.00");
     EXPECT_EQ(RowSpan(5, 70, 10), "    440.00");
 }
@@ -384,11 +393,11 @@ TEST_F(FieldEntryTest, AFirstKeyThatStartsNoEntry) {
             PressKey(c.Key);
         else
             PushKeys(std::string(1, static_cast<char>(c.Key)));
-        FieldEntry();
+        FieldEntry(State);
         EXPECT_EQ(BeepCount(), c.Beeps) << c.Name;
         EXPECT_EQ(Screen(), before) << c.Name;
         EXPECT_EQ(AttributeAt(8, 4), NormalAttr) << c.Name;
-        EXPECT_EQ(FieldCursor, 2) << c.Name;
+        EXPECT_EQ(State.FieldCursor, 2) << c.Name;
         EXPECT_EQ(Text(Accounts[1].Description), "Fund") << c.Name;
     }
 }
@@ -427,15 +436,15 @@ TEST_F(FieldEntryTest, AnArrowStoresTheEntryAndThenMoves) {
         GoTo(c.Item, c.Field);
         PushKeys("7");
         PressKey(c.Arrow);
-        FieldEntry();
+        FieldEntry(State);
         const FundAccount& typed = Accounts[c.Item];
         EXPECT_EQ(c.Field == 1 ? Text(typed.FundNumber) : Text(typed.Description), "7") << c.Name;
-        EXPECT_EQ(CurrentItem, c.ToItem) << c.Name;
-        EXPECT_EQ(FieldCursor, c.ToField) << c.Name;
+        EXPECT_EQ(State.CurrentItem, c.ToItem) << c.Name;
+        EXPECT_EQ(State.FieldCursor, c.ToField) << c.Name;
         EXPECT_EQ(BeepCount(), c.Beeps) << c.Name;
         if (c.ToField != 0) {
-            EXPECT_EQ(CursorRow(), RowOfItem(c.ToItem)) << c.Name;
-            EXPECT_EQ(CursorColumn(), ColumnPositions[AccountMode][c.ToField]) << c.Name;
+            EXPECT_EQ(CursorRow(), RowOfItem(State, c.ToItem)) << c.Name;
+            EXPECT_EQ(CursorColumn(), ListScreenLayouts[AccountMode].Columns[c.ToField].Column) << c.Name;
         } else {
             EXPECT_EQ(AttributeAt(1, 4), HighlightAttr) << c.Name;
         }
@@ -481,7 +490,7 @@ TEST_F(FieldEntryTest, ANarrowerNumberLeavesNothingOfAWiderOneBehind) {
         Enter(std::string(c.Narrow) + "\r");
         std::string typedRow = RowSpan(4, 3, 78);
         std::string sharingRow = RowSpan(5, 3, 78);
-        PaintPage();
+        PaintPage(State);
         EXPECT_EQ(typedRow, RowSpan(4, 3, 78)) << c.Mode << " field " << c.Field;
         EXPECT_EQ(sharingRow, RowSpan(5, 3, 78)) << c.Mode << " field " << c.Field;
         EXPECT_EQ(BeepCount(), 0) << c.Mode << " field " << c.Field;
@@ -491,17 +500,17 @@ TEST_F(FieldEntryTest, ANarrowerNumberLeavesNothingOfAWiderOneBehind) {
 // The whole screen run: F10 typed inside an entry is not the end of the screen.
 TEST_F(FieldEntryTest, FunctionKeysDuringAnEntryAreIgnoredAndF10FirstLeaves) {
     AddAccount("315", 4, 2);
-    CurrentPage = 1;
+    State.CurrentPage = 1;
     for (int i = 0; i < 5; ++i) PressKey(KeyRight);
     PushKeys("5");
     for (int key : {KeyF10, KeyIns, KeyDel, KeyPgDn, KeyF1, KeyHome}) PressKey(key);
     PushKeys("0\r");
     PressKey(KeyF10);
-    RunAccountScreen();
+    RunAccountScreen(State);
     EXPECT_EQ(PendingKeyBytes(), 0);
     EXPECT_EQ(BeepCount(), 0);
     EXPECT_EQ(AccountCount, 1);
-    EXPECT_EQ(CallState, Idle);
+    EXPECT_EQ(State.CallState, Idle);
     EXPECT_EQ(Accounts[1].Shares, R(50));
     std::string file = ReadFileBytes("MAIN.ACT");
     ASSERT_EQ(file.size(), 80u * sizeof(FundAccount));

@@ -12,7 +12,13 @@
 #include "platform/console.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/list_screens.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "support/screen_test.h"
@@ -20,6 +26,9 @@
 #include "core/date.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState Screen;
 
 constexpr uint8_t NormalAttr = Attr(14, 1);
 constexpr uint8_t HighlightAttr = Attr(0, 5);
@@ -48,7 +57,7 @@ void PutAccount(int slot, const char* fund, const char* description, double shar
 }
 
 void FillAccounts(int count) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     for (int i = 1; i <= count; ++i) PutAccount(i, "315", ("Fund " + std::to_string(i)).c_str(), 1, 2);
     AccountCount = count;
 }
@@ -68,12 +77,12 @@ void PutStock(int slot, uint8_t kind, const char* symbol, const char* name) {
 }
 
 void FillStocks(int count) {
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     for (int i = 1; i <= count; ++i) PutStock(i, 0, "IBM", "Intl Machines");
     StockCount = count;
 }
 
-void OpenScreen(ListScreenMode mode, int page = 1) { OpenListScreen(mode, page); }
+void OpenScreen(ListScreenMode mode, int page = 1) { OpenListScreen(Screen, mode, page); }
 
 // Rows 4 to 23 whose item number is highlighted.
 std::vector<int> MarkedRows() {
@@ -107,8 +116,8 @@ protected:
     void SetUp() override {
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
     }
@@ -143,9 +152,9 @@ TEST_F(ListLayout, AccountScreenShowsHeaderHeadingsRowsMarkerTotalAndLegends) {
     EXPECT_EQ(AttributeAt(3, 4), NormalAttr);
     EXPECT_EQ(AttributeAt(48, 4), NormalAttr);
     EXPECT_FALSE(Console.CursorVisible);
-    EXPECT_EQ(CurrentItem, 1);
-    EXPECT_EQ(FieldCursor, 0);
-    EXPECT_EQ(ShownCount, 25);
+    EXPECT_EQ(Screen.CurrentItem, 1);
+    EXPECT_EQ(Screen.FieldCursor, 0);
+    EXPECT_EQ(Screen.ShownCount, 25);
 
     ExpectLegend(24, {{"F1:", HeadingAttr},
                       {"Call ", NormalAttr},
@@ -266,7 +275,7 @@ TEST_F(ListLayout, PagesShowTheirTwentyItemsAndLeaveTheRestBlank) {
                 EXPECT_EQ(Row(row), "") << c.Name << " row " << row;
         }
         EXPECT_EQ(MarkedRows(), std::vector<int>{4}) << c.Name;
-        EXPECT_EQ(CurrentItem, c.FirstNumber) << c.Name;
+        EXPECT_EQ(Screen.CurrentItem, c.FirstNumber) << c.Name;
     }
 }
 
@@ -281,7 +290,7 @@ TEST_F(ListLayout, EmptyListShowsTheMessageAZeroTotalAndNoMarker) {
         EXPECT_TRUE(MarkedRows().empty()) << mode;
         for (int row = 5; row <= 23; ++row) EXPECT_EQ(Row(row), "") << mode << " row " << row;
         EXPECT_EQ(RowSpan(1, mode == StockMode ? 62 : 70, 11), "      0.00 ") << mode;
-        EXPECT_EQ(ShownCount, 0);
+        EXPECT_EQ(Screen.ShownCount, 0);
     }
 }
 
@@ -296,8 +305,8 @@ TEST_F(ListLayout, HeaderDateAlignsMonthAndYearInTwoColumns) {
     for (const Case& c : cases) {
         ResetConsole();
         Today = c.Date;
-        ScreenMode = AccountMode;
-        PaintHeader();
+        Screen.Mode = AccountMode;
+        PaintHeader(Screen);
         EXPECT_EQ(RowSpan(1, 1, static_cast<int>(std::string(c.Shown).size())), c.Shown);
     }
 }
@@ -352,7 +361,7 @@ TEST_F(ListLayout, AnEndMarkerTypedMidListStopsThePageButNotTheCount) {
     OpenScreen(AccountMode);
     EXPECT_EQ(RowSpan(7, 1, 2), " 4");
     for (int row = 8; row <= 23; ++row) EXPECT_EQ(Row(row), "") << row;
-    EXPECT_EQ(ShownCount, 25);
+    EXPECT_EQ(Screen.ShownCount, 25);
     EXPECT_EQ(AccountCount, 25);
 }
 
@@ -367,12 +376,12 @@ TEST_F(ListLayout, WideNumbersRunOnToTheRightButStopAtColumn80) {
     PutAccount(1, "315", "Huge", 1e12, 1e3);
     ResetConsole();
     MoveCursor(5, 9);
-    PaintTotal();
+    PaintTotal(Screen);
     EXPECT_EQ(RowSpan(1, 70, 11), "10000000000");
     EXPECT_EQ(CursorColumn(), 5);
     EXPECT_EQ(CursorRow(), 9);
-    CurrentItem = 1;
-    PaintRow();
+    Screen.CurrentItem = 1;
+    PaintRow(Screen);
     EXPECT_EQ(RowSpan(4, 70, 11), "10000000000");
     for (int row = 2; row <= 25; ++row) {
         if (row == 4) continue;
@@ -382,9 +391,9 @@ TEST_F(ListLayout, WideNumbersRunOnToTheRightButStopAtColumn80) {
     FillStocks(1);
     Stocks[1].Price = R(1e9);
     Stocks[1].Shares = R(1e6);
-    ScreenMode = StockMode;
+    Screen.Mode = StockMode;
     ResetConsole();
-    PaintTotal();
+    PaintTotal(Screen);
     EXPECT_EQ(RowSpan(1, 62, 19), "1000000000000000.00");
     EXPECT_EQ(Row(2), "");
 }
@@ -403,12 +412,12 @@ TEST_F(ListLayout, ANarrowerTotalLeavesNothingOfAWiderOneBehind) {
         OpenScreen(c.Mode);
         Accounts[1].Shares = R(1e17);
         Stocks[1].Shares = R(1e17);
-        PaintTotal();
+        PaintTotal(Screen);
         ASSERT_NE(RowSpan(1, 80, 1), " ") << c.Column;   // the wide total reaches column 80
         Accounts[1].Shares = R(625);
         Stocks[1].Shares = R(625);
         MoveCursor(5, 9);
-        PaintTotal();
+        PaintTotal(Screen);
         int width = 81 - c.Column;
         EXPECT_EQ(RowSpan(1, c.Column, width), "   1250.00" + std::string(static_cast<size_t>(width - 10), ' '))
             << c.Column;

@@ -10,13 +10,22 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/list_screens.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "support/screen_test.h"
 #include "screens/open_list_screen.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState Screen;
 
 constexpr uint8_t HighlightAttr = Attr(0, 5);
 
@@ -39,8 +48,8 @@ void PutStock(int slot, uint8_t kind, const char* symbol) {
 }
 
 void FillList(ListScreenMode mode, int count) {
-    ClearAccounts();
-    ClearStocks();
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
     AccountCount = StockCount = 0;
     for (int i = 1; i <= count; ++i) {
         if (mode == StockMode)
@@ -52,8 +61,8 @@ void FillList(ListScreenMode mode, int count) {
 }
 
 void OpenScreen(ListScreenMode mode) {
-    CallState = Idle;
-    OpenListScreen(mode);
+    Screen.CallState = Idle;
+    OpenListScreen(Screen, mode);
 }
 
 std::vector<int> MarkedRows() {
@@ -166,24 +175,24 @@ TEST_F(ListNavigation, MarkerAndFieldCursorMoveByTheRulesAndRefusedKeysBeepAndCh
         SetUp();
         FillList(c.Mode, c.Count);
         OpenScreen(c.Mode);
-        for (int key : c.Before) ListCommand(key);
+        for (int key : c.Before) ListCommand(Screen, key);
         ASSERT_EQ(BeepCount(), 0) << c.Name << ": the keys before the case";
         std::string before = WholeScreen();
 
-        ListCommand(c.Key);
+        ListCommand(Screen, c.Key);
 
         EXPECT_EQ(BeepCount(), c.Beeps ? 1 : 0) << c.Name;
         if (c.Beeps) {
             EXPECT_EQ(WholeScreen(), before) << c.Name << ": a refused key changes nothing";
         }
-        EXPECT_EQ(CurrentPage, c.Page) << c.Name;
-        EXPECT_EQ(CurrentItem, c.Item) << c.Name;
-        EXPECT_EQ(FieldCursor, c.Field) << c.Name;
+        EXPECT_EQ(Screen.CurrentPage, c.Page) << c.Name;
+        EXPECT_EQ(Screen.CurrentItem, c.Item) << c.Name;
+        EXPECT_EQ(Screen.FieldCursor, c.Field) << c.Name;
         EXPECT_EQ(MarkedRows(), c.MarkedRow ? std::vector<int>{c.MarkedRow} : std::vector<int>{}) << c.Name;
         EXPECT_EQ(Console.CursorVisible, c.CursorColumn != 0) << c.Name;
         if (c.CursorColumn != 0) {
             EXPECT_EQ(CursorColumn(), c.CursorColumn) << c.Name;
-            EXPECT_EQ(CursorRow(), RowOfItem(c.Item)) << c.Name;
+            EXPECT_EQ(CursorRow(), RowOfItem(Screen, c.Item)) << c.Name;
         }
         EXPECT_EQ(RowSpan(4, 1, 2), c.Count ? TwoColumns(c.Page * 20 - 19) : "  ") << c.Name << ": the page shown";
     }
@@ -210,8 +219,8 @@ protected:
         TempDirTest::SetUp();
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = StockCount = 0;
         UseScheme(Normal);
     }
@@ -226,7 +235,7 @@ protected:
     // Runs the screen over the steps and then F10, checking each step as it
     // happens: row 2 is blanked before every key, so it shows only what that
     // key sent.
-    void RunSteps(void (*screen)(), const std::vector<Step>& steps) {
+    void RunSteps(void (*screen)(ListScreenState&), const std::vector<Step>& steps) {
         int beeps = 0;
         auto blankEchoRow = [] {
             for (auto& cell : Console.Cells[1]) cell.Char = ' ';
@@ -238,13 +247,13 @@ protected:
                 const Step& s = steps[i];
                 EXPECT_EQ(Row(2), s.Echo) << "step " << i + 1;
                 EXPECT_EQ(BeepCount() - beeps, s.Beeps ? 1 : 0) << "step " << i + 1;
-                EXPECT_EQ(CallState, s.State) << "step " << i + 1;
+                EXPECT_EQ(Screen.CallState, s.State) << "step " << i + 1;
                 beeps = BeepCount();
                 blankEchoRow();
             });
         }
         PressKey(KeyF10);
-        screen();
+        screen(Screen);
         EXPECT_EQ(PendingKeyBytes(), 0);
     }
 
@@ -263,7 +272,7 @@ TEST_F(ListScreens, AccountCallSendsTheRequestsOfEachFundAndEnablesPurchaseInfor
     PutAccount(3, "12A", "555", "1");
     PutAccount(4, "ONE", "AB1", "77");
     AccountCount = 4;
-    CurrentPage = 1;
+    Screen.CurrentPage = 1;
     RunSteps(RunAccountScreen, {
                                    {KeyF4, "", true, Idle},
                                    {KeyF2, "", true, Idle},
@@ -318,7 +327,7 @@ TEST_F(ListScreens, AccountCallSendsTheRequestsOfEachFundAndEnablesPurchaseInfor
 }
 
 TEST_F(ListScreens, EmptyAccountListTakesTheCallWithoutDialling) {
-    CurrentPage = 1;
+    Screen.CurrentPage = 1;
     RunSteps(RunAccountScreen, {
                                    {KeyF1, "", false, Called},
                                    {KeyF1, "", true, Called},
@@ -333,7 +342,7 @@ TEST_F(ListScreens, StockCallLogsInAndQuotesStocksAndOptionsSwitchingTheQuoteMod
     StockCount = 3;
     Assign(Settings.QuoteAccountNumber, "AB-12q");
     Assign(Settings.QuoteSecurityCode, "7316");
-    CurrentPage = 3;   // the stock screen always opens on page 1
+    Screen.CurrentPage = 3;   // the stock screen always opens on page 1
     RunSteps(RunStockScreen, {
                                  {KeyF2, "", true, Idle},
                                  {KeyF3, "", true, Idle},
@@ -363,21 +372,21 @@ TEST_F(ListScreens, StockCallLogsInAndQuotesStocksAndOptionsSwitchingTheQuoteMod
 TEST_F(ListScreens, KeysOutsideTheCommandSetAreIgnoredWithoutASound) {
     for (int i = 1; i <= 3; ++i) PutAccount(i, "315", "1", "2");
     AccountCount = 3;
-    CurrentPage = 1;
+    Screen.CurrentPage = 1;
     std::string opened;
     PushCheck([&] { opened = WholeScreen(); });
     Type("a\r\x1B ");
     for (int key : {int{KeyHome}, int{KeyEnd}, 0x54 /* Shift-F1 */, 0x85 /* F11 */}) PressKey(key);
     PushCheck([&] { EXPECT_EQ(WholeScreen(), opened); });
     PressKey(KeyF10);
-    RunAccountScreen();
+    RunAccountScreen(Screen);
     EXPECT_EQ(BeepCount(), 0);
 }
 
 TEST_F(ListScreens, AltPPrintsThenReturnsToTheSamePageWithItsFirstItemCurrent) {
     for (int i = 1; i <= 25; ++i) PutAccount(i, "315", "1", "2");
     AccountCount = 25;
-    CurrentPage = 1;
+    Screen.CurrentPage = 1;
     PressKey(KeyPgDn);
     PressKey(KeyDown);
     PressKey(KeyDown);
@@ -385,8 +394,8 @@ TEST_F(ListScreens, AltPPrintsThenReturnsToTheSamePageWithItsFirstItemCurrent) {
     Type("F");
     Type("report\r");
     PushCheck([] {
-        EXPECT_EQ(CurrentPage, 2);
-        EXPECT_EQ(CurrentItem, 21);
+        EXPECT_EQ(Screen.CurrentPage, 2);
+        EXPECT_EQ(Screen.CurrentItem, 21);
         EXPECT_EQ(MarkedRows(), std::vector<int>{4});
         EXPECT_EQ(RowSpan(8, 1, 2), "25");
         EXPECT_EQ(RowSpan(1, 30, 15), "ACCOUNT SCREEN:");
@@ -395,7 +404,7 @@ TEST_F(ListScreens, AltPPrintsThenReturnsToTheSamePageWithItsFirstItemCurrent) {
         EXPECT_FALSE(Console.CursorVisible);
     });
     PressKey(KeyF10);
-    RunAccountScreen();
+    RunAccountScreen(Screen);
     EXPECT_NE(ReadFileBytes("report.prn"), "");
 }
 
@@ -454,8 +463,8 @@ TEST_F(ListScreens, OptionCodesHelpShowsTheTablesInABoxAndAnyKeyReturnsToTheStoc
     });
     PressKey(KeyPgDn);   // an extended key: taken whole by the help, not by the list
     PushCheck([] {
-        EXPECT_EQ(CurrentPage, 1);
-        EXPECT_EQ(CurrentItem, 1);
+        EXPECT_EQ(Screen.CurrentPage, 1);
+        EXPECT_EQ(Screen.CurrentItem, 1);
         EXPECT_EQ(MarkedRows(), std::vector<int>{4});
         EXPECT_EQ(RowSpan(1, 29, 13), "STOCK SCREEN:");
         EXPECT_EQ(RowSpan(3, 1, 6), " # S/O");
@@ -464,7 +473,7 @@ TEST_F(ListScreens, OptionCodesHelpShowsTheTablesInABoxAndAnyKeyReturnsToTheStoc
         EXPECT_EQ(BeepCount(), 0);
     });
     PressKey(KeyF10);
-    RunStockScreen();
+    RunStockScreen(Screen);
 }
 
 }   // namespace

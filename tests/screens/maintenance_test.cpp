@@ -11,7 +11,13 @@
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/list_screens.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "support/screen_test.h"
@@ -19,6 +25,9 @@
 #include "core/date.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState Screen;
 
 constexpr uint8_t NormalAttr = Attr(14, 1);
 constexpr uint8_t HighlightAttr = Attr(0, 5);
@@ -28,7 +37,7 @@ Real48 R(double value) { return Real48FromDouble(value); }
 
 // Accounts numbered by their description ("Fund 1" ...), so moves can be followed.
 void FillAccounts(int count) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     for (int i = 1; i <= count; ++i) {
         FundAccount& a = Accounts[i];
         Assign(a.FundNumber, "315");
@@ -41,7 +50,7 @@ void FillAccounts(int count) {
 }
 
 void FillStocks(int count) {
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     for (int i = 1; i <= count; ++i) {
         Assign(Stocks[i].Symbol, "S" + std::to_string(i));
         Stocks[i].Shares = R(1);
@@ -54,7 +63,7 @@ std::string DescriptionOf(int slot) { return Text(Accounts[slot].Description); }
 
 bool IsBlankAccount(int slot) {
     FundAccount saved = Accounts[slot];
-    BlankAccount(slot);
+    BlankRecord(ListKind::Accounts, slot);
     bool same = std::memcmp(&saved, &Accounts[slot], sizeof saved) == 0;
     Accounts[slot] = saved;
     return same;
@@ -89,18 +98,18 @@ protected:
     void SetUp() override {
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
-        CallState = Idle;
+        Screen.CallState = Idle;
     }
 
-    void Open(ListScreenMode mode, int page = 1) { OpenListScreen(mode, page); }
+    void Open(ListScreenMode mode, int page = 1) { OpenListScreen(Screen, mode, page); }
 
     void GoTo(int item) {
-        while (CurrentItem < item) ListCommand(KeyDown);
-        ASSERT_EQ(CurrentItem, item);
+        while (Screen.CurrentItem < item) ListCommand(Screen, KeyDown);
+        ASSERT_EQ(Screen.CurrentItem, item);
     }
 };
 
@@ -108,11 +117,11 @@ TEST_F(MaintenanceTest, InsOnAFullPageShowsTheNextPageWithTheNewItemAlone) {
     FillAccounts(20);
     Open(AccountMode);
     GoTo(5);
-    ListCommand(KeyIns);
+    ListCommand(Screen, KeyIns);
     EXPECT_EQ(AccountCount, 21);
-    EXPECT_EQ(ShownCount, 21);
-    EXPECT_EQ(CurrentPage, 2);
-    EXPECT_EQ(CurrentItem, 21);
+    EXPECT_EQ(Screen.ShownCount, 21);
+    EXPECT_EQ(Screen.CurrentPage, 2);
+    EXPECT_EQ(Screen.CurrentItem, 21);
     EXPECT_EQ(Row(4).substr(0, 18), "21 000 New Account");
     EXPECT_TRUE(Marked(4));
     EXPECT_EQ(MarkedRows(), 1);
@@ -120,7 +129,7 @@ TEST_F(MaintenanceTest, InsOnAFullPageShowsTheNextPageWithTheNewItemAlone) {
     // Everything but the fund number is the blank record's.
     FundAccount expected;
     std::memcpy(&expected, &Accounts[21], sizeof expected);
-    BlankAccount(21);
+    BlankRecord(ListKind::Accounts, 21);
     Assign(Accounts[21].FundNumber, "000");
     EXPECT_EQ(std::memcmp(&expected, &Accounts[21], sizeof expected), 0);
 }
@@ -130,9 +139,9 @@ TEST_F(MaintenanceTest, InsOnTheStockScreenAddsXxxWithTheBlankRecordsDate) {
     FillStocks(2);          // blanked, and so dated, on 7 March 1988
     Today = {1989, 1, 2};   // a later date must not reach the new item
     Open(StockMode);
-    ListCommand(KeyIns);
+    ListCommand(Screen, KeyIns);
     EXPECT_EQ(StockCount, 3);
-    EXPECT_EQ(CurrentItem, 3);
+    EXPECT_EQ(Screen.CurrentItem, 3);
     EXPECT_EQ(Row(6), Laid({{1, " 3"},
                             {4, "Stk"},
                             {8, "XXX"},
@@ -149,12 +158,12 @@ TEST_F(MaintenanceTest, InsOnTheStockScreenAddsXxxWithTheBlankRecordsDate) {
 TEST_F(MaintenanceTest, InsInFieldModeAddsAndEndsInRowMode) {
     FillAccounts(3);
     Open(AccountMode);
-    ListCommand(KeyRight);
-    ListCommand(KeyRight);
-    ListCommand(KeyIns);
-    EXPECT_EQ(FieldCursor, 0);
+    ListCommand(Screen, KeyRight);
+    ListCommand(Screen, KeyRight);
+    ListCommand(Screen, KeyIns);
+    EXPECT_EQ(Screen.FieldCursor, 0);
     EXPECT_FALSE(Console.CursorVisible);
-    EXPECT_EQ(CurrentItem, 4);
+    EXPECT_EQ(Screen.CurrentItem, 4);
     EXPECT_EQ(MarkedRows(), 1);
     EXPECT_TRUE(Marked(7));
 }
@@ -171,7 +180,7 @@ TEST_F(MaintenanceTest, AFullListRefusesInsWithAMessageAndTheLegendReturns) {
         std::string legend25 = ScreenRowText(25);
         FundAccount accounts[TableSlots + 1];
         std::memcpy(accounts, Accounts, sizeof accounts);
-        ListCommand(KeyIns);
+        ListCommand(Screen, KeyIns);
         EXPECT_EQ(BeepCount(), 1);
         EXPECT_EQ(mode == StockMode ? StockCount : AccountCount, 80);
         EXPECT_EQ(std::memcmp(accounts, Accounts, sizeof accounts), 0);
@@ -180,7 +189,7 @@ TEST_F(MaintenanceTest, AFullListRefusesInsWithAMessageAndTheLegendReturns) {
         EXPECT_EQ(pauses, 1);
         EXPECT_EQ(ScreenRowText(24), legend24);
         EXPECT_EQ(ScreenRowText(25), legend25);
-        EXPECT_EQ(CurrentItem, 1);
+        EXPECT_EQ(Screen.CurrentItem, 1);
         EXPECT_TRUE(Marked(4));
     }
 }
@@ -212,12 +221,12 @@ TEST_F(MaintenanceTest, DeleteAsksAtColumn32AndOnlyYesRemoves) {
             PressKey(c.Key);
         else
             PushKeys(std::string(1, static_cast<char>(c.Key)));
-        ListCommand(KeyDel);
+        ListCommand(Screen, KeyDel);
         EXPECT_EQ(PendingKeyBytes(), 0) << c.Name;
         EXPECT_EQ(AccountCount, c.Removes ? 9 : 10) << c.Name;
         EXPECT_EQ(DescriptionOf(7), c.Removes ? "Fund 8" : "Fund 7") << c.Name;
         EXPECT_EQ(Row(10).find("Delete"), std::string::npos) << c.Name;
-        EXPECT_EQ(CurrentItem, c.Removes ? 7 : 1) << c.Name;
+        EXPECT_EQ(Screen.CurrentItem, c.Removes ? 7 : 1) << c.Name;
         EXPECT_TRUE(Marked(c.Removes ? 10 : 4)) << c.Name;
         EXPECT_EQ(MarkedRows(), 1) << c.Name;
         EXPECT_EQ(AttributeAt(32, 10), NormalAttr) << c.Name;
@@ -229,7 +238,7 @@ TEST_F(MaintenanceTest, DeleteMovesTheLaterItemsUpAndKeepsTheBlankBehind) {
     Open(AccountMode);
     GoTo(2);
     PushKeys("y");
-    ListCommand(KeyDel);
+    ListCommand(Screen, KeyDel);
     EXPECT_EQ(DescriptionOf(1), "Fund 1");
     EXPECT_EQ(DescriptionOf(2), "Fund 3");
     for (int slot = 3; slot <= TableSlots; ++slot) EXPECT_TRUE(IsBlankAccount(slot)) << slot;
@@ -242,10 +251,10 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemOfAPageShowsThePreviousPage) {
     FillAccounts(21);
     Open(AccountMode, 2);
     PushKeys("Y");
-    ListCommand(KeyDel);
+    ListCommand(Screen, KeyDel);
     EXPECT_EQ(AccountCount, 20);
-    EXPECT_EQ(CurrentPage, 1);
-    EXPECT_EQ(CurrentItem, 20);
+    EXPECT_EQ(Screen.CurrentPage, 1);
+    EXPECT_EQ(Screen.CurrentItem, 20);
     EXPECT_TRUE(Marked(23));
     EXPECT_EQ(MarkedRows(), 1);
     EXPECT_TRUE(IsBlankAccount(21));
@@ -256,12 +265,12 @@ TEST_F(MaintenanceTest, DeletingItem80OfAFullListBlanksTheLastSlot) {
     Open(StockMode, 4);
     GoTo(80);
     PushKeys("y");
-    ListCommand(KeyDel);
+    ListCommand(Screen, KeyDel);
     EXPECT_EQ(StockCount, 79);
     EXPECT_EQ(Text(Stocks[79].Symbol), "S79");
     EXPECT_EQ(Text(Stocks[80].Symbol), "@@@");
-    EXPECT_EQ(CurrentPage, 4);
-    EXPECT_EQ(CurrentItem, 79);
+    EXPECT_EQ(Screen.CurrentPage, 4);
+    EXPECT_EQ(Screen.CurrentItem, 79);
     EXPECT_TRUE(Marked(22));
 }
 
@@ -269,19 +278,19 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemEmptiesTheListAndInsStartsAgain) {
     FillAccounts(1);
     Open(AccountMode);
     PushKeys("y");
-    ListCommand(KeyDel);
+    ListCommand(Screen, KeyDel);
     EXPECT_EQ(AccountCount, 0);
-    EXPECT_EQ(CurrentItem, 0);
-    EXPECT_EQ(CurrentPage, 1);
+    EXPECT_EQ(Screen.CurrentItem, 0);
+    EXPECT_EQ(Screen.CurrentPage, 1);
     EXPECT_EQ(Row(4), "         NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.");
     EXPECT_EQ(MarkedRows(), 0);
     EXPECT_TRUE(IsBlankAccount(1));
     EXPECT_TRUE(IsBlankAccount(80));
-    ListCommand(KeyDel);   // nothing left to delete
+    ListCommand(Screen, KeyDel);   // nothing left to delete
     EXPECT_EQ(BeepCount(), 1);
-    ListCommand(KeyIns);
+    ListCommand(Screen, KeyIns);
     EXPECT_EQ(AccountCount, 1);
-    EXPECT_EQ(CurrentItem, 1);
+    EXPECT_EQ(Screen.CurrentItem, 1);
     EXPECT_EQ(Row(4).substr(0, 18), " 1 000 New Account");
     EXPECT_EQ(Row(4).find("NOTHING"), std::string::npos);
     EXPECT_TRUE(Marked(4));
@@ -305,11 +314,11 @@ TEST_F(MaintenanceTest, SortKeysMoveTheItemAndItsMarkerAcrossPages) {
         Open(AccountMode, c.Item > 20 ? 2 : 1);
         GoTo(c.Item);
         int target = c.Key == KeyF7 ? c.Item - 1 : c.Item + 1;
-        ListCommand(c.Key);
+        ListCommand(Screen, c.Key);
         EXPECT_EQ(DescriptionOf(target), "Fund " + std::to_string(c.Item)) << c.Name;
         EXPECT_EQ(DescriptionOf(c.OtherSlot), "Fund " + std::to_string(target)) << c.Name;
-        EXPECT_EQ(CurrentItem, target) << c.Name;
-        EXPECT_EQ(CurrentPage, c.Page) << c.Name;
+        EXPECT_EQ(Screen.CurrentItem, target) << c.Name;
+        EXPECT_EQ(Screen.CurrentPage, c.Page) << c.Name;
         EXPECT_TRUE(Marked(c.Row)) << c.Name;
         EXPECT_EQ(MarkedRows(), 1) << c.Name;
         EXPECT_EQ(Row(c.Row).substr(0, 31), AccountStart(target, c.Item)) << c.Name;
@@ -321,11 +330,11 @@ TEST_F(MaintenanceTest, SortKeysInFieldModeEndInRowMode) {
     FillAccounts(3);
     Open(AccountMode);
     GoTo(2);
-    ListCommand(KeyRight);
-    ListCommand(KeyF8);
-    EXPECT_EQ(FieldCursor, 0);
+    ListCommand(Screen, KeyRight);
+    ListCommand(Screen, KeyF8);
+    EXPECT_EQ(Screen.FieldCursor, 0);
     EXPECT_FALSE(Console.CursorVisible);
-    EXPECT_EQ(CurrentItem, 3);
+    EXPECT_EQ(Screen.CurrentItem, 3);
     EXPECT_TRUE(Marked(6));
 }
 
@@ -344,16 +353,16 @@ TEST_F(MaintenanceTest, RefusedMaintenanceBeepsAndChangesNothing) {
         FillAccounts(5);
         Open(AccountMode);
         GoTo(c.Item);
-        CallState = c.Call;
+        Screen.CallState = c.Call;
         FundAccount accounts[TableSlots + 1];
         std::memcpy(accounts, Accounts, sizeof accounts);
         std::string rows;
         for (int row = 3; row <= 25; ++row) rows += ScreenRowText(row);
-        ListCommand(c.Key);
+        ListCommand(Screen, c.Key);
         EXPECT_EQ(BeepCount(), 1) << c.Name;
         EXPECT_EQ(std::memcmp(accounts, Accounts, sizeof accounts), 0) << c.Name;
         EXPECT_EQ(AccountCount, 5) << c.Name;
-        EXPECT_EQ(CurrentItem, c.Item) << c.Name;
+        EXPECT_EQ(Screen.CurrentItem, c.Item) << c.Name;
         std::string after;
         for (int row = 3; row <= 25; ++row) after += ScreenRowText(row);
         EXPECT_EQ(after, rows) << c.Name;

@@ -3,18 +3,15 @@
 // clear, header, page, legend.
 #pragma once
 #include "platform/console.h"
-#include "screens/list_screen.h"
+#include "screens/list_layout.h"
 #include "ui/screen_kit.h"
 
-inline void OpenListScreen(ListScreenMode mode, int page = 1) {
+inline void OpenListScreen(ListScreenState& screen, ListScreenMode mode, int page = 1) {
     UseScheme(Normal);
     ClearScreen();
-    ScreenMode = mode;
-    CurrentPage = page;
-    PaintHeader();
-    PaintPage();
-    if (mode == StockMode)
-        PaintStockLegend();
-    else
-        PaintAccountLegend();
+    screen.Mode = mode;
+    screen.CurrentPage = page;
+    PaintHeader(screen);
+    PaintPage(screen);
+    PaintLegendOfScreen(screen);
 }

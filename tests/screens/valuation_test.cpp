@@ -7,12 +7,21 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/list_screens.h"
 #include "state/load_all.h"
 #include "support/screen_test.h"
 #include "core/date.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState Screen;
 
 Real48 R(double value) { return Real48FromDouble(value); }
 std::string Shown(Real48 value) { return FormatFixed(value, 10, 2); }
@@ -25,8 +34,8 @@ class Valuation : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetHeadlessScreen();
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         AccountCount = 0;
         StockCount = 0;
     }
@@ -56,9 +65,9 @@ TEST_F(Valuation, TotalIsTheSumOfSharesTimesPriceOverTheListOfTheMode) {
         for (ListScreenMode mode : {AccountMode, TransferMode}) {
             SetUp();
             SetAccounts(c.Holdings);
-            ScreenMode = mode;
-            ComputeTotal();
-            EXPECT_EQ(Shown(PortfolioTotal), c.Total) << c.Name << ", mode " << mode;
+            Screen.Mode = mode;
+            ComputeTotal(Screen);
+            EXPECT_EQ(Shown(Screen.PortfolioTotal), c.Total) << c.Name << ", mode " << mode;
         }
     }
 }
@@ -71,12 +80,12 @@ TEST_F(Valuation, TotalCountsOnlyTheItemsOfTheListShown) {
     Stocks[1].Price = R(3.125);
     StockCount = 1;
 
-    ScreenMode = AccountMode;
-    ComputeTotal();
-    EXPECT_EQ(Shown(PortfolioTotal), "      1.00");
-    ScreenMode = StockMode;
-    ComputeTotal();
-    EXPECT_EQ(Shown(PortfolioTotal), "    625.00");
+    Screen.Mode = AccountMode;
+    ComputeTotal(Screen);
+    EXPECT_EQ(Shown(Screen.PortfolioTotal), "      1.00");
+    Screen.Mode = StockMode;
+    ComputeTotal(Screen);
+    EXPECT_EQ(Shown(Screen.PortfolioTotal), "    625.00");
 }
 
 TEST_F(Valuation, PriceFromValueDividesByTheSharesAndKeepsThePriceWithoutShares) {
@@ -88,9 +97,10 @@ TEST_F(Valuation, PriceFromValueDividesByTheSharesAndKeepsThePriceWithoutShares)
     EXPECT_EQ(Accounts[2].Price, R(7));
     EXPECT_EQ(Accounts[2].Value, R(500));
 
-    ScreenMode = AccountMode;
-    ComputeTotal();
-    EXPECT_EQ(Shown(PortfolioTotal), "   1000.00") << "3 x 333.333... and nothing for the account without shares";
+    Screen.Mode = AccountMode;
+    ComputeTotal(Screen);
+    EXPECT_EQ(Shown(Screen.PortfolioTotal), "   1000.00")
+        << "3 x 333.333... and nothing for the account without shares";
 }
 
 TEST_F(Valuation, RevaluingAnAccountMultipliesSharesByPrice) {
@@ -103,7 +113,7 @@ TEST_F(Valuation, RevaluingAnAccountMultipliesSharesByPrice) {
 
 TEST_F(Valuation, RevaluingAStockDatesItToday) {
     Today = {1988, 3, 7};
-    BlankStock(1);
+    BlankRecord(ListKind::Stocks, 1);
     Stocks[1].Shares = R(200);
     Stocks[1].Price = R(10.25);
     Today = {2026, 12, 21};   // a later LoadAll

@@ -16,6 +16,7 @@
 #include "support/screen_test.h"
 #include "support/record_files.h"
 #include "state/loaders.h"
+#include "portfolio/table_file.h"
 
 namespace {
 

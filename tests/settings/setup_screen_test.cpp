@@ -13,6 +13,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/fund_names.h"
 #include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "state/load_all.h"
 #include "ui/screen_kit.h"
@@ -48,10 +49,10 @@ protected:
         WriteFileBytes(FundNamesFileName, "One fund\r\n");
         SettingsRecord start = StartingRecord();
         WriteFileBytes(SettingsFileName, RecordBytes(start));
-        ClearAccounts();
-        ClearStocks();
-        SaveAccounts();
-        SaveStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
+        SaveListTable(ListKind::Accounts);
+        SaveListTable(ListKind::Stocks);
         for (const char* name : {"MYFUNDS", "PORTFOLI"})
             WriteFileBytes(std::string(name) + ".ACT", ReadFileBytes("MAIN.ACT"));
         WriteFileBytes("MYSTOCKS.STK", ReadFileBytes("STOCKS.STK"));

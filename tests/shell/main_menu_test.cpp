@@ -9,7 +9,13 @@
 #include "phone/serial_port.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/list_screens.h"
 #include "settings/settings.h"
 #include "program/main_menu.h"
 #include "ui/screen_kit.h"
@@ -196,8 +202,8 @@ protected:
         ModemFile = Directory + "/modem.out";
         WriteFileBytes(ModemFile, "");
         setenv("KALVANO_COM1", ModemFile.c_str(), 1);
-        ClearAccounts();
-        ClearStocks();
+        ClearListTable(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
         for (int slot = 1; slot <= 25; ++slot) {
             Assign(Accounts[slot].FundNumber, std::to_string(100 + slot));
             Assign(Accounts[slot].Description, "Fund " + std::to_string(slot));
@@ -233,13 +239,13 @@ TEST_F(MenuDispatchTest, TelephoneScreensFollowTheModemInitialisationAndStartOnP
         std::string sentBefore, sentInside, firstRow, menuAfter, echoRowAfter;
         int pageInside = 0;
         PushCheck([&] {
-            CurrentPage = 2;   // where an earlier visit may have left the list
+            ListScreen.CurrentPage = 2;   // where an earlier visit may have left the list
             sentBefore = ReadFileBytes(ModemFile);
         });
         PressKey(c.Key);
         PushCheck([&] {
             sentInside = ReadFileBytes(ModemFile);
-            pageInside = CurrentPage;
+            pageInside = ListScreen.CurrentPage;
             firstRow = RowSpan(4, 1, 80);
         });
         if (c.PortMessageWaits) Type(" ");

@@ -3,6 +3,7 @@
 
 #include "settings/settings.h"
 #include "core/date.h"
+#include "portfolio/table_file.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string DefaultSettingsBytes() {
 }
 
 std::string BlankStockFileBytes() {
-    ClearStocks();
+    ClearListTable(ListKind::Stocks);
     return TableBytes(Stocks);
 }
 
@@ -37,7 +38,7 @@ void PutAccount(int slot, const char* fund, const char* description, const char*
 }
 
 std::string AccountFileBytes(std::initializer_list<HeldAccount> rows) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     int slot = 0;
     for (const HeldAccount& row : rows) {
         PutAccount(++slot, row.Fund, row.Description, row.Number, row.Code);
@@ -52,7 +53,7 @@ std::string AccountFileBytes(std::initializer_list<HeldAccount> rows) {
 std::vector<E2eFile> ReturningUserFiles() {
     std::string settings = DefaultSettingsBytes();
     Today = {2026, 12, 21};
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     return {
         {"kv53.cnf", settings}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", BlankStockFileBytes()}, NamesFile()};
 }

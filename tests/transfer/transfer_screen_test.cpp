@@ -13,13 +13,22 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
-#include "screens/list_screen.h"
+#include "portfolio/table_file.h"
+#include "screens/field_entry.h"
+#include "screens/list_commands.h"
+#include "screens/list_layout.h"
+#include "screens/maintenance.h"
+#include "screens/report.h"
+#include "screens/list_screens.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "support/screen_test.h"
 #include "screens/transfer_screen.h"
 
 namespace {
+
+// The list screen's state that the cases of this file drive.
+ListScreenState Screen;
 
 const std::string Init = "ATM1 S11=70;\r";
 const std::string Dial = "ATDT1-800-555-0142;\r";
@@ -35,7 +44,7 @@ protected:
         ResetHeadlessScreen();
         SetDefaultSettings();
         SetDialPrefixFromSettings();
-        ClearAccounts();
+        ClearListTable(ListKind::Accounts);
         AccountCount = 0;
         AddAccount("012", "Growth Fund", "7305516", "1234");
         AddAccount("315", "Income Fund", "X57-680", "9876");
@@ -48,7 +57,7 @@ protected:
         // A plain file takes the bytes but is no port; the screen's message
         // about that (and the key it waits for) is not what these tests follow.
         TakePortFailure();
-        CurrentPage = 1;
+        Screen.CurrentPage = 1;
     }
     void TearDown() override {
         ClosePort();
@@ -139,7 +148,7 @@ TEST_F(TransferTest, AnExchangeWalksThroughEveryStepAndSendsItsSequences) {
     PressKey(KeyF3);
     ExpectPrompt(DonePrompt);
     PressKey(KeyF10);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
     EXPECT_EQ(Sent(), Init + Dial + Tones("*4*012*7305516*25*1234#") + Tones("*315*X57-680#") + Tones("1#") + Hang);
     EXPECT_EQ(BeepCount(), 0);
     EXPECT_EQ(Console.Attribute, Attr(14, 1));
@@ -165,7 +174,7 @@ TEST_F(TransferTest, AllSharesIntoANewAccount) {
     PressKey(KeyF3);
     PressKey(KeyF3);
     PressKey(KeyF10);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
     EXPECT_EQ(Sent(), Init + Dial + Tones("*4*042*1112223*00*5555#") + Tones("*315*6*#") + Tones("1#") + Hang);
 }
 
@@ -188,7 +197,7 @@ TEST_F(TransferTest, ABankPurchaseHasNoOtherFundStep) {
     ExpectPrompt(FinalPrompt);
     PressKey(KeyF3);
     PressKey(KeyF10);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
     EXPECT_EQ(Sent(), Init + Dial + Tones("*5*315*X57-680*1,000.00*9876#") + Tones("1#") + Hang);
 }
 
@@ -208,7 +217,7 @@ TEST_F(TransferTest, SharesAndFundNumbersMustBeWholeNumbers) {
     ExpectPrompt("Transfer [1234567890 Growth Fund] to [NEW 123] (F3/F9/F10)?");
     PushCheck([] { EXPECT_EQ(BeepCount(), 8); });
     PressKey(KeyF10);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
 }
 
 TEST_F(TransferTest, KeysAStepDoesNotTakeBeep) {
@@ -225,7 +234,7 @@ TEST_F(TransferTest, KeysAStepDoesNotTakeBeep) {
     Type("7\r");
     ExpectPrompt("Transfer [7 Growth Fund] to [Growth Fund] (F3/F9/F10)?");
     PressKey(KeyF10);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
     EXPECT_EQ(Sent(), Init + Hang);
 }
 
@@ -245,7 +254,7 @@ TEST_F(TransferTest, F9BeforeTheCallRestartsWithoutSending) {
     PressKey(KeyF9);   // at the call step
     ExpectPrompt(FromPrompt);
     PressKey(KeyF10);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
     EXPECT_EQ(Sent(), Init + Hang);
     EXPECT_EQ(BeepCount(), 0);
 }
@@ -268,7 +277,7 @@ TEST_F(TransferTest, F9OnTheTelephoneCancelsThereAndHangsUp) {
         PressKey(KeyF9);
         ExpectPrompt(FromPrompt);
         PressKey(KeyF10);
-        RunTransferScreen();
+        RunTransferScreen(Screen);
         std::string sent = Sent();
         EXPECT_EQ(sent.substr(sent.size() - Tones(c.Cancel).size() - 2 * Hang.size()), Tones(c.Cancel) + Hang + Hang)
             << c.F3Presses;
@@ -287,19 +296,19 @@ TEST_F(TransferTest, AtTheLastPromptF3ConfirmsAgainAndLeavesWithoutHangingUp) {
     PressKey(KeyF1);
     for (int i = 0; i < 3; ++i) PressKey(KeyF3);
     PressKey(KeyF3);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
     std::string sent = Sent();
     EXPECT_EQ(sent.substr(sent.size() - 2 * Tones("1#").size()), Tones("1#") + Tones("1#"));
 }
 
 TEST_F(TransferTest, F2OnAnEmptyListBeepsAndTheScreenSavesNothing) {
-    ClearAccounts();
+    ClearListTable(ListKind::Accounts);
     AccountCount = 0;
     PressKey(KeyF2);
     PressKey(KeyDown);
     ExpectBeeps(2);
     PressKey(KeyF10);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
     EXPECT_EQ(Row(4).substr(9), "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.");
     EXPECT_FALSE(std::ifstream("MAIN.ACT").good());
 }
@@ -325,7 +334,7 @@ TEST_F(TransferTest, ALongConfirmationRunsOnWithoutScrollingAndTheNextPromptRest
         EXPECT_EQ(AttributeAt(1, 25), Attr(10, 1));
     });
     PressKey(KeyF10);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
 }
 
 }   // namespace
@@ -374,7 +383,7 @@ TEST_F(TransferTest, ControlBytesOfADescriptionStayOnThePromptRows) {
         ExpectPrompt(FromPrompt);
         PushCheck([legend] { EXPECT_EQ(Row(25), legend); });
         PressKey(KeyF10);
-        RunTransferScreen();
+        RunTransferScreen(Screen);
         EXPECT_EQ(BeepCount(), 0);
     }
 }
@@ -394,7 +403,7 @@ TEST_F(TransferTest, AltPPrintsTheAccountsAndBringsThePromptBack) {
     Type("1\r");
     ExpectPrompt("Transfer [1 Growth Fund] to [Growth Fund] (F3/F9/F10)?");
     PressKey(KeyF10);
-    RunTransferScreen();
+    RunTransferScreen(Screen);
     const std::string report = ReadFileBytes("moves.prn");
     EXPECT_NE(report.find("ACCOUNT: MAIN\r\n"), std::string::npos);
     EXPECT_NE(report.find("Growth Fund"), std::string::npos);

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "portfolio/table_file.h"
+
+#include "platform/files.h"
+
+namespace {
+
+// The create runs in the mode given (a create that fails in reporting mode
+// gives false); the records and the close stop on a failure.
+bool WriteTable(ListKind kind, FileFailure createMode) {
+    const ListDescription& list = Describe(kind);
+    DosFile file;
+    if (CreateFile(file, ListFilePath(kind), list.RecordSize, createMode, list.PrivateFile) != 0) return false;
+    for (int slot = 1; slot <= list.RecordCount; ++slot) WriteRecord(file, RecordOf(kind, slot), StopOnFailure);
+    CloseFile(file, StopOnFailure);
+    return true;
+}
+
+}   // namespace
+
+void ClearListTable(ListKind kind) {
+    for (int slot = 1; slot <= Describe(kind).RecordCount; ++slot) BlankRecord(kind, slot);
+}
+
+bool ReadListTable(ListKind kind) {
+    const ListDescription& list = Describe(kind);
+    std::string path = ListFilePath(kind);
+    *list.Count = 0;
+    DosFile file;
+    if (OpenFile(file, path, list.RecordSize, ReportFailure) != 0) return false;
+    for (int slot = 1; slot <= list.RecordCount; ++slot) ReadRecord(file, RecordOf(kind, slot), StopOnFailure);
+    OpenFile(file, path, list.RecordSize, StopOnFailure);
+    CloseFile(file, StopOnFailure);
+    CountList(kind);
+    return true;
+}
+
+bool CreateListTable(ListKind kind) { return WriteTable(kind, ReportFailure); }
+
+void SaveListTable(ListKind kind) { WriteTable(kind, StopOnFailure); }

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// Drawing of the list screens, and what only a list screen has beside the
+// list's own description: where each field stands on screen and in a report,
+// the title, headings and legends. One row a screen mode; the transfer screen
+// shows the account list.
+#pragma once
+#include <string_view>
+
+#include "core/pstring.h"
+#include "portfolio/list_kinds.h"
+#include "screens/list_state.h"
+
+// A legend row: key names drawn in Heading, each followed by its word in Normal.
+struct LegendEntry {
+    const char* Key;
+    const char* Word;
+};
+
+struct LegendRow {
+    const LegendEntry* Entries;
+    int Count;
+};
+
+// A report cell right-aligned in its width, or with this width one blank and then the text.
+constexpr int AfterOneBlank = 0;
+
+struct ScreenColumn {
+    int Field;         // in the list's field table
+    int Column;        // where it starts on screen
+    int ReportWidth;   // of its cell in a report line
+};
+
+constexpr int ScreenFields = 8;
+constexpr int ItemsPerPage = 20;
+constexpr int LastPage = 4;   // four pages show all 80 slots
+
+struct ListScreenLayout {
+    ListKind Kind;
+    int TitleColumn;
+    const char* Title;
+    const char* Headings;
+    const ScreenColumn* Columns;   // by field cursor, 1 to 8; 0 is the item number
+    int TotalOver;                 // the field cursor of the value the total stands over
+    const PString<8>& FileName;    // of the settings record
+    const char* NewItemKey;        // the key field of an item just added
+    LegendRow LegendTop;
+    LegendRow LegendBottom;
+    const char* ReportTitle;
+    int ReportTotalIndent;
+};
+
+extern const ListScreenLayout ListScreenLayouts[3];
+
+const ListScreenLayout& ShownScreen(const ListScreenState& state);   // the row of the mode shown
+ListKind ShownList(const ListScreenState& state);
+// The field of the list under that field cursor (1 to 8).
+const ListField& FieldUnder(const ListScreenState& state, int fieldCursor);
+int ColumnOf(const ListScreenState& state, int fieldCursor);
+// The last field cursor that takes a typed entry.
+int LastTypedField(const ListScreenState& state);
+
+int& CountOfList(const ListScreenState& state);   // StockCount or AccountCount, as the screen shows
+void Mark(ListScreenState& state);                // the current item's number in Highlight, Normal left current
+void Unmark(ListScreenState& state);
+int RowOfItem(const ListScreenState& state, int item);
+bool ItemOnPage(const ListScreenState& state, int item);
+bool FirstRowOfPage(const ListScreenState& state);
+bool LastRowOfPage(const ListScreenState& state);
+void PaintItemNumber(ListScreenState& state);
+void PaintRow(ListScreenState& state);
+// Draws the fields of an item of the page anew, the rest of its row (all but the
+// item number) cleared first, so that nothing of a wider number drawn before
+// stays beside a narrower one. In the colours in force; the cursor is moved.
+void PaintItemFields(ListScreenState& state, int item);
+void PaintPage(ListScreenState& state);
+void PaintHeader(ListScreenState& state);
+void PaintTotal(ListScreenState& state);
+// The total of the list shown, into the state's PortfolioTotal.
+void ComputeTotal(ListScreenState& state);
+void PaintAccountLegend();
+void PaintStockLegend();
+void PaintLegendOfScreen(const ListScreenState& state);   // the legend of the mode shown
+// Writes row content at the cursor: what would pass column 80 is cut, so a wide
+// number never wraps onto the next row, and control bytes of a damaged text are
+// drawn as blanks instead of moving the cursor.
+void WriteInRow(std::string_view text);
