@@ -44,7 +44,7 @@ std::string UnreadReason(const std::string& path) {
 
 bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) {
     std::string bytes;
-    if (ReadWholeFile(path, bytes) != 0) {
+    if (!ReadWholeFile(path, bytes)) {
         reason = UnreadReason(path);
         return false;
     }

@@ -196,7 +196,7 @@ int Import(const Request& request) {
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !request.Force)
         return Failure(target + " exists: --force replaces it");
     std::string csv;
-    if (ReadWholeFile(csvPath, csv) != 0) return Failure(csvPath + ": " + UnreadReason(csvPath));
+    if (!ReadWholeFile(csvPath, csv)) return Failure(csvPath + ": " + UnreadReason(csvPath));
     ImportResult result = ListFromCsv(csv, kind);
     ReportByLine(csvPath, result);
     if (!result.Faults.empty()) return Failure("nothing written to " + target);

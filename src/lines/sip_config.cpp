@@ -150,7 +150,7 @@ std::string SipUserFolder() {
 
 bool UserHasSipAccount(const std::string& userFolder) {
     std::string accounts;
-    return ReadWholeFile(userFolder + "/accounts", accounts, LongestConfig) == 0 && HoldsAccount(accounts);
+    return ReadWholeFile(userFolder + "/accounts", accounts, LongestConfig) && HoldsAccount(accounts);
 }
 
 std::string ModuleFolderOf(const std::string& baresip) {
@@ -171,7 +171,7 @@ bool PrepareLineFolder(const std::string& userFolder, const std::string& moduleP
     folder = pattern;
     std::string userConfig, userAccounts;
     std::string config =
-        ReadWholeFile(userFolder + "/config", userConfig, LongestConfig) == 0
+        ReadWholeFile(userFolder + "/config", userConfig, LongestConfig)
             ? LineConfig(userConfig, modulePath)
             : MinimalLineConfig(modulePath, IsFolder(modulePath) && IsReadable(modulePath + "/opus.so"));
     return ReadWholeFile(userFolder + "/accounts", userAccounts, LongestConfig) &&

@@ -446,23 +446,23 @@ int OpenFile(DosFile& file, std::string_view name, int recordSize, FileFailure m
 
 int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) { return OpenForReading(file, name, 0, mode); }
 
-int ReadWholeFile(std::string_view path, std::string& bytes, size_t limit) {
+bool ReadWholeFile(std::string_view path, std::string& bytes, size_t limit) {
     bytes.clear();
     int fd = -1;
     DosFile noted;   // the cause of a refusal, which no caller is told
-    int error = OpenOfKind(noted, std::string(path), O_RDONLY, IsRegularFile, false, fd);
-    if (error != 0) return error;
+    if (OpenOfKind(noted, std::string(path), O_RDONLY, IsRegularFile, false, fd) != 0) return false;
+    bool read = true;
     while (bytes.size() <= limit) {
         size_t done = bytes.size();
         bytes.resize(done + TextChunk);
         ssize_t n = ReadFully(fd, bytes.data() + done, TextChunk);
         bytes.resize(done + (n > 0 ? static_cast<size_t>(n) : 0));
-        if (n < 0) error = DosErrorFromErrno(static_cast<int>(-n), false);
+        read = n >= 0;
         if (n < static_cast<ssize_t>(TextChunk)) break;
     }
     close(fd);
-    if (error != 0) bytes.clear();
-    return error;
+    if (!read) bytes.clear();
+    return read;
 }
 
 int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode, bool privateFile) {

@@ -66,13 +66,13 @@ int CloseFile(DosFile& file, FileFailure mode);
 int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode);
 bool TextAtEnd(DosFile& file);
 int ReadTextLine(DosFile& file, std::string& line, size_t maxLength, FileFailure mode);
-// The whole of a regular file at the path as given, into bytes: 0, or the
-// error number (2 no such file, 5 a device, a FIFO or a folder, never waited
-// for, or a file that may not be read); bytes are empty then. Reading stops
-// once bytes hold more than limit, so a file too long for the caller is seen
-// as longer than the limit without being read to its end.
+// The whole of a regular file at the path as given, into bytes: true when it
+// was read. False, with bytes empty, when there is no such file, when it is a
+// device, a FIFO or a folder (never waited for), or when it may not or cannot
+// be read. Reading stops once bytes hold more than limit, so a file too long
+// for the caller is seen as longer than the limit without being read to its end.
 constexpr size_t NoReadLimit = static_cast<size_t>(-1);
-int ReadWholeFile(std::string_view path, std::string& bytes, size_t limit = NoReadLimit);
+bool ReadWholeFile(std::string_view path, std::string& bytes, size_t limit = NoReadLimit);
 // Text output: the bytes as given (lines end with CR LF by the caller's text).
 int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 

@@ -24,7 +24,7 @@ size_t TableSize(ListKind list) {
 // FIFO is not read); a file longer than the list's is read only as far as
 // shows that it is.
 bool ReadWhole(ListKind list, const std::string& name, std::string& bytes) {
-    return ReadWholeFile(ResolveDosName(name), bytes, TableSize(list)) == 0;
+    return ReadWholeFile(ResolveDosName(name), bytes, TableSize(list));
 }
 
 }   // namespace
