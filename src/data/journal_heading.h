@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/holdings.h"
-#include "data/iso_date.h"
+#include "platform/clock.h"
 #include "data/list_file.h"
 
 // The comment lines (without the comment sign) that open a journal: for each

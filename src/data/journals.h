@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/holdings.h"
-#include "data/iso_date.h"
+#include "platform/clock.h"
 #include "data/list_file.h"
 
 // For hledger and ledger. Commodity symbols are always in double quotes (an
@@ -24,3 +24,7 @@ std::string ListAsBeancount(const std::vector<JournalList>& lists, DosDate date)
 // The commodity names each journal gives a list's own name.
 std::string LedgerCommodityName(const std::string& source);
 std::string BeancountCommodityName(const std::string& source);
+
+// The display format of a commodity directive for quantities with that many
+// decimals ("1,000.0"), as both ledgers read it.
+std::string LedgerQuantityFormat(int places);

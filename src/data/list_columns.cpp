@@ -4,7 +4,7 @@
 #include "core/typed_number.h"
 #include "data/cp437_text.h"
 #include "data/exact_decimal.h"
-#include "data/iso_date.h"
+#include "platform/clock.h"
 
 namespace {
 

@@ -534,7 +534,7 @@ TEST_F(DataFileReadsTest, OnlyARegularFileIsReadAsADataFile) {
         EXPECT_EQ(OpenFile(file, name, 4, ReportFailure), 5) << name;
         EXPECT_EQ(file.Handle, -1);
         std::string bytes = "old";
-        EXPECT_FALSE(ReadWholeFile(name, bytes)) << name;
+        EXPECT_FALSE(ReadWholeFile(name, bytes, 100)) << name;
         EXPECT_EQ(bytes, "") << name;
     }
     close(writer);
@@ -553,17 +553,17 @@ TEST_F(DataFileReadsTest, AWholeFileReadGivesEveryByteOfTheFileAtThePathAsGiven)
     WriteFileBytes("lists/big.bin", content);
     WriteFileBytes("empty.bin", "");
     std::string bytes;
-    EXPECT_TRUE(ReadWholeFile("lists/big.bin", bytes));
+    EXPECT_TRUE(ReadWholeFile("lists/big.bin", bytes, content.size()));
     EXPECT_TRUE(bytes == content) << bytes.size() << " bytes";
     EXPECT_TRUE(ReadWholeFile("lists/big.bin", bytes, 1000));   // a file too long for its reader
     EXPECT_GT(bytes.size(), 1000u);
     EXPECT_LT(bytes.size(), content.size());
     EXPECT_EQ(bytes, content.substr(0, bytes.size()));
-    EXPECT_TRUE(ReadWholeFile("empty.bin", bytes));
+    EXPECT_TRUE(ReadWholeFile("empty.bin", bytes, 100));
     EXPECT_EQ(bytes, "");
     bytes = "old";
-    EXPECT_FALSE(ReadWholeFile("lists/BIG.BIN", bytes));
-    EXPECT_FALSE(ReadWholeFile("", bytes));
+    EXPECT_FALSE(ReadWholeFile("lists/BIG.BIN", bytes, 100));
+    EXPECT_FALSE(ReadWholeFile("", bytes, 100));
     EXPECT_EQ(bytes, "");
 }
 
