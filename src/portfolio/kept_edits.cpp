@@ -20,8 +20,9 @@ size_t TableSize(ListKind list) {
     return static_cast<size_t>(description.RecordSize) * static_cast<size_t>(description.RecordCount);
 }
 
-// The file named, or false when it cannot be opened; a file longer than the list's
-// is read only as far as shows that it is.
+// The file named, or false when it cannot be read (a folder, a device or a
+// FIFO is not read); a file longer than the list's is read only as far as
+// shows that it is.
 bool ReadWhole(ListKind list, const std::string& name, std::string& bytes) {
     return ReadWholeFile(ResolveDosName(name), bytes, TableSize(list));
 }
