@@ -249,6 +249,20 @@ int OpenOfKind(DosFile& file, const std::string& path, int flags, bool (*takes)(
     return 0;
 }
 
+// Every open starts the file afresh: a stopping caller first meets the error
+// it left unread, then what was open is closed.
+bool StartOpen(DosFile& file, FileFailure mode, int& result) {
+    if (mode == StopOnFailure && HasPendingError(file, mode, result)) return false;
+    file.PendingError = 0;
+    file.Cause.clear();
+    int closed = CloseIfOpen(file);
+    if (closed != 0) {
+        result = Fail(file, closed, mode);
+        return false;
+    }
+    return true;
+}
+
 // A name that is no DOS name opens and creates nothing.
 int NoFileName(DosFile& file, FileFailure mode) {
     file.Path.clear();
@@ -257,11 +271,7 @@ int NoFileName(DosFile& file, FileFailure mode) {
 
 int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFailure mode) {
     int result = 0;
-    if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
-    file.PendingError = 0;
-    file.Cause.clear();
-    int closed = CloseIfOpen(file);
-    if (closed != 0) return Fail(file, closed, mode);
+    if (!StartOpen(file, mode, result)) return result;
     if (name.empty()) return NoFileName(file, mode);
     std::string path = ResolveDosName(name);
     file.Path = path;   // named by a failure
@@ -449,11 +459,7 @@ int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) { retur
 
 int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode, bool privateFile) {
     int result = 0;
-    if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
-    file.PendingError = 0;
-    file.Cause.clear();
-    int closed = CloseIfOpen(file);
-    if (closed != 0) return Fail(file, closed, mode);
+    if (!StartOpen(file, mode, result)) return result;
     IgnoreFileSizeSignal();
     if (name.empty()) return NoFileName(file, mode);
     file.Path = ResolveDosName(name);   // named by a failure
@@ -484,11 +490,7 @@ int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure
 
 int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     int result = 0;
-    if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
-    file.PendingError = 0;
-    file.Cause.clear();
-    int closed = CloseIfOpen(file);
-    if (closed != 0) return Fail(file, closed, mode);
+    if (!StartOpen(file, mode, result)) return result;
     IgnoreFileSizeSignal();
     std::string path = ResolveDosName(name);
     file.Path = path;   // named by a failure
