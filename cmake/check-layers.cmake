@@ -13,7 +13,7 @@ include(${LAYER_MAP})
 set(system_headers
     curses.h ncurses.h ncursesw/curses.h term.h termios.h unistd.h fcntl.h signal.h csignal dirent.h
     sys/ioctl.h sys/stat.h sys/types.h sys/wait.h sys/file.h sys/prctl.h sys/resource.h sys/syscall.h poll.h
-    pthread.h alsa/asoundlib.h linux/kd.h)
+    pthread.h alsa/asoundlib.h dlfcn.h linux/kd.h)
 
 set(faults "")
 set(modules "")

@@ -47,8 +47,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE ${KALVANO_DEB_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Printing goes through the spooler's lp command.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+# Printing goes through the spooler's lp command; the sound line loads ALSA's
+# library when it first opens (dpkg-shlibdeps does not see it: it is no link).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, libasound2")
 # Compresses the manual pages, adds the Debian changelog and strips the
 # programs' .comment section in the staged tree.
 set(CPACK_KALVANO_DEB_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.Debian)

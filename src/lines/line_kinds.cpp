@@ -9,7 +9,7 @@ namespace {
 // Name, takes a setting, start, stop, byte, poll, progress.
 constexpr LineKind LineKinds[] = {
     {"sound", false, StartSoundLine, StopToneLine, ToneLineByte, nullptr, nullptr},
-    {"wav:", true, StartWavLine, StopToneLine, ToneLineByte, nullptr, nullptr},
+    {"wav:", true, StartWavLine, StopToneLine, ToneLineByte, PollWavLine, SetToneLineProgress},
     {"sip", false, StartSipLine, StopSipLine, SipLineByte, PollSipLine, SetSipLineProgress},
 };
 

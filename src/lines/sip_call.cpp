@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "lines/sip_call.h"
 
+#include <algorithm>
 #include <deque>
 #include <string>
 
@@ -87,6 +88,9 @@ void Hear(std::string_view text) {
             break;
         case LineNews::Registered: Line.RegisterFailed = false; break;
         case LineNews::Ready:
+            // It has read the accounts: their copy (passwords and all) need not wait for the line's end.
+            RemovePlainFile(Line.Folder + "/accounts");
+            break;
         case LineNews::Nothing: break;
     }
 }
@@ -108,19 +112,22 @@ void SendDueKeys() {
     if (Line.Keys.empty() || now < Line.NextKeyAt) return;
     QueuedKey key = Line.Keys.front();
     Line.Keys.pop_front();
+    // Each key on the pace's own beat, so a late wake-up is not passed on to
+    // every key after it; a line that fell far behind starts the beat anew.
+    long long beat = std::max(Line.NextKeyAt, now - BusyPollMs);
     if (key.Key == ',') {
-        Line.NextKeyAt = now + CommaMilliseconds;
+        Line.NextKeyAt = beat + CommaMilliseconds;
     } else if (key.Key >= 'A' && key.Key <= 'D') {
         // Taken as commands when typed alone: sent whole, as a code.
         char command[] = "/sndcode X\n";
         command[9] = key.Key;
         TellBaresip(command);
-        Line.NextKeyAt = now + 2 * key.ToneMilliseconds;
+        Line.NextKeyAt = beat + 2 * key.ToneMilliseconds;
     } else {
         TellBaresip(std::string_view(&key.Key, 1));
         Line.KeyDown = true;
         Line.ReleaseAt = now + key.ToneMilliseconds;
-        Line.NextKeyAt = now + 2 * key.ToneMilliseconds;
+        Line.NextKeyAt = beat + 2 * key.ToneMilliseconds;
     }
 }
 
@@ -202,8 +209,12 @@ int PollSipLine() {
     ReadBaresip(Hear);
     NoticeDeath();
     SendDueKeys();
-    bool busy = Line.KeyDown || (!Line.Keys.empty() && Line.Phase == CallPhase::Connected);
-    return busy ? BusyPollMs : IdlePollMs;
+    bool waiting = !Line.Keys.empty() && Line.Phase == CallPhase::Connected;
+    if (!Line.KeyDown && !waiting) return IdlePollMs;
+    // Up to the next key's press or release, so it goes out on time.
+    long long due = Line.KeyDown ? Line.ReleaseAt : Line.NextKeyAt;
+    if (Line.KeyDown && waiting) due = std::min(due, Line.NextKeyAt);
+    return static_cast<int>(std::clamp<long long>(due - MonotonicMs(), 1, BusyPollMs));
 }
 
 void SetSipLineProgress(LineProgressHandler handler) { Line.Progress = handler; }

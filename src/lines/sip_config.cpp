@@ -9,10 +9,19 @@
 
 namespace {
 
-// Modules through which something other than this program could place calls:
-// network control ports, message brokers, other keyboards and windows.
-constexpr std::string_view CommandModules[] = {
-    "cons", "ctrl_tcp", "ctrl_dbus", "httpd", "mqtt", "evdev", "gtk", "wincons",
+// The only modules the line lets baresip load from the user's config: audio
+// codecs, the sound drivers and sources, and what the line drives baresip
+// through (below). Anything else (control ports, message brokers, other
+// keyboards and windows, whatever comes next) could place calls for someone
+// other than this program.
+constexpr std::string_view AllowedModules[] = {
+    // codecs
+    "g711", "g722", "g7221", "g726", "opus", "amr", "l16", "gsm", "ilbc", "isac", "speex", "codec2", "silk", "mpa",
+    "aac",
+    // sound drivers and sources
+    "alsa", "pulse", "pulseaudio", "pipewire", "oss", "jack", "portaudio", "sndio", "ausine", "aufile",
+    // the line's own
+    "stdio", "account", "menu",
 };
 
 // What the line itself drives baresip through: its standard input (stdio), its
@@ -74,21 +83,60 @@ std::string_view ModuleName(std::string_view file) {
     return file;
 }
 
-bool TakesCommands(std::string_view module) {
-    for (std::string_view m : CommandModules)
+bool Allowed(std::string_view module) {
+    for (std::string_view m : AllowedModules)
         if (m == module) return true;
     return false;
 }
 
+// Takes the next line off the text: baresip ends a line at CR as well as at
+// LF (a CR LF is one end).
+std::string_view NextLine(std::string_view& text) {
+    size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos) {
+        text = {};
+    } else {
+        bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crLf ? 2 : 1));
+    }
+    return line;
+}
+
+// A touch-tone event lasts at least twelve packets in baresip (nine of the
+// key, three of its end), whatever the key's own length: 240 ms at its
+// default of 20 ms a packet, longer than a key and its gap at the usual
+// S11 of 70. At 10 ms the events keep a modem's pace from S11 = 60 up.
+constexpr int LinePacketMilliseconds = 10;
+constexpr std::string_view PacketParameter = ";ptime=";
+
 // No config is this long.
 constexpr size_t LongestConfig = 1u << 20;
 
+constexpr char PrivateFolderName[] = "/kalvano-sip-XXXXXX";
+
+// The user's cache folder, made (0700) when missing.
+std::string CacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache && *cache == '/') return MakeUsableFolder(cache) ? cache : "";
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/') return "";
+    std::string folder = std::string(home) + "/.cache";
+    return MakeUsableFolder(folder) ? folder : "";
+}
+
+// Inside a folder of the user's that nobody else may write in, so nobody else
+// can put their own folder in the private one's place: XDG_RUNTIME_DIR or
+// TMPDIR when they are such, else the user's cache folder; empty when none is.
 std::string PrivateFolderTemplate() {
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
         const char* folder = std::getenv(variable);
-        if (folder && *folder && IsWritableFolder(folder)) return std::string(folder) + "/kalvano-sip-XXXXXX";
+        std::string safe = folder && *folder ? OwnClosedFolder(folder) : "";
+        if (!safe.empty() && IsWritableFolder(safe)) return safe + PrivateFolderName;
     }
-    return "/tmp/kalvano-sip-XXXXXX";
+    std::string cache = CacheFolder();
+    std::string safe = cache.empty() ? "" : OwnClosedFolder(cache);
+    return safe.empty() ? "" : safe + PrivateFolderName;
 }
 
 }   // namespace
@@ -119,15 +167,38 @@ std::string ModuleFolderOf(const std::string& baresip) {
 bool PrepareLineFolder(const std::string& userFolder, const std::string& modulePath, std::string& folder) {
     folder.clear();
     std::string pattern = PrivateFolderTemplate();
-    if (!MakePrivateFolder(pattern)) return false;
+    if (pattern.empty() || !MakePrivateFolder(pattern)) return false;
     folder = pattern;
-    std::string userConfig;
+    std::string userConfig, userAccounts;
     std::string config =
         ReadWholeFile(userFolder + "/config", userConfig, LongestConfig)
             ? LineConfig(userConfig, modulePath)
             : MinimalLineConfig(modulePath, IsFolder(modulePath) && IsReadable(modulePath + "/opus.so"));
-    return MakeLink(ResolvedPath(userFolder + "/accounts"), folder + "/accounts") &&
+    return ReadWholeFile(userFolder + "/accounts", userAccounts, LongestConfig) &&
+           WriteNewPrivateFile(folder + "/accounts", LineAccounts(userAccounts)) == NewFile::Written &&
            WriteNewPrivateFile(folder + "/config", config) == NewFile::Written;
+}
+
+std::string LineAccounts(std::string_view accounts) {
+    const std::string packets = std::string(PacketParameter) + std::to_string(LinePacketMilliseconds);
+    std::string out;
+    while (!accounts.empty()) {
+        std::string_view line = NextLine(accounts);
+        if (WordsOf(line).Key.empty()) {   // a comment or a blank line
+            out += line;
+            out += '\n';
+            continue;
+        }
+        while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+        // The user's own packet time gives way to the line's (the parameters
+        // follow the address's closing ">").
+        std::string account(line);
+        size_t address = account.find('>');
+        size_t own = account.find(PacketParameter, address == std::string::npos ? 0 : address);
+        if (own != std::string::npos) account.erase(own, account.find(';', own + 1) - own);
+        out += account + packets + '\n';
+    }
+    return out;
 }
 
 std::string LineConfig(std::string_view userConfig, const std::string& modulePath) {
@@ -135,14 +206,12 @@ std::string LineConfig(std::string_view userConfig, const std::string& modulePat
     bool present[std::size(NeededModules)] = {};
     bool hasModulePath = false;
     while (!userConfig.empty()) {
-        size_t end = userConfig.find('\n');
-        std::string_view line = userConfig.substr(0, end);
-        userConfig = end == std::string_view::npos ? std::string_view() : userConfig.substr(end + 1);
+        std::string_view line = NextLine(userConfig);   // between CR and LF, as baresip reads them
         ConfigWords words = WordsOf(line);
         if (IsModuleKey(words.Key)) {
             std::string_view module = ModuleName(words.Value);
-            if (TakesCommands(module)) {
-                out += "#(left out: it takes commands from outside) ";
+            if (!Allowed(module)) {
+                out += "#(left out: the telephone line loads no such module) ";
                 out += line;
                 out += '\n';
                 continue;
@@ -182,11 +251,7 @@ std::string MinimalLineConfig(const std::string& modulePath, bool withOpus) {
 }
 
 bool HoldsAccount(std::string_view accounts) {
-    while (!accounts.empty()) {
-        size_t end = accounts.find('\n');
-        ConfigWords words = WordsOf(accounts.substr(0, end));
-        if (!words.Key.empty()) return true;
-        accounts = end == std::string_view::npos ? std::string_view() : accounts.substr(end + 1);
-    }
+    while (!accounts.empty())
+        if (!WordsOf(NextLine(accounts)).Key.empty()) return true;
     return false;
 }

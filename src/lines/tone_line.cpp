@@ -2,11 +2,14 @@
 #include "lines/tone_line.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "platform/exit_chain.h"
 #include "platform/plain_files.h"
 #include "platform/sound_output.h"
 
@@ -89,34 +92,60 @@ long NextFreeWavNumber(const std::string& folder) {
     return highest + 1;
 }
 
-// A failed write leaves no file behind; a modem has nobody to tell either.
-void WriteWavFile(const std::vector<int16_t>& samples) {
+// A failed write leaves no file behind; false when no file could be written.
+bool WriteWavFile(const std::vector<int16_t>& samples, std::string& failedName) {
     std::string bytes = WavFileBytes(samples, WavSampleRate);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         char name[32];
         std::snprintf(name, sizeof name, "%s%04ld%s", WavPrefix, Wav.NextNumber++, WavSuffix);
+        failedName = Wav.Folder + "/" + name;
         // Taken meanwhile: the next number.
-        if (WriteNewPrivateFile(Wav.Folder + "/" + name, bytes) != NewFile::NameTaken) return;
+        NewFile written = WriteNewPrivateFile(failedName, bytes);
+        if (written != NewFile::NameTaken) return written == NewFile::Written;
     }
+    return false;
 }
 
 enum class ToneOutput { None, Sound, WavFiles };
 ToneOutput Running = ToneOutput::None;
 CommandReader Reader;
+int LinePort = 0;
+// A dial the line could not write: told as the line's progress in the next key
+// wait (never while a command line is being sent), its cause at the end.
+bool FailurePending = false;
+LineProgressHandler Progress = nullptr;
+constexpr char FailedWords[] = "ERROR";
+constexpr int RestMs = 50;   // as a line that waits for its call
+
+std::string PortName() { return "kalvano: COM" + std::to_string(LinePort); }
+
+void WriteDial(const DialTones& tones) {
+    std::string name;
+    if (WriteWavFile(SynthesizeTones(tones, WavSampleRate), name)) return;
+    std::string cause = std::strerror(errno);
+    NoteAtExit(PortName() + " writes WAV files, but " + name + " could not be written: " + cause);
+    FailurePending = true;
+}
 
 }   // namespace
 
-bool StartSoundLine(int, std::string_view) {
+bool StartSoundLine(int port, std::string_view) {
     StopToneLine();
     ResetCommandReader(Reader);
-    if (!OpenSoundOutput()) return false;
+    LinePort = port;
+    if (!OpenSoundOutput()) {
+        NoteAtExit(PortName() + " is a sound line, but " + SoundOutputError());
+        return false;
+    }
     Running = ToneOutput::Sound;
     return true;
 }
 
-bool StartWavLine(int, std::string_view folder) {
+bool StartWavLine(int port, std::string_view folder) {
     StopToneLine();
     ResetCommandReader(Reader);
+    LinePort = port;
+    FailurePending = false;
     if (!MakeUsableFolder(std::string(folder))) return false;
     Wav.Folder = folder;
     Wav.NextNumber = NextFreeWavNumber(Wav.Folder);
@@ -133,12 +162,20 @@ void ToneLineByte(uint8_t b) {
     DialTones tones;
     if (Running == ToneOutput::None || !ReadCommandByte(Reader, b, tones)) return;
     if (Running == ToneOutput::WavFiles) {
-        WriteWavFile(SynthesizeTones(tones, WavSampleRate));
+        WriteDial(tones);
         return;
     }
     std::vector<int16_t> samples = SynthesizeTones(tones, SoundSampleRate);
     if (!samples.empty()) QueueSoundSamples(std::move(samples));
 }
+
+int PollWavLine() {
+    if (FailurePending && Progress) Progress(FailedWords);
+    FailurePending = false;
+    return RestMs;
+}
+
+void SetToneLineProgress(LineProgressHandler handler) { Progress = handler; }
 
 void WaitForToneDialer() {
     if (Running == ToneOutput::Sound) WaitForSoundOutput();

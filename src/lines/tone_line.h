@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lines/hayes_commands.h"
+#include "lines/line_kind.h"
 #include "platform/sound_output.h"
 
 // The two kinds of the line table. Each takes its output (the sound device;
@@ -22,6 +23,10 @@ void StopToneLine();
 // One byte of a command line. A dial command is queued to play at its own pace
 // behind the one before it, or written as the next WAV file.
 void ToneLineByte(uint8_t b);
+// The WAV line in the key wait: a dial it could not write is told as ERROR, as
+// a modem answers a command it cannot carry out (the cause is noted for the end).
+int PollWavLine();
+void SetToneLineProgress(LineProgressHandler handler);
 // Returns when every queued tone has been played.
 void WaitForToneDialer();
 

@@ -18,6 +18,19 @@ namespace {
 constexpr mode_t PrivateFileMode = 0600;
 constexpr mode_t PrivateFolderMode = 0700;
 
+// A folder on the way to a private one: nobody else may rename what is in it,
+// so it belongs to the system or the user, and whoever else may write in it
+// may touch only their own entries (the sticky bit, as on /tmp).
+bool SafeOnTheWay(const struct stat& st, uid_t user) {
+    if (!S_ISDIR(st.st_mode) || (st.st_uid != 0 && st.st_uid != user)) return false;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
+}
+
+// The folder itself: the user's, and nobody else may write in it.
+bool OwnAndClosed(const struct stat& st, uid_t user) {
+    return S_ISDIR(st.st_mode) && st.st_uid == user && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }   // namespace
 
 bool IsFolder(const std::string& path) {
@@ -53,18 +66,48 @@ std::string ResolvedPath(const std::string& path) {
     return resolved;
 }
 
-bool MakePrivateFolder(std::string& pattern) { return mkdtemp(pattern.data()) != nullptr; }   // made 0700
+std::string OwnClosedFolder(const std::string& path) {
+    std::string resolved = ResolvedPath(path);
+    if (resolved.empty() || resolved[0] != '/') return "";
+    uid_t user = geteuid();
+    // Each step through the descriptor of the one before, never through a
+    // link, so what is checked is what the path leads to.
+    int fd = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    bool safe = fd >= 0 && fstat(fd, &st) == 0;
+    for (size_t at = 1; safe && at < resolved.size();) {
+        size_t end = resolved.find('/', at);
+        if (end == std::string::npos) end = resolved.size();
+        std::string name = resolved.substr(at, end - at);
+        at = end + 1;
+        if (name.empty()) continue;
+        safe = SafeOnTheWay(st, user);
+        int next = safe ? openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+        close(fd);
+        fd = next;
+        safe = fd >= 0 && fstat(fd, &st) == 0;
+    }
+    safe = safe && OwnAndClosed(st, user);
+    if (fd >= 0) close(fd);
+    return safe ? resolved : "";
+}
 
-bool MakeLink(const std::string& target, const std::string& link) { return symlink(target.c_str(), link.c_str()) == 0; }
+bool MakePrivateFolder(std::string& pattern) { return mkdtemp(pattern.data()) != nullptr; }   // made 0700
 
 NewFile WriteNewPrivateFile(const std::string& path, std::string_view bytes) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);
     if (fd < 0) return errno == EEXIST ? NewFile::NameTaken : NewFile::Failed;
     bool written = WriteWhole(fd, bytes.data(), bytes.size());
     if (close(fd) != 0) written = false;
-    if (!written) unlink(path.c_str());
+    if (!written) {
+        int cause = errno;   // the write's, for the caller's message
+        unlink(path.c_str());
+        errno = cause;
+    }
     return written ? NewFile::Written : NewFile::Failed;
 }
+
+bool RemovePlainFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 int OpenPrivateLog(const std::string& path) {
     return open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, PrivateFileMode);

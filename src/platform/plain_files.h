@@ -19,15 +19,21 @@ std::vector<std::string> FolderNames(const std::string& path);
 // The path with every link and "." or ".." resolved; the path itself when it
 // cannot be resolved.
 std::string ResolvedPath(const std::string& path);
+// The path resolved when it leads to a folder of this user that nobody else
+// may write in, through folders where nobody else may rename it (each checked
+// through its own descriptor, no link followed); empty otherwise.
+std::string OwnClosedFolder(const std::string& path);
 // Makes a new folder (0700) from a pattern ending in "XXXXXX", which is
 // replaced by the name made. False when none could be made.
 bool MakePrivateFolder(std::string& pattern);
-bool MakeLink(const std::string& target, const std::string& link);
 
 enum class NewFile { Written, NameTaken, Failed };
 // Writes a file that must not exist yet (0600, a link is never followed); a
-// failed write leaves no file behind.
+// failed write leaves no file behind (errno tells why).
 NewFile WriteNewPrivateFile(const std::string& path, std::string_view bytes);
+
+// Removes a file (a link is removed, never followed); false when it could not be.
+bool RemovePlainFile(const std::string& path);
 
 // A private log (0600) that bytes are appended to; -1 when it cannot be opened.
 int OpenPrivateLog(const std::string& path);

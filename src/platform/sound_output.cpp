@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #ifdef KALVANO_HAVE_ALSA
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #endif
 
 namespace {
@@ -48,7 +52,63 @@ struct SoundPlayer {
 };
 SoundPlayer Player;
 
+std::string OpenError;
+
 #ifdef KALVANO_HAVE_ALSA
+
+// The sound library is loaded when a sound line first opens, not at every
+// start: most runs play no tone, and a machine without it runs every other line.
+constexpr char SoundLibrary[] = "libasound.so.2";
+// Test seam: names another library to load, so a test can show a machine
+// without the sound library.
+constexpr char SoundLibraryVariable[] = "KALVANO_SOUND_LIBRARY";
+constexpr char SoundDevice[] = "default";
+
+struct AlsaCalls {
+    decltype(&snd_lib_error_set_handler) SetErrorHandler;
+    decltype(&snd_pcm_open) Open;
+    decltype(&snd_pcm_set_params) SetParams;
+    decltype(&snd_pcm_writei) Write;
+    decltype(&snd_pcm_recover) Recover;
+    decltype(&snd_pcm_drain) Drain;
+    decltype(&snd_pcm_prepare) Prepare;
+    decltype(&snd_pcm_drop) Drop;
+    decltype(&snd_pcm_close) Close;
+    decltype(&snd_strerror) ErrorText;
+};
+AlsaCalls Alsa;
+void* AlsaLibrary = nullptr;
+
+template <typename Call>
+bool Resolve(Call& call, const char* name) {
+    call = reinterpret_cast<Call>(dlsym(AlsaLibrary, name));
+    return call != nullptr;
+}
+
+// Once: the library stays loaded for the rest of the run.
+bool LoadAlsa() {
+    if (AlsaLibrary) return true;
+    const char* chosen = std::getenv(SoundLibraryVariable);
+    void* library = dlopen(chosen && *chosen ? chosen : SoundLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = dlerror();
+        OpenError = std::string("the sound library could not be loaded: ") + (why ? why : SoundLibrary);
+        return false;
+    }
+    AlsaLibrary = library;
+    bool all = Resolve(Alsa.SetErrorHandler, "snd_lib_error_set_handler") && Resolve(Alsa.Open, "snd_pcm_open") &&
+               Resolve(Alsa.SetParams, "snd_pcm_set_params") && Resolve(Alsa.Write, "snd_pcm_writei") &&
+               Resolve(Alsa.Recover, "snd_pcm_recover") && Resolve(Alsa.Drain, "snd_pcm_drain") &&
+               Resolve(Alsa.Prepare, "snd_pcm_prepare") && Resolve(Alsa.Drop, "snd_pcm_drop") &&
+               Resolve(Alsa.Close, "snd_pcm_close") && Resolve(Alsa.ErrorText, "snd_strerror");
+    if (!all) {
+        const char* why = dlerror();
+        OpenError = std::string("the sound library could not be loaded: ") + (why ? why : "a call is missing");
+        dlclose(library);
+        AlsaLibrary = nullptr;
+    }
+    return all;
+}
 
 constexpr unsigned LatencyMicroseconds = 100000;
 snd_pcm_t* Pcm = nullptr;
@@ -56,35 +116,43 @@ snd_pcm_t* Pcm = nullptr;
 // ALSA's own complaints would land on the program's screen.
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+bool AlsaFailed(int error) {
+    OpenError = std::string("the sound device \"") + SoundDevice + "\" cannot be opened: " + Alsa.ErrorText(error);
+    return false;
+}
+
 bool OpenAlsa() {
-    snd_lib_error_set_handler(QuietAlsaError);
-    if (snd_pcm_open(&Pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+    if (!LoadAlsa()) return false;
+    Alsa.SetErrorHandler(QuietAlsaError);
+    int error = Alsa.Open(&Pcm, SoundDevice, SND_PCM_STREAM_PLAYBACK, 0);
+    if (error < 0) {
         Pcm = nullptr;
-        return false;
+        return AlsaFailed(error);
     }
-    if (snd_pcm_set_params(Pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SoundSampleRate, 1,
-                           LatencyMicroseconds) < 0) {
-        snd_pcm_close(Pcm);
+    error = Alsa.SetParams(Pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SoundSampleRate, 1,
+                           LatencyMicroseconds);
+    if (error < 0) {
+        Alsa.Close(Pcm);
         Pcm = nullptr;
-        return false;
+        return AlsaFailed(error);
     }
     return true;
 }
 
 long WriteAlsa(const int16_t* samples, size_t count) {
-    snd_pcm_sframes_t n = snd_pcm_writei(Pcm, samples, count);
-    if (n < 0) n = snd_pcm_recover(Pcm, static_cast<int>(n), 1);
+    snd_pcm_sframes_t n = Alsa.Write(Pcm, samples, count);
+    if (n < 0) n = Alsa.Recover(Pcm, static_cast<int>(n), 1);
     return n;
 }
 
 void DrainAlsa() {
-    snd_pcm_drain(Pcm);
-    snd_pcm_prepare(Pcm);
+    Alsa.Drain(Pcm);
+    Alsa.Prepare(Pcm);
 }
 
 void CloseAlsa() {
-    snd_pcm_drop(Pcm);
-    snd_pcm_close(Pcm);
+    Alsa.Drop(Pcm);
+    Alsa.Close(Pcm);
     Pcm = nullptr;
 }
 
@@ -97,6 +165,7 @@ int RawOutputFd = -1;
 
 bool OpenRawFile() {
     RawOutputFd = open(RawOutputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, RawFileMode);
+    if (RawOutputFd < 0) OpenError = RawOutputPath + " cannot be opened: " + std::strerror(errno);
     return RawOutputFd >= 0;
 }
 
@@ -160,8 +229,13 @@ void* PlayQueue(void*) {
 }   // namespace
 
 bool OpenSoundOutput() {
+    OpenError.clear();
     Player.Output = ChosenOutput();
-    if (Player.Output == nullptr || !Player.Output->Open()) return false;
+    if (Player.Output == nullptr) {
+        OpenError = "the program was built without live sound";
+        return false;
+    }
+    if (!Player.Output->Open()) return false;
     Player.Queued = 0;
     Player.Played = 0;
     Player.Stopping = false;
@@ -171,7 +245,10 @@ bool OpenSoundOutput() {
     pthread_sigmask(SIG_BLOCK, &all, &old);
     bool started = pthread_create(&Player.Worker, nullptr, PlayQueue, nullptr) == 0;
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (!started) Player.Output->Close();
+    if (!started) {
+        Player.Output->Close();
+        OpenError = "the sound output's worker cannot be started";
+    }
     return started;
 }
 
@@ -199,3 +276,5 @@ void WaitForSoundOutput() {
 }
 
 void SetSoundOutputFile(const std::string& path) { RawOutputPath = path; }
+
+const std::string& SoundOutputError() { return OpenError; }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The sound output: ALSA's default device, or a raw file that a test names.
+// The sound output: ALSA's default device (the library loaded when first opened), or a raw file that a test names.
 // One worker thread plays a ring of sample blocks in order while the program
 // goes on reading keys; stopping drops what has not been played.
 #pragma once
@@ -11,8 +11,13 @@
 constexpr int SoundSampleRate = 16000;
 
 // Takes the device (or the test's file) and starts the worker. False when the
-// device cannot be opened, or the program was built without a sound library.
+// sound library cannot be loaded (it is loaded at the first open), the device
+// cannot be opened, or the program was built without a sound library.
 bool OpenSoundOutput();
+// Why the last OpenSoundOutput failed, in words for standard error: the
+// device and the sound library's error text, or why the library could not be
+// loaded.
+const std::string& SoundOutputError();
 // Stops at once: blocks not yet played are dropped. Safe from the exit chain.
 void CloseSoundOutput();
 // Queues one block behind the ones before it; a full ring waits for the oldest.
@@ -24,3 +29,5 @@ void WaitForSoundOutput();
 // the sound device, through the same queue and worker; an empty path restores
 // the device.
 void SetSoundOutputFile(const std::string& path);
+// Test seam: KALVANO_SOUND_LIBRARY names the library loaded in place of ALSA's
+// (a missing name shows a machine without the sound library).

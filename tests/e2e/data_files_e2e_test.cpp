@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,9 +16,6 @@
 
 namespace {
 
-const std::string ConfigQuestion = "Can't find configuration file - shall I create it ? (Y/N) ";
-const std::string AccountQuestion = "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)";
-const std::string StockQuestion = "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)";
 
 // The returning user's files, with a fund list of the test's own (or none).
 std::vector<E2eFile> FilesWithNames(const std::string* names) {
@@ -38,11 +33,6 @@ bool OpenFundList(E2eSession& s) {
     if (!s.WaitForText("MAIN  MENU", 6)) return false;
     s.Press("F4");
     return s.WaitForText("F10", 25);
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
@@ -83,8 +73,7 @@ TEST(DataFilesE2e, AFundListWrittenOnLinuxShowsItsLettersAsDoesOneFromDos) {
     for (int row = 1; row <= 25; ++row) screen += s.RowCp437(row) + "\n";
     for (const std::string& line : shown)
         EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << s.ScreenText();
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 }
@@ -125,24 +114,18 @@ TEST(DataFilesE2e, AnInstalledCopyStartedInAnEmptyFolderFindsItsFundListAndDocum
     const std::string document = ReadSourceFile("data/kv53.doc");
 
     E2eSession s({.Program = prefix.PathOf("bin/kalvano")});
-    ASSERT_TRUE(s.WaitForText(ConfigQuestion, 24));
-    s.Type("Y\r");
-    ASSERT_TRUE(s.WaitForText(AccountQuestion, 24));
-    s.Type("Y\r");
-    ASSERT_TRUE(s.WaitForText(StockQuestion, 24));
-    s.Type("Y\r");
+    ASSERT_TRUE(AnswerFirstStartQuestions(s));
     ASSERT_TRUE(OpenFundList(s));
     ASSERT_TRUE(s.WaitForText(FirstLine(names)));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
 
     s.Press("F6");
     ASSERT_TRUE(s.WaitForText("press ENTER to begin printing", 22));
     s.Type("\r");
     ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
     ASSERT_TRUE(
-        s.WaitUntil([&] { return ReadWhole(s.PrinterPath()).size() >= document.size(); }, "the printed document"));
-    EXPECT_EQ(ReadWhole(s.PrinterPath()), AsPrinted(document));
+        s.WaitUntil([&] { return s.PrinterBytes().size() >= document.size(); }, "the printed document"));
+    EXPECT_EQ(s.PrinterBytes(), AsPrinted(document));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Folder().Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf"}))

@@ -40,23 +40,6 @@ DosDate LocalDate() {
             static_cast<uint16_t>(local.tm_mday)};
 }
 
-// A first start in an empty folder: settings, account file and stock file created.
-void StartInNewFolder(E2eSession& s) {
-    for (const char* question : {"Can't find configuration file - shall I create it ? (Y/N)",
-                                 "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
-                                 "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)"}) {
-        ASSERT_TRUE(s.WaitForText(question));
-        s.Type("Y");
-        s.Press("Enter");
-    }
-}
-
-void ReachMenu(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-}
-
 // From row mode into field 1, then each text typed into the next field; an
 // arrow stores each entry and Enter the last one.
 void TypeFields(E2eSession& s, std::initializer_list<const char*> texts) {
@@ -74,8 +57,8 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
     std::string shown;
     {
         E2eSession s({.Folder = &folder});
-        StartInNewFolder(s);
-        ReachMenu(s);
+        ASSERT_TRUE(AnswerFirstStartQuestions(s));
+        ASSERT_TRUE(ReachMainMenu(s));
         s.Press("F1");
         ASSERT_TRUE(s.WaitForText("NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.", 4));
 
@@ -120,8 +103,7 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
         EXPECT_EQ(s.Bells(), 0);
         shown = s.ScreenText();
 
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
         s.Press("F10");
         EXPECT_EQ(s.WaitForExit(), 0);
     }
@@ -140,12 +122,11 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
     EXPECT_EQ(folder.Read("MAIN.ACT"), TableBytes(Accounts));
 
     E2eSession again({.Folder = &folder});
-    ReachMenu(again);
+    ASSERT_TRUE(ReachMainMenu(again));
     again.Press("F1");
     ASSERT_TRUE(again.WaitForText(" 1 315 Growth IRA", 4));
     EXPECT_EQ(again.ScreenText(), shown);
-    again.Press("F10");
-    ASSERT_TRUE(again.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(again));
     again.Press("F10");
     EXPECT_EQ(again.WaitForExit(), 0);
 }
@@ -160,8 +141,8 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
     std::string shown;
     {
         E2eSession s({.Folder = &folder});
-        StartInNewFolder(s);
-        ReachMenu(s);
+        ASSERT_TRUE(AnswerFirstStartQuestions(s));
+        ASSERT_TRUE(ReachMainMenu(s));
         s.Press("F3");
         ASSERT_TRUE(s.WaitForText("NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.", 4));
         s.Press("Ins");
@@ -200,8 +181,7 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
         EXPECT_EQ(s.RowCp437(1).substr(61, 10), "  12066.25");
         EXPECT_EQ(s.Bells(), 0);
         shown = s.ScreenText();
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
         s.Press("F10");
         EXPECT_EQ(s.WaitForExit(), 0);
     }
@@ -226,12 +206,11 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
     EXPECT_EQ(saved, TableBytes(Stocks));
 
     E2eSession again({.Folder = &folder});
-    ReachMenu(again);
+    ASSERT_TRUE(ReachMainMenu(again));
     again.Press("F3");
     ASSERT_TRUE(again.WaitForText(" 1 Stk IBM", 4));
     EXPECT_EQ(again.ScreenText(), shown);
-    again.Press("F10");
-    ASSERT_TRUE(again.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(again));
     again.Press("F10");
     EXPECT_EQ(again.WaitForExit(), 0);
 }
@@ -245,7 +224,7 @@ TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
                             {"kv53.cnf", DefaultSettingsBytes()},
                             {"MAIN.ACT", accounts},
                             {"STOCKS.STK", BlankStockFileBytes()}}});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
     s.Press("F1");
     ASSERT_TRUE(s.WaitForText(" 1 315 Fund 1", 4));
     const std::string legend = s.RowCp437(24);
@@ -260,8 +239,7 @@ TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
     EXPECT_EQ(s.Bells(), 1);
     ASSERT_TRUE(s.WaitUntil([&] { return s.RowCp437(24) == legend; }, "the legend back on row 24", 6));
     EXPECT_EQ(s.Attribute(1, 4), s.Attribute(70, 1)) << "item 1 still marked";
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Folder().Read("MAIN.ACT"), accounts);

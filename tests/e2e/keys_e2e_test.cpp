@@ -14,10 +14,6 @@
 
 namespace {
 
-std::string LockOf(const E2eSession& s) {
-    return "/run/lock/LCK.." + s.ModemPath().substr(s.ModemPath().rfind('/') + 1);
-}
-
 TEST(KeysE2e, ExtendedKeysEscapeDigitsSplitSequencesAndCtrlZActAsOnThePc) {
     E2eSession s({.Files = ReturningUserFiles()});
     ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
@@ -61,7 +57,7 @@ TEST(KeysE2e, ExtendedKeysEscapeDigitsSplitSequencesAndCtrlZActAsOnThePc) {
     ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
     EXPECT_TRUE(s.ScreenHas(" 1 000 New Account"));
     if (access("/run/lock", W_OK) == 0) {
-        EXPECT_EQ(access(LockOf(s).c_str(), F_OK), 0) << "the line stays locked";
+        EXPECT_EQ(access(s.ModemLockPath().c_str(), F_OK), 0) << "the line stays locked";
     }
 
     // Esc then 0 is F10: the list is saved and the menu comes back; again, the program ends.
@@ -79,9 +75,7 @@ TEST(KeysE2e, ExtendedKeysEscapeDigitsSplitSequencesAndCtrlZActAsOnThePc) {
 // the screen that asked, until the next key.
 TEST(KeysE2e, APortThatCannotBeOpenedIsSaidOnTheMessageLineUntilTheNextKey) {
     E2eSession s({.Files = ReturningUserFiles(), .Environment = {{"KALVANO_COM1", "/nonexistent/modem"}}});
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(ReachMainMenu(s));
     for (const char* screen : {"F1", "F3"}) {
         SCOPED_TRACE(screen);
         s.Press(screen);
@@ -91,16 +85,14 @@ TEST(KeysE2e, APortThatCannotBeOpenedIsSaidOnTheMessageLineUntilTheNextKey) {
         s.Press("Up");
         ASSERT_TRUE(s.WaitForText("F1:", 24));
         EXPECT_EQ(s.Row(24).find("Can't open comport"), std::string::npos);
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
     }
     s.Press("F2");
     ASSERT_TRUE(s.WaitForText("Can't open comport", 24));
     ASSERT_TRUE(s.WaitForText("Strike any key", 25));
     s.Type(" ");
     ASSERT_TRUE(s.WaitForTextGone("Can't open comport", 24));
-    s.Press("F10");
-    s.Settle(300);
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 }

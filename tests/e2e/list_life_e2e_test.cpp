@@ -57,15 +57,8 @@ std::string SecondAccount(const std::string& table) {
     return shown.substr(0, shown.find_last_not_of(' ') + 1);
 }
 
-void ReachMenu(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-}
-
 void OpenAccounts(E2eSession& s) {
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(EnterAccountScreen(s));
     ASSERT_TRUE(s.WaitForText(" 1 315 ", 4));
 }
 
@@ -109,11 +102,10 @@ TEST_P(SecondWriterE2e, AListFileWrittenByAnotherProgramIsNeverSavedOverAndTheEd
     std::string imported = AccountFile("Imported Fund");   // as long as the list it replaces
     {
         E2eSession s({.Folder = &folder});
-        ReachMenu(s);
+        ASSERT_TRUE(ReachMainMenu(s));
         OpenAccounts(s);
         WriteAsOtherProgram(folder, GetParam(), imported);
-        s.Press("F10");   // no edits: nothing to write
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));   // no edits: nothing to write
         EXPECT_EQ(folder.Read("MAIN.ACT"), imported);
         EXPECT_FALSE(folder.Exists("MAIN.ACT.save"));
 
@@ -132,11 +124,10 @@ TEST_P(SecondWriterE2e, AListFileWrittenByAnotherProgramIsNeverSavedOverAndTheEd
     E2eSession s({.Folder = &folder});
     ASSERT_TRUE(s.WaitForText(Question, 24));
     s.Type("Y\r");
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
     OpenAccounts(s);
     EXPECT_TRUE(s.ScreenHas(" 2 000 New Account"));
-    s.Press("F10");   // the user chose the kept edits over the other list
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));   // the user chose the kept edits over the other list
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(SecondAccount(folder.Read("MAIN.ACT")), "000 New Account");
@@ -165,14 +156,10 @@ TEST(ListLifeE2e, RestoredEditsLiveThroughTheSetupScreensReloadUntilTheListIsSav
         EXPECT_TRUE(folder.Exists("MAIN.ACT.save"));
     }
     s.Type("y\r");
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
 
     s.Press("F5");
-    ASSERT_TRUE(s.WaitForText("Do you want to change them? (Y/N): ", 18));
-    s.Type("y");
-    ASSERT_TRUE(s.WaitForText("Monochrome or Color Monitor (M/C): "));
-    s.Type("\r\r\r\r\r\r\r\r\r\r\r\r");   // every setting as it stands
-    ASSERT_TRUE(s.WaitForText("Are these OK? (Y/N): ", 18));
+    ASSERT_TRUE(AnswerSetupQuestions(s, {}));   // every setting as it stands
     s.Type("Y");
     ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
     EXPECT_TRUE(folder.Exists("MAIN.ACT.save")) << "the reload lets no kept edits go";
@@ -180,8 +167,7 @@ TEST(ListLifeE2e, RestoredEditsLiveThroughTheSetupScreensReloadUntilTheListIsSav
 
     OpenAccounts(s);
     EXPECT_TRUE(s.ScreenHas(" 2 316 Kept Fund")) << s.ScreenText();
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     EXPECT_FALSE(folder.Exists("MAIN.ACT.save")) << "saved with the list";
     EXPECT_EQ(SecondAccount(folder.Read("MAIN.ACT")), "316 Kept Fund");
     s.Press("F10");
@@ -193,7 +179,7 @@ TEST(ListLifeE2e, CtrlCAtTheSmallWindowNoticeKeepsTheUnsavedEdits) {
     WriteFolder(folder);
     std::string file = folder.Read("MAIN.ACT");
     E2eSession s({.Folder = &folder});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
     OpenAccounts(s);
     AddAccount(s);
     ASSERT_TRUE(ResizeProgramTerminal(s.Pid, 80, 24));
@@ -213,7 +199,7 @@ TEST(ListLifeE2e, OnAFullDiskTheRefusedSaveSaysOnStandardErrorWhichListsChangesA
     E2eSession s({.Folder = &folder,
                   .Arguments = {"--fsize=2000", "--", KALVANO_BINARY},
                   .Program = "/usr/bin/prlimit"});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
     OpenAccounts(s);
     AddAccount(s);
     s.Press("F10");
@@ -257,7 +243,7 @@ TEST_P(ReadOnlyE2e, WhatWasMadeReadOnlyWhileTheListWasOpenLosesNoEditWithoutASay
         options.Arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", KALVANO_BINARY};
     }
     E2eSession s(options);
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
     OpenAccounts(s);
     AddAccount(s);
     ASSERT_EQ(chmod(folder.PathOf(c.MadeReadOnly).c_str(), std::string(c.MadeReadOnly) == "." ? 0555 : 0444), 0);

@@ -50,20 +50,13 @@ std::string Dialled(const std::string& text) { return "ATDT" + text + ";\r"; }
 const std::string ModemStart = "ATM1 S11=70;\r";
 const std::string HangUpLine = "ATH0;\r";
 
-void ReachMenu(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-}
-
 TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTheTypedShares) {
     std::vector<E2eFile> files = PreparedFiles();
     const std::string call = Dialled(Text(Settings.PhoneNumber));
     E2eSession s({.Files = files});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
 
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(EnterAccountScreen(s));
     ASSERT_TRUE(s.WaitForModem(ModemStart));
     EXPECT_EQ(s.RowCp437(1).substr(45, 4), "MAIN");
     EXPECT_EQ(s.RowCp437(1).substr(69, 10), "   2500.00");
@@ -99,8 +92,7 @@ TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTh
     ASSERT_TRUE(s.WaitForText("   2589.00", 1));   // 1250 + 41.5 x 26 + 10 x 26
     s.Press("F9");
     ASSERT_TRUE(s.WaitForModem(Dialled("*22#") + HangUpLine));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 
@@ -119,10 +111,9 @@ TEST(ListScreensE2e, StockCallLogsInQuotesAStockAndAnOptionAndShowsTheOptionCode
     std::vector<E2eFile> files = PreparedFiles();
     const std::string call = Dialled(Text(Settings.PhoneNumber));
     E2eSession s({.Files = files});
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
 
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("STOCK SCREEN:", 1));
+    ASSERT_TRUE(EnterStockScreen(s));
     ASSERT_TRUE(s.WaitForModem(ModemStart));
     EXPECT_EQ(s.RowCp437(1).substr(45, 6), "STOCKS");
     EXPECT_EQ(s.RowCp437(1).substr(61, 10), "  24050.00");
@@ -148,8 +139,7 @@ TEST(ListScreensE2e, StockCallLogsInQuotesAStockAndAnOptionAndShowsTheOptionCode
     EXPECT_EQ(s.Attribute(1, 4), 0 + 16 * 5) << "back on the first item of the page";
     EXPECT_FALSE(s.CursorVisible());
 
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.Bells(), 1) << "only F2 before the call was refused";

@@ -16,7 +16,7 @@ namespace {
 
 TEST(ModemE2e, QuittingFromTheMenuInitialisesTheModemThenHangsUp) {
     E2eSession s({.Files = ReturningUserFiles()});
-    std::string lock = "/run/lock/LCK.." + s.ModemPath().substr(s.ModemPath().rfind('/') + 1);
+    std::string lock = s.ModemLockPath();
 
     ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
     EXPECT_EQ(s.ModemBytes(), "") << "nothing goes to the modem before the menu";
@@ -31,11 +31,9 @@ TEST(ModemE2e, QuittingFromTheMenuInitialisesTheModemThenHangsUp) {
 
 TEST(ModemE2e, ProgramEndedBySignalWhileThePortIsOpenLetsGoOfTheLine) {
     E2eSession s({.Files = ReturningUserFiles()});
-    std::string lock = "/run/lock/LCK.." + s.ModemPath().substr(s.ModemPath().rfind('/') + 1);
+    std::string lock = s.ModemLockPath();
 
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(ReachMainMenu(s));
     s.Press("F3");
     ASSERT_TRUE(s.WaitForModem("ATM1 S11=70;\r"));
     bool lockedWhileOpen = access(lock.c_str(), F_OK) == 0;

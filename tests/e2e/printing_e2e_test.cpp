@@ -10,13 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "portfolio/accounts.h"
@@ -73,30 +70,6 @@ void ExpectAccountReport(const std::string& report) {
     EXPECT_EQ(report.substr(report.size() - 5), "\r\n\r\n\f");
 }
 
-void StartAtMenu(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("Strike any key", 25));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
-}
-
-void PrintReportToPrinter(E2eSession& s) {
-    s.Press("Alt-P");
-    ASSERT_TRUE(s.WaitForText("Send data to Printer or File (P/F)? ", 11));
-    s.Type("p");
-    ASSERT_TRUE(s.WaitForText("Press any key to proceed...", 13));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForTextGone("Press any key to proceed..."));
-}
-
-void PrintReportToFile(E2eSession& s, const std::string& name) {
-    s.Press("Alt-P");
-    ASSERT_TRUE(s.WaitForText("Send data to Printer or File (P/F)? ", 11));
-    s.Type("F");
-    ASSERT_TRUE(s.WaitForText("Name of output file (8 letters max): ", 12));
-    s.Type(name + "\r");
-    ASSERT_TRUE(s.WaitForTextGone("Name of output file"));
-}
-
 void PrintDocumentation(E2eSession& s) {
     s.Press("F6");
     ASSERT_TRUE(s.WaitForText("    Be sure your printer is set up; press ENTER to begin printing...", 22));
@@ -106,36 +79,28 @@ void PrintDocumentation(E2eSession& s) {
 
 TEST(PrintingEndToEnd, ReportToThePrinterAndToAFileThenTheDocumentationOnFSix) {
     E2eSession s({.Files = WorkingFiles()});
-    StartAtMenu(s);
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
-    PrintReportToPrinter(s);
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
+    ASSERT_TRUE(PrintReportToPrinter(s));
     ASSERT_TRUE(s.WaitForText("Main Growth Fund")) << "the list screen is back";
-    PrintReportToFile(s, "monthly-report");
+    ASSERT_TRUE(PrintReportToFile(s, "monthly-report"));
     ASSERT_TRUE(s.WaitForText("Main Growth Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     PrintDocumentation(s);
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 
     std::string report = s.Folder().Read("monthly-.prn");
     ExpectAccountReport(report);
-    std::string printed;
-    {
-        std::ifstream in(s.PrinterPath(), std::ios::binary);
-        printed.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    EXPECT_EQ(printed, report + PrintedDocument(ReadSourceFile("data/kv53.doc")));
+    EXPECT_EQ(s.PrinterBytes(), report + PrintedDocument(ReadSourceFile("data/kv53.doc")));
 }
 
 TEST(PrintingEndToEnd, FailingPrinterGivesBackTheListWithItsChangesAndFTenSavesThem) {
     TempFolder folder;
-    for (const E2eFile& file : WorkingFiles()) folder.Write(file);
+    folder.WriteAll(WorkingFiles());
     E2eSession s({.Folder = &folder, .Environment = {{"KALVANO_LPT1", folder.PathOf("no-such-folder/lpt1")}}});
-    StartAtMenu(s);
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
     s.Press("Right");
     s.Press("Right");
     s.Type("Changed Fund\r");
@@ -149,8 +114,7 @@ TEST(PrintingEndToEnd, FailingPrinterGivesBackTheListWithItsChangesAndFTenSavesT
     ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
     EXPECT_TRUE(s.WaitForText("Changed Fund"));
     EXPECT_TRUE(s.ScreenHas("Income Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     std::string saved = folder.Read("MAIN.ACT");
@@ -251,30 +215,21 @@ struct PrivateSpooler {
     ~PrivateSpooler() {
         if (Pid <= 0) return;
         kill(Pid, SIGTERM);
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(Pid, nullptr, WNOHANG) == Pid) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (PollUntil([&] { return waitpid(Pid, nullptr, WNOHANG) == Pid; })) return;
         kill(Pid, SIGKILL);
         waitpid(Pid, nullptr, 0);
     }
 
     bool WaitForSocket() {
-        for (int i = 0; i < 200; ++i) {
-            if (std::filesystem::exists(Socket)) return true;
-            if (waitpid(Pid, nullptr, WNOHANG) == Pid) {
-                Pid = -1;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        bool ended = false;
+        PollUntil([&] { return std::filesystem::exists(Socket) || (ended = waitpid(Pid, nullptr, WNOHANG) == Pid); });
+        if (ended) Pid = -1;
+        return !ended && std::filesystem::exists(Socket);
     }
 
     // The jobs so far, once at least this many bytes have come through.
     std::string JobsWhenAtLeast(size_t bytes) const {
-        for (int i = 0; i < 200 && Root.Size("jobs.out") < static_cast<long long>(bytes); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PollUntil([&] { return Root.Size("jobs.out") >= static_cast<long long>(bytes); });
         return Root.Read("jobs.out");
     }
 };
@@ -289,14 +244,12 @@ TEST(PrintingEndToEnd, ThroughTheSpoolerReportAndDocumentationArriveByteForByte)
                                   {"HOME", home.Path},
                                   {"LPDEST", ""},
                                   {"PRINTER", ""}}});
-    StartAtMenu(s);
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
-    PrintReportToFile(s, "copy");
-    PrintReportToPrinter(s);
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
+    ASSERT_TRUE(PrintReportToFile(s, "copy"));
+    ASSERT_TRUE(PrintReportToPrinter(s));
     ASSERT_TRUE(s.WaitForText("Main Growth Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     PrintDocumentation(s);
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);

@@ -34,38 +34,24 @@ TEST(SetupEndToEnd, NewAccountFileNameAndColourMonitorTakeEffectAtOnceAndAreSave
                             {"MAIN.ACT", AccountFileWith("Main Growth Fund")},
                             {"FAMILY.ACT", AccountFileWith("Family Income Fund")},
                             {"STOCKS.STK", BlankStockFileBytes()}}});
-    ASSERT_TRUE(s.WaitForText("Strike any key", 25));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(ReachMainMenu(s));
 
     s.Press("F5");
     ASSERT_TRUE(s.WaitForText("CURRENT SETTINGS", 2));
     EXPECT_TRUE(s.WaitForText(SettingRow("Fund Account Filename ", "MAIN"), 12));
     EXPECT_TRUE(s.WaitForText(SettingRow("Security code for Stock Quotes ", "****"), 15));
-    ASSERT_TRUE(s.WaitForText("Do you want to change them? (Y/N): ", 18));
-    s.Type("y");
-    ASSERT_TRUE(s.WaitForText("Monochrome or Color Monitor (M/C): "));
-    s.Type("c");            // monitor
-    s.Press("Enter");       // snow
-    s.Type("\r\r\r\r\r");   // baud, tone, init, dial speed, phone number
-    s.Press("Enter");       // port
-    ASSERT_TRUE(s.WaitForText("Name of Fund Account File (8 letter max): "));
-    s.Type("family\r");
-    s.Type("\r\r\r");   // stock file, quote account, code
-    ASSERT_TRUE(s.WaitForText("Are these OK? (Y/N): ", 18));
+    ASSERT_TRUE(AnswerSetupQuestions(s, {.Monitor = "c", .AccountFile = "family"}));
     EXPECT_TRUE(s.WaitForText("Color", 4));
     EXPECT_TRUE(s.WaitForText("FAMILY", 12));
     s.Type("Y");
     ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
     EXPECT_EQ(s.Attribute(35, 6), 15 + 16 * 1) << "the menu is drawn in the colour pairs now";
 
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(EnterAccountScreen(s));
     EXPECT_TRUE(s.WaitForText("FAMILY", 1));
     EXPECT_TRUE(s.WaitForText("Family Income Fund"));
     EXPECT_FALSE(s.ScreenHas("Main Growth Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 
@@ -113,11 +99,7 @@ TEST(SetupEndToEnd, NoColourKeepsTheMonochromePairsOverAColourSettingAlsoAfterSe
         EXPECT_EQ(s.Attribute(80, 20), normal);
 
         s.Press("F5");
-        ASSERT_TRUE(s.WaitForText("Do you want to change them? (Y/N): ", 18));
-        s.Type("y");
-        ASSERT_TRUE(s.WaitForText("Monochrome or Color Monitor (M/C): "));
-        s.Type("c\r\r\r\r\r\r\r\r\r\r\r");
-        ASSERT_TRUE(s.WaitForText("Are these OK? (Y/N): ", 18));
+        ASSERT_TRUE(AnswerSetupQuestions(s, {.Monitor = "c"}));
         s.Type("Y");
         ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
         EXPECT_EQ(s.Attribute(35, 6), title) << "after the settings are loaded again";

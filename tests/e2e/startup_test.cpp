@@ -16,9 +16,9 @@
 
 namespace {
 
-const std::string ConfigQuestion = "Can't find configuration file - shall I create it ? (Y/N) ";
-const std::string AccountQuestion = "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)";
-const std::string StockQuestion = "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)";
+const std::string ConfigQuestion = SettingsFileQuestion;
+const std::string AccountQuestion = AccountFileQuestion;
+const std::string StockQuestion = StockFileQuestion;
 const std::string MenuPrompt = "             Enter your selection...";
 
 struct Date {
@@ -90,16 +90,6 @@ void ExpectMenuTexts(const E2eSession& s) {
     EXPECT_TRUE(s.CursorVisible());
 }
 
-// The three questions of a first start, each answered yes in its own way.
-void AnswerFirstStartQuestions(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText(ConfigQuestion, 24));
-    Answer(s, "y");
-    ASSERT_TRUE(s.WaitForText(AccountQuestion, 24));
-    Answer(s, "Yes please");
-    ASSERT_TRUE(s.WaitForText(StockQuestion, 24));
-    Answer(s, "Y");
-}
-
 TEST(Startup, FirstStartInAnEmptyFolderCreatesTheFilesShowsTheTitleAndRunsTheMenuUntilF10) {
     Date before = LocalDate();
     E2eSession s({.Files = {NamesFile()}});
@@ -148,8 +138,7 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesTheFilesShowsTheTitleAndRunsTheMen
     EXPECT_EQ(folder.Mode("MAIN.ACT") & 077, 0) << "the accounts hold security codes";
 
     // F10 at the title only ends the title; the menu then waits for a key.
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU", 6));
+    ASSERT_TRUE(BackToMainMenu(s));
     EXPECT_TRUE(s.Running());
     ExpectMenuTexts(s);
     EXPECT_EQ(s.Attribute(35, 6), 7);    // Title
@@ -235,7 +224,7 @@ TEST(Startup, ReturningUserWithColourSettingsIsAskedNothingAndSeesColours) {
     folder.Write(NamesFile());
     {
         E2eSession first({.Folder = &folder});
-        AnswerFirstStartQuestions(first);
+        ASSERT_TRUE(AnswerFirstStartQuestions(first, {"y", "Yes please", "Y"}));
         ASSERT_TRUE(first.WaitForText("K A L V A N O", 4));
         first.Press("Enter");
         ASSERT_TRUE(first.WaitForText("MAIN  MENU", 6));

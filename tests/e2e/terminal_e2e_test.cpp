@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr char Question[] = "Can't find configuration file - shall I create it ? (Y/N) ";
+constexpr const char* Question = SettingsFileQuestion;
 constexpr char QuestionTrimmed[] =
     "Can't find configuration file - shall I create it ? (Y/N)";   // as printed at the end
 constexpr char LeaveAlternateScreen[] = "\x1b[?1049l";
@@ -118,9 +118,7 @@ TEST(TerminalE2eTest, ABeepRingsTheBellOnceAndASignalLeavesTheMenuReadableOnTheN
     E2eOptions options;
     options.Files = ReturningUserFiles();
     E2eSession session(options);
-    ASSERT_TRUE(session.WaitForText("K A L V A N O", 4));
-    session.Type(" ");
-    ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(ReachMainMenu(session));
 
     // A beep is two tones; the terminal bell rings for the first only.
     int bells = session.Bells();
@@ -148,9 +146,7 @@ TEST(TerminalE2eTest, XtermKeysWorkUnderOlderTerminalTypesFromTheViewerToTheSetu
         options.Files = ReturningUserFiles();
         options.Environment = {{"TERM", type}};
         E2eSession session(options);
-        ASSERT_TRUE(session.WaitForText("K A L V A N O", 4));
-        session.Type(" ");
-        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(ReachMainMenu(session));
 
         session.Press("F4");
         ASSERT_TRUE(session.WaitForText("PgDn:Page Down", 25));
@@ -159,8 +155,7 @@ TEST(TerminalE2eTest, XtermKeysWorkUnderOlderTerminalTypesFromTheViewerToTheSetu
         ASSERT_TRUE(session.WaitUntil([&] { return session.Row(3) != firstLine; }, "a page down"));
         session.Press("PgUp");
         ASSERT_TRUE(session.WaitUntil([&] { return session.Row(3) == firstLine; }, "a page up"));
-        session.Press("F10");
-        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(session));
 
         session.Press("F5");
         ASSERT_TRUE(session.WaitForText("CURRENT SETTINGS", 2));
@@ -169,8 +164,7 @@ TEST(TerminalE2eTest, XtermKeysWorkUnderOlderTerminalTypesFromTheViewerToTheSetu
 
         session.Press("F1");
         ASSERT_TRUE(session.WaitForText("ACCOUNT SCREEN", 1));
-        session.Press("F10");
-        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(session));
         session.Press("F10");
         EXPECT_EQ(session.WaitForExit(), 0);
     }
@@ -208,9 +202,7 @@ TEST(TerminalE2eTest, WithoutASecondScreenTheEndLeavesNoStaleMenuAndAMessageOnly
         options.Files = ReturningUserFiles();
         options.Environment = {{"TERM", "linux"}};
         E2eSession session(options);
-        ASSERT_TRUE(session.WaitForText("K A L V A N O", 4));
-        session.Type(" ");
-        ASSERT_TRUE(session.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(ReachMainMenu(session));
         session.Press("F10");
         EXPECT_EQ(session.WaitForExit(), 0);
         EXPECT_EQ(session.ScreenText().find_first_not_of(" \n"), std::string::npos) << session.ScreenText();

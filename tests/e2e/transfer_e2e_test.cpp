@@ -18,53 +18,20 @@ TEST(TransferEndToEnd, AnExchangeAndABankPurchaseSendTheirCallsAndChangeNoAccoun
                             {"kv53.cnf", DefaultSettingsBytes()},
                             {"MAIN.ACT", accounts},
                             {"STOCKS.STK", BlankStockFileBytes()}}});
-    ASSERT_TRUE(s.WaitForText("Strike any key", 25));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU"));
+    ASSERT_TRUE(ReachMainMenu(s));
 
-    s.Press("F2");
-    ASSERT_TRUE(s.WaitForText("TRANSFER SCREEN:", 1));
-    ASSERT_TRUE(s.WaitForText("Point to fund to transfer FROM", 24));
+    ASSERT_TRUE(EnterTransferScreen(s));
     EXPECT_EQ(s.Foreground(27, 24), 15);   // FROM in the Prompt scheme (monochrome)
-    s.Press("F2");
-    ASSERT_TRUE(s.WaitForText("Point to fund to transfer TO", 24));
-    s.Press("Down");
-    s.Press("F2");
-    ASSERT_TRUE(s.WaitForText("Enter the number of shares", 24));
-    s.Type("25\r");
-    ASSERT_TRUE(s.WaitForText("Transfer 25 Growth Fund to Income Fund (F3/F9/F10)?", 24));
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("Call VOXA by pressing F1", 24));
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("When VOXA asks you to begin", 24));
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("When VOXA asks for other fund", 24));
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("confirm the transaction", 24));
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("Transaction is complete.", 24));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU"));
+    ASSERT_TRUE(WalkThroughTransfer(
+        s, {.DownToTarget = 1, .Amount = "25", .Question = "Transfer 25 Growth Fund to Income Fund (F3/F9/F10)?"}));
+    ASSERT_TRUE(BackToMainMenu(s));
 
-    s.Press("F2");
-    ASSERT_TRUE(s.WaitForText("Point to fund to transfer FROM", 24));
-    s.Press("F5");
-    ASSERT_TRUE(s.WaitForText("Point to fund to transfer TO", 24));
-    s.Press("Down");
-    s.Press("Down");
-    s.Press("F2");
-    ASSERT_TRUE(s.WaitForText("Enter amount of purchase:", 24));
-    s.Type("500\r");
-    ASSERT_TRUE(s.WaitForText("Transfer $500 from BANK to Money Market (F3/F9/F10)?", 24));
-    s.Press("F3");
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("When VOXA asks you to begin", 24));
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("confirm the transaction", 24));
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("Transaction is complete.", 24));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("MAIN  MENU"));
+    ASSERT_TRUE(EnterTransferScreen(s));
+    ASSERT_TRUE(WalkThroughTransfer(s, {.FromBank = true,
+                                        .DownToTarget = 2,
+                                        .Amount = "500",
+                                        .Question = "Transfer $500 from BANK to Money Market (F3/F9/F10)?"}));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
 

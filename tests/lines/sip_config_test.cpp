@@ -3,6 +3,15 @@
 // the number it dials, and what it makes of baresip's output lines.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,12 +20,15 @@
 #include "lines/sip_call.h"
 #include "lines/sip_config.h"
 #include "lines/sip_process.h"
+#include "support/e2e.h"
 
 namespace {
 
-// The modules a config loads, "key name" in order (comments left out).
-std::vector<std::string> LoadedModules(const std::string& config) {
+// The modules a config loads, "key name" in order (comments left out), its
+// lines ended at LF or CR as baresip reads them.
+std::vector<std::string> LoadedModules(std::string config) {
     std::vector<std::string> loaded;
+    std::replace(config.begin(), config.end(), '\r', '\n');
     std::istringstream lines(config);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line.substr(0, line.find('#')));
@@ -42,14 +54,13 @@ struct ConfigCase {
     std::vector<std::string> KeptLines;   // the user's lines that stay as they were
 };
 
-TEST(LineConfig, LeavesOutEveryCommandModuleAndAddsWhatTheLineNeeds) {
+TEST(LineConfig, LoadsOnlyCodecsSoundDriversAndTheLinesOwnModulesWhateverTheLineEnds) {
     const ConfigCase cases[] = {
         {"the usual desktop config",
          "sip_listen\t\t0.0.0.0:5060\nmodule\t\t\tstdio.so\nmodule\t\t\tg711.so\nmodule\t\t\talsa.so\n"
          "module_tmp\t\taccount.so\nmodule_app\t\tcontact.so\nmodule_app\t\tmenu.so\n"
          "audio_player\t\talsa,plughw:1\n",
-         {"module stdio.so", "module g711.so", "module alsa.so", "module_tmp account.so", "module_app contact.so",
-          "module_app menu.so"},
+         {"module stdio.so", "module g711.so", "module alsa.so", "module_tmp account.so", "module_app menu.so"},
          {"sip_listen\t\t0.0.0.0:5060", "audio_player\t\talsa,plughw:1"}},
         {"every module that takes commands",
          "module cons.so\nmodule evdev.so\nmodule httpd.so\nmodule_app ctrl_tcp.so\nmodule_app mqtt.so\n"
@@ -68,7 +79,17 @@ TEST(LineConfig, LeavesOutEveryCommandModuleAndAddsWhatTheLineNeeds) {
         {"DOS line ends",
          "module_app ctrl_tcp.so\r\nmodule stdio.so\r\n",
          {"module stdio.so", "module_tmp account.so", "module_app menu.so"},
-         {"module stdio.so\r"}},
+         {"module stdio.so"}},
+        {"a CR inside a comment", "# note\rmodule ctrl_tcp.so\nmodule g711.so\n",
+         {"module g711.so", "module stdio.so", "module_tmp account.so", "module_app menu.so"},
+         {"# note", "module g711.so"}},
+        {"CR line ends", "module_app ctrl_tcp.so\rmodule pulse.so\raudio_player pulse\r",
+         {"module pulse.so", "module stdio.so", "module_tmp account.so", "module_app menu.so"},
+         {"module pulse.so", "audio_player pulse"}},
+        {"modules nobody listed",
+         "module_app contact.so\nmodule_app vidloop.so\nmodule presence.so\nmodule_tmp uuid.so\nmodule l16.so\n",
+         {"module l16.so", "module stdio.so", "module_tmp account.so", "module_app menu.so"},
+         {"module l16.so"}},
         {"empty", "", {"module stdio.so", "module_tmp account.so", "module_app menu.so"}, {}},
     };
     for (const ConfigCase& c : cases) {
@@ -101,6 +122,121 @@ TEST(LineConfig, AUserWithoutOneGetsG711OpusWhereInstalledAndAlsaDefault) {
         EXPECT_NE(config.find("module_path\t\t" + ModulePath + "\n"), std::string::npos);
         for (const char* device : {"audio_player\t\talsa,default\n", "audio_source\t\talsa,default\n"})
             EXPECT_NE(config.find(device), std::string::npos) << device;
+    }
+}
+
+TEST(LineAccounts, EachAccountGetsTheLinesPacketTimeInPlaceOfItsOwn) {
+    const struct {
+        const char* Name;
+        std::string User, Line;
+    } cases[] = {
+        {"one account", "<sip:kalvano@127.0.0.1:5060>;regint=0\n", "<sip:kalvano@127.0.0.1:5060>;regint=0;ptime=10\n"},
+        {"no parameters, blanks after", "<sip:a@b>  \n", "<sip:a@b>;ptime=10\n"},
+        {"its own packet time", "<sip:a@b>;ptime=20;regint=0\n<sip:c@d>;regint=0;ptime=30\n",
+         "<sip:a@b>;regint=0;ptime=10\n<sip:c@d>;regint=0;ptime=10\n"},
+        {"a ptime inside the address is the address's", "<sip:a@b;ptime=20>\n", "<sip:a@b;ptime=20>;ptime=10\n"},
+        {"comments and blank lines kept", "# mine\n\n<sip:a@b>\n", "# mine\n\n<sip:a@b>;ptime=10\n"},
+        {"DOS and CR line ends", "#x\r\n<sip:a@b>\r\n<sip:c@d>\r", "#x\n<sip:a@b>;ptime=10\n<sip:c@d>;ptime=10\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LineAccounts(c.User), c.Line) << c.Name;
+}
+
+// --- where the private folder is made -----------------------------------------------
+
+// The variables the private folder's place is chosen by, set for one case and
+// put back after it.
+class PrivatePlace : public ::testing::Test {
+protected:
+    static constexpr const char* Variables[] = {"XDG_RUNTIME_DIR", "TMPDIR", "XDG_CACHE_HOME"};
+    void SetUp() override {
+        for (const char* name : Variables) {
+            const char* value = std::getenv(name);
+            Saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        User.Write({"accounts", "<sip:kalvano@127.0.0.1:5060>;regint=0\n"});
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < std::size(Variables); ++i)
+            Saved[i] ? setenv(Variables[i], Saved[i]->c_str(), 1) : unsetenv(Variables[i]);
+    }
+    // Makes the line's folder with the variables as given ("" unsets one);
+    // the folder it made, or "" when none.
+    std::string MadeWith(const std::string& runtime, const std::string& temporary, const std::string& cache) {
+        const std::string values[] = {runtime, temporary, cache};
+        for (size_t i = 0; i < std::size(Variables); ++i)
+            values[i].empty() ? unsetenv(Variables[i]) : setenv(Variables[i], values[i].c_str(), 1);
+        std::string folder;
+        bool made = PrepareLineFolder(User.Path, ModulePath, folder);
+        return made ? folder : "";
+    }
+    std::vector<std::optional<std::string>> Saved;
+    TempFolder User, Place;
+};
+
+std::string Parent(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// A process of another user tries to rename the folder away; true when it could.
+bool AnotherUserCanRename(const std::string& folder) {
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        _exit(rename(folder.c_str(), (folder + "-theirs").c_str()) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PrivatePlace, OnlyInAFolderOfTheUsersThatNobodyElseMayWriteElseInTheirCache) {
+    const std::string own = Place.PathOf("own"), open = Place.PathOf("open"), sticky = Place.PathOf("sticky"),
+                      theirs = Place.PathOf("theirs"), inOpen = Place.PathOf("open/mine"),
+                      cache = Place.PathOf("cache/made");
+    for (const auto& [path, mode] : std::vector<std::pair<std::string, mode_t>>{
+             {own, 0700}, {open, 0777}, {sticky, 01777}, {theirs, 0700}, {inOpen, 0700}}) {
+        ASSERT_EQ(mkdir(path.c_str(), mode), 0) << path;
+        ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;   // whatever the umask
+    }
+    mkdir(Place.PathOf("cache").c_str(), 0700);
+    ASSERT_EQ(chmod(Place.Path.c_str(), 0755), 0);   // others may pass through it to the open folder
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(symlink(own.c_str(), Place.PathOf("link").c_str()), 0);
+
+    const struct {
+        const char* Name;
+        std::string Runtime, Temporary;
+        std::string Parent;   // where the folder must be made
+    } cases[] = {
+        {"the user's own runtime folder", own, open, own},
+        {"a link to it", Place.PathOf("link"), "", own},
+        {"runtime folder others may write in: TMPDIR", open, own, own},
+        {"both open to others: the cache", open, open, cache},
+        {"sticky but others may write in it", sticky, "", cache},
+        {"the user's folder inside one others may write in", inOpen, "", cache},
+        {"another user's folder", root ? theirs : open, "", cache},
+        {"neither set", "", "", cache},
+    };
+    for (const auto& c : cases) {
+        std::string folder = MadeWith(c.Runtime, c.Temporary, cache);
+        ASSERT_FALSE(folder.empty()) << c.Name;
+        EXPECT_EQ(Parent(folder), c.Parent) << c.Name;
+        struct stat st {};
+        ASSERT_EQ(lstat(folder.c_str(), &st), 0) << c.Name;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << c.Name;
+        EXPECT_EQ(st.st_mode & (S_IWGRP | S_IWOTH), 0u) << c.Name;
+        if (root) {
+            EXPECT_FALSE(AnotherUserCanRename(folder)) << c.Name;
+        }
+        std::filesystem::remove_all(folder);
+    }
+    struct stat made {};
+    ASSERT_EQ(stat(cache.c_str(), &made), 0) << "the cache folder is made when missing";
+    EXPECT_EQ(made.st_mode & 0777, 0700u);
+    if (root) {   // what the rule keeps from happening
+        ASSERT_EQ(mkdir(Place.PathOf("open/victim").c_str(), 0700), 0);
+        EXPECT_TRUE(AnotherUserCanRename(Place.PathOf("open/victim")));
     }
 }
 

@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,6 +62,29 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// How the key events kept their pace at the callee, one to the next.
+struct PaceAtTheCallee {
+    double MedianMs = 0;
+    double WorstMs = 0;   // the farthest from the pace
+    double SpanMs = 0;    // the first event to the last
+    int WithinTenMs = 0;
+};
+
+PaceAtTheCallee PaceOf(const std::vector<Clock::time_point>& starts, double paceMs) {
+    PaceAtTheCallee pace;
+    if (starts.size() < 2) return pace;
+    std::vector<double> steps;
+    for (size_t i = 1; i < starts.size(); ++i) steps.push_back(MillisecondsBetween(starts[i - 1], starts[i]));
+    for (double step : steps) {
+        pace.WorstMs = std::max(pace.WorstMs, std::abs(step - paceMs));
+        pace.WithinTenMs += std::abs(step - paceMs) <= 10.0;
+    }
+    pace.SpanMs = MillisecondsBetween(starts.front(), starts.back());
+    std::sort(steps.begin(), steps.end());
+    pace.MedianMs = steps[steps.size() / 2];
+    return pace;
+}
+
 TEST(SipLineE2e, ABalanceRequestOverTheLineReachesTheServiceKeyByKeyAndNoBaresipOutlivesTheProgram) {
     SipService service("18005550142");
     UserSipFolder user(service.Port());
@@ -86,12 +111,19 @@ TEST(SipLineE2e, ABalanceRequestOverTheLineReachesTheServiceKeyByKeyAndNoBaresip
     double toLastKey = MillisecondsBetween(asked, service.LastKeyTime());
     s.Settle(300);
     EXPECT_EQ(service.Keys(), request) << "exactly its keys, in order";
-    // One key every 2 x S11 = 140 ms: the keys can come no faster.
+    // One key every 2 x S11 = 140 ms: the keys can come no faster, and they
+    // keep that pace at the far end (240 ms a key when each event was
+    // stretched to baresip's default twelve packets of 20 ms).
     EXPECT_GE(toLastKey, (request.size() - 1) * 140.0);
+    PaceAtTheCallee pace = PaceOf(service.KeyTimes(), 140.0);
+    EXPECT_NEAR(pace.MedianMs, 140.0, 20.0) << "the median from one key's event to the next";
+    EXPECT_LT(pace.SpanMs, (request.size() - 1) * (140.0 + 20.0)) << "the first key's event to the last";
     std::printf(
         "[ measured ] F1 to CONNECT %.0f ms; F3 to the first key at the service %.0f ms, to the last "
-        "of %zu %.0f ms (%.0f ms past the program's pace)\n",
-        toConnect, toFirstKey, request.size(), toLastKey, toLastKey - (request.size() - 1) * 140.0);
+        "of %zu %.0f ms (%.0f ms past the program's pace); from key to key %.1f ms median, %.1f ms at most "
+        "from 140 ms, %d of %zu within 10 ms\n",
+        toConnect, toFirstKey, request.size(), toLastKey, toLastKey - (request.size() - 1) * 140.0, pace.MedianMs,
+        pace.WorstMs, pace.WithinTenMs, request.size() - 1);
 
     s.Press("F9");
     EXPECT_TRUE(service.WaitForCallEnd(5)) << "the hang-up ends the call at the far end";

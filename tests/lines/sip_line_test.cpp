@@ -143,9 +143,7 @@ TEST_F(SipLine, ACommandModuleOfTheUsersConfigOpensNoPortOnTheLine) {
     std::string path = SipLineFolder();
     ASSERT_EQ(stat(path.c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
-    char link[4096] = {};
-    ASSERT_GT(readlink((path + "/accounts").c_str(), link, sizeof link - 1), 0);
-    EXPECT_EQ(ReadAll(link), user.Folder.Read("accounts"));
+    EXPECT_NE(access((path + "/accounts").c_str(), F_OK), 0) << "the accounts' copy goes once baresip has read it";
     struct stat config {};
     ASSERT_EQ(stat((path + "/config").c_str(), &config), 0);
     EXPECT_EQ(config.st_mode & 0777, 0600u);

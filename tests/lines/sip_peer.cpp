@@ -120,6 +120,7 @@ void SipService::ReadOutput() {
                 if (KeysHeard.empty()) FirstKey = now;
                 KeysHeard += line[at + Event.size()];
                 LastKey = now;
+                KeyStarts.push_back(now);
             }
             line.clear();
         }
@@ -147,6 +148,11 @@ std::string SipService::Keys() {
 Clock::time_point SipService::FirstKeyTime() {
     std::lock_guard<std::mutex> guard(Lock);
     return FirstKey;
+}
+
+std::vector<Clock::time_point> SipService::KeyTimes() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return KeyStarts;
 }
 
 Clock::time_point SipService::LastKeyTime() {

@@ -49,6 +49,8 @@ public:
     // When the last event of a key started; the epoch when none.
     Clock::time_point LastKeyTime();
     Clock::time_point FirstKeyTime();
+    // When each key's event started, in order.
+    std::vector<Clock::time_point> KeyTimes();
     bool CallEnded();   // a call was established and has ended since
     bool WaitForCallEnd(double seconds = 10);
     std::string Output();
@@ -67,6 +69,7 @@ private:
     std::string KeysHeard;
     Clock::time_point FirstKey{};
     Clock::time_point LastKey{};
+    std::vector<Clock::time_point> KeyStarts;
 };
 
 // The baresip processes whose parent is the given process.

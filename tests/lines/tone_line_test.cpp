@@ -3,11 +3,13 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -505,6 +507,110 @@ TEST(SoundDialerE2e, ABalanceCallOnTheSoundOutputPlaysTheNumberThenTheRequest) {
     EXPECT_TRUE(bytes == std::string(reinterpret_cast<const char*>(expected.data()), bytes.size()))
         << "the samples differ from the tones of the two dials";
     EXPECT_EQ(s.Output().find("ALSA"), std::string::npos) << "the sound library wrote on the screen";
+}
+
+
+// --- a machine without the sound library, and lines that cannot work --------------
+
+// Names a library that is nowhere: the program runs as on a machine without ALSA's.
+const std::pair<std::string, std::string> NoSoundLibrary = {"KALVANO_SOUND_LIBRARY", "libkalvano-no-sound.so.2"};
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The cause on standard error, after the terminal was given back.
+void ExpectCauseAfterRestore(const E2eSession& s, const std::string& cause) {
+    size_t restored = s.Output().rfind("\x1b[?1049l");
+    size_t at = s.Output().find(cause);
+    ASSERT_NE(at, std::string::npos) << "no \"" << cause << "\" in\n" << s.Output().substr(s.Output().size() / 2);
+    EXPECT_NE(restored, std::string::npos);
+    EXPECT_GT(at, restored) << "the cause follows the terminal's restore";
+}
+
+TEST(SoundDialerE2e, WithoutTheSoundLibraryTheModemTheWavFolderAndThePrinterWorkAndOnlySoundFails) {
+    {   // the modem stand-in on COM1, then the documentation to the printer
+        std::vector<E2eFile> files = OneAccountFiles();
+        files.push_back({"kv53.doc", "The first line of the documentation.\r\nThe last.\r\n"});
+        E2eSession s({.Files = files, .Environment = {NoSoundLibrary}});
+        ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+        s.Type(" ");
+        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        s.Press("F1");
+        ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN", 1));
+        s.Press("F1");
+        EXPECT_TRUE(s.WaitForModem("ATDT1-800-555-0142;\r"));
+        EXPECT_EQ(FileText("/proc/" + std::to_string(s.Pid) + "/maps").find("libasound"), std::string::npos)
+            << "the sound library is loaded only by a sound line";
+        s.Press("F9");
+        s.Press("F10");
+        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        s.Press("F6");
+        ASSERT_TRUE(s.WaitForText("press ENTER to begin printing", 22));
+        s.Type("\r");
+        EXPECT_TRUE(s.WaitUntil([&] { return FileText(s.PrinterPath()).find("The last.") != std::string::npos; },
+                                "the printed documentation"));
+        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        s.Press("F10");
+        EXPECT_EQ(s.WaitForExit(), 0);
+        EXPECT_EQ(s.Output().find("sound library"), std::string::npos) << "nothing said of sound";
+    }
+    {   // the WAV folder
+        TempFolder tones;
+        E2eSession s({.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "wav:" + tones.Path}, NoSoundLibrary}});
+        ASSERT_NO_FATAL_FAILURE(CallForTheBalance(s));
+        ASSERT_NO_FATAL_FAILURE(HangUpAndQuit(s));
+        EXPECT_EQ(tones.Names(), (std::vector<std::string>{"dial-0001.wav", "dial-0002.wav"}));
+    }
+}
+
+TEST(SoundDialerE2e, ASoundLineThatCannotOpenSaysWhichDeviceAndWhyAtTheEnd) {
+    TempFolder sound;
+    sound.Write({"alsa.conf", "pcm.!default { type hw card 99 }\n"});
+    const struct {
+        const char* Name;
+        std::pair<std::string, std::string> Variable;
+        std::string Cause;
+    } cases[] = {
+        {"no sound library", NoSoundLibrary,
+         "kalvano: COM1 is a sound line, but the sound library could not be loaded: libkalvano-no-sound.so.2"},
+        {"no sound device", {"ALSA_CONFIG_PATH", sound.PathOf("alsa.conf")},
+         "kalvano: COM1 is a sound line, but the sound device \"default\" cannot be opened: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        E2eSession s({.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "sound"}, c.Variable}});
+        ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+        s.Type(" ");
+        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        s.Press("F1");
+        ASSERT_TRUE(s.WaitForText("Can't open comport"));
+        s.Press("F10");
+        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        s.Press("F10");
+        EXPECT_EQ(s.WaitForExit(), 0);
+        ExpectCauseAfterRestore(s, c.Cause);
+    }
+}
+
+TEST(SoundDialerE2e, AWavFileThatCannotBeWrittenShowsErrorOnRowTwoAndItsCauseAtTheEnd) {
+    TempFolder place;
+    const std::string tones = place.PathOf("tones");
+    E2eSession s({.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "wav:" + tones}}});
+    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+    s.Type(" ");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN", 1));
+    // The folder the line made is gone: it takes no file, whoever runs the test.
+    ASSERT_EQ(rmdir(tones.c_str()), 0);
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("ERROR", 2)) << s.Row(2);
+    EXPECT_EQ(s.Row(2).substr(0, 6), "ERROR ");
+    ASSERT_NO_FATAL_FAILURE(HangUpAndQuit(s));
+    ExpectCauseAfterRestore(s, "kalvano: COM1 writes WAV files, but " + tones +
+                                   "/dial-0001.wav could not be written: No such file or directory");
 }
 
 }   // namespace

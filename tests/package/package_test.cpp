@@ -101,12 +101,16 @@ TEST(Package, ControlFieldsNameTheMaintainerDescribeTheProgramAndListTheLibrarie
         // Versioned by dpkg-shlibdeps from the binary's own symbols.
         {"Depends", "libc6 (>= "},
         {"Depends", "libncursesw6"},
-        {"Depends", "libasound2"},
+        // The sound library is loaded only when a sound line opens.
+        {"Recommends", "libasound2"},
+        {"Recommends", "cups-client"},
         {"Section", "comm"},
     };
     for (const auto& c : cases)
         EXPECT_NE(fields[c.Field].find(c.Holds), std::string::npos)
             << c.Field << ": " << fields[c.Field] << "\nshould hold: " << c.Holds;
+    EXPECT_EQ(fields["Depends"].find("libasound"), std::string::npos)
+        << "a machine without sound runs every other line: " << fields["Depends"];
 }
 
 TEST(Package, HoldsEachProgramWithItsManualTheSampleFilesAndTheCopyright) {
@@ -186,20 +190,14 @@ TEST(Package, InstalledProgramStartsFromAnEmptyFolderAndRunsWithTheSampleFiles) 
     // The installed program finds the installed samples: the empty folder gets
     // only the files the user agrees to create.
     E2eSession s({.Folder = &folder, .Program = program});
-    for (const char* question : {"Can't find configuration file - shall I create it ?",
-                                 "Can't find Account File MAIN.ACT", "Can't find Stock File STOCKS.STK"}) {
-        ASSERT_TRUE(s.WaitForText(question, 24));
-        s.Type("y");
-        s.Press("Enter");
-    }
+    ASSERT_TRUE(AnswerFirstStartQuestions(s, {"y", "y", "y"}));
     ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
     EXPECT_TRUE(s.ScreenHas("KALVANO is free software under the MIT License."));
     s.Type(" ");
     ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
     s.Press("F4");
     ASSERT_TRUE(s.WaitForText("Marendo Capital Appreciation Fund"));
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf"}));

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/key_decoder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -221,6 +223,14 @@ std::vector<char*> PointersOf(std::vector<std::string>& strings) {
 
 // ---------------------------------------------------------------- files
 
+bool PollUntil(const std::function<bool()>& condition, double seconds) {
+    for (auto start = Clock::now(); !condition();) {
+        if (SecondsSince(start) >= seconds) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 std::string ReadSourceFile(std::string_view relativePath) {
     std::ifstream in(fs::path(KALVANO_SOURCE_DIR) / fs::path(relativePath), std::ios::binary);
     std::ostringstream bytes;
@@ -253,6 +263,10 @@ void TempFolder::Write(const E2eFile& file) const {
     std::ofstream out(PathOf(file.Name), std::ios::binary | std::ios::trunc);
     out.write(file.Bytes.data(), std::streamsize(file.Bytes.size()));
     if (!out) ADD_FAILURE() << "cannot write " << PathOf(file.Name);
+}
+
+void TempFolder::WriteAll(const std::vector<E2eFile>& files) const {
+    for (const E2eFile& file : files) Write(file);
 }
 
 bool TempFolder::Exists(std::string_view name) const {
@@ -380,6 +394,7 @@ E2eSession::E2eSession(E2eOptions options) : Options(std::move(options)) {
     if (pid == 0) ExecProgram(Work->Path, argv.data(), envp.data());
     Pid = pid;
     SetNonBlocking(Master);
+    if (const char* name = ptsname(Master)) TerminalPath = name;
 }
 
 E2eSession::~E2eSession() {
@@ -475,11 +490,28 @@ void E2eSession::Press(std::string_view keyName) {
         return;
     }
     Type(sequence);
-    // A lone Esc is only an Esc once the terminal's escape delay has passed.
-    if (keyName == "Esc") {
-        auto start = Clock::now();
-        while (SecondsSince(start) < 0.8) Pump(20);
+    // A lone Esc is only an Esc once the program has read it and waited in
+    // vain for the rest of a key; what comes sooner is read as Alt.
+    if (keyName == "Esc" && WaitUntil([&] { return InputRead(); }, "the program to read the Esc")) {
+        auto read = Clock::now();
+        while (SecondsSince(read) < (EscapeFollowWaitMs + 300) / 1000.0) Pump(20);
     }
+}
+
+bool E2eSession::InputRead() {
+    if (!Running() || TerminalPath.empty()) return true;
+    // The program's side of the terminal, opened for the question only: held
+    // open, it would keep the terminal from hanging up at the program's end.
+    int side = open(TerminalPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (side < 0) return true;
+    int unread = 0;
+    bool known = ioctl(side, FIONREAD, &unread) == 0;
+    close(side);
+    return !known || unread == 0;
+}
+
+std::string E2eSession::ModemLockPath() const {
+    return "/run/lock/LCK.." + ModemSlavePath.substr(ModemSlavePath.rfind('/') + 1);
 }
 
 bool E2eSession::WaitUntil(const std::function<bool()>& condition, std::string_view what, double seconds) {
@@ -732,17 +764,109 @@ PipedRun RunPiped(const TempFolder& folder, const std::vector<std::string>& argu
     close(err[0]);
 
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (SecondsSince(start) >= seconds) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the piped program did not end within " << Seconds(seconds) << "; killed";
-            return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    double left = std::max(0.0, seconds - SecondsSince(start));
+    if (!PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, left)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "the piped program did not end within " << Seconds(seconds) << "; killed";
+        return result;
     }
     result.ExitCode = ExitCodeOf(status);
     return result;
+}
+
+// ---------------------------------------------------------------- key scripts
+
+bool AnswerFirstStartQuestions(E2eSession& s, const std::vector<std::string>& answers) {
+    static const char* const questions[] = {SettingsFileQuestion, AccountFileQuestion, StockFileQuestion};
+    for (size_t i = 0; i < std::size(questions); ++i) {
+        if (!s.WaitForText(questions[i], 24)) return false;
+        s.Type(i < answers.size() ? answers[i] : "Y");
+        s.Press("Enter");
+    }
+    return true;
+}
+
+bool ReachMainMenu(E2eSession& s) {
+    if (!s.WaitForText("K A L V A N O", 4) || !s.WaitForText("Strike any key", 25)) return false;
+    s.Type(" ");
+    return s.WaitForText("MAIN  MENU", 6) && s.WaitForText("Enter your selection", 24);
+}
+
+bool BackToMainMenu(E2eSession& s) {
+    s.Press("F10");
+    return s.WaitForText("MAIN  MENU", 6) && s.WaitForText("Enter your selection", 24);
+}
+
+bool EnterAccountScreen(E2eSession& s) {
+    s.Press("F1");
+    return s.WaitForText("ACCOUNT SCREEN:", 1);
+}
+
+bool EnterStockScreen(E2eSession& s) {
+    s.Press("F3");
+    return s.WaitForText("STOCK SCREEN:", 1);
+}
+
+bool PrintReportToPrinter(E2eSession& s) {
+    s.Press("Alt-P");
+    if (!s.WaitForText("Send data to Printer or File (P/F)? ", 11)) return false;
+    s.Type("p");
+    if (!s.WaitForText("Press any key to proceed...", 13)) return false;
+    s.Type(" ");
+    return s.WaitForTextGone("Press any key to proceed...");
+}
+
+bool PrintReportToFile(E2eSession& s, std::string_view name) {
+    s.Press("Alt-P");
+    if (!s.WaitForText("Send data to Printer or File (P/F)? ", 11)) return false;
+    s.Type("F");
+    if (!s.WaitForText("Name of output file (8 letters max): ", 12)) return false;
+    s.Type(std::string(name) + "\r");
+    return s.WaitForTextGone("Name of output file");
+}
+
+bool AnswerSetupQuestions(E2eSession& s, const SetupAnswers& answers) {
+    if (!s.WaitForText("Do you want to change them? (Y/N): ", 18)) return false;
+    s.Type("y");
+    if (!s.WaitForText("Monochrome or Color Monitor (M/C): ")) return false;
+    s.Type(answers.Monitor);
+    s.Press("Enter");       // snow
+    s.Type("\r\r\r\r\r");   // baud, tone, init, dial speed, phone number
+    s.Press("Enter");       // port
+    if (!s.WaitForText("Name of Fund Account File (8 letter max): ")) return false;
+    s.Type(answers.AccountFile + "\r");
+    s.Type("\r\r");   // stock file, quote account
+    if (!s.WaitForText("Security Code for Stock Quotes: ")) return false;
+    s.Type(answers.QuoteCode + "\r");
+    return s.WaitForText("Are these OK? (Y/N): ", 18);
+}
+
+bool EnterTransferScreen(E2eSession& s) {
+    s.Press("F2");
+    return s.WaitForText("TRANSFER SCREEN:", 1) && s.WaitForText("Point to fund to transfer FROM", 24);
+}
+
+bool WalkThroughTransfer(E2eSession& s, const TransferWalk& walk) {
+    s.Press(walk.FromBank ? "F5" : "F2");
+    if (!s.WaitForText("Point to fund to transfer TO", 24)) return false;
+    for (int i = 0; i < walk.DownToTarget; ++i) s.Press("Down");
+    s.Press("F2");
+    if (!s.WaitForText(walk.FromBank ? "Enter amount of purchase:" : "Enter the number of shares", 24)) return false;
+    s.Type(walk.Amount + "\r");
+    if (!s.WaitForText(walk.Question, 24)) return false;
+    s.Press("F3");
+    if (!s.WaitForText("Call VOXA by pressing F1", 24)) return false;
+    s.Press("F1");
+    if (!s.WaitForText("When VOXA asks you to begin", 24)) return false;
+    s.Press("F3");
+    if (!walk.FromBank) {
+        if (!s.WaitForText("When VOXA asks for other fund", 24)) return false;
+        s.Press("F3");
+    }
+    if (!s.WaitForText("confirm the transaction", 24)) return false;
+    s.Press("F3");
+    return s.WaitForText("Transaction is complete.", 24);
 }
 
 bool ResizeProgramTerminal(int pid, int columns, int rows) {

@@ -24,6 +24,15 @@
 struct VTerm;
 struct VTermScreen;
 
+// The limit of every wait that names none: generous, so that a busy machine
+// (the sanitizers, a parallel suite) slows a test down without failing it.
+constexpr double E2eWaitSeconds = 30;
+
+// Asks the condition again and again, a few milliseconds apart, until it holds
+// (true) or the seconds have passed (false). For what a test waits for outside
+// the session: a process, a socket, a file.
+bool PollUntil(const std::function<bool()>& condition, double seconds = E2eWaitSeconds);
+
 // A file placed in the working folder before the program starts.
 struct E2eFile {
     std::string Name;
@@ -47,6 +56,7 @@ struct TempFolder {
 
     std::string PathOf(std::string_view name) const;
     void Write(const E2eFile& file) const;
+    void WriteAll(const std::vector<E2eFile>& files) const;
     bool Exists(std::string_view name) const;
     std::string Read(std::string_view name) const;   // empty when missing
     long long Size(std::string_view name) const;     // -1 when missing
@@ -64,7 +74,7 @@ struct E2eOptions {
     std::vector<std::pair<std::string, std::string>> Environment = {};
     std::vector<std::string> Arguments = {};   // after the program name
     std::string Program = KALVANO_BINARY;
-    double TimeoutSeconds = 10;   // default for every wait
+    double TimeoutSeconds = E2eWaitSeconds;   // default for every wait
 };
 
 // The environment the program gets, whatever the test runner's own:
@@ -91,8 +101,9 @@ public:
     // One key by name: "F1".."F10", "Up", "Down", "Left", "Right", "PgUp",
     // "PgDn", "Home", "End", "Ins", "Del", "Enter", "Backspace", "Esc", "Tab",
     // "Alt-A".."Alt-Z" (ESC and the lower-case letter; Alt-P is ESC p).
-    // An unknown name fails the test. After a lone Esc the harness lets the
-    // terminal's escape delay pass, so the next key is not read as Alt.
+    // An unknown name fails the test. After a lone Esc the harness waits until
+    // the program has read it and the time it gives the rest of a key has
+    // passed, so the next key is not read as Alt.
     void Press(std::string_view keyName);
     static std::string KeySequence(std::string_view keyName);   // empty if unknown
 
@@ -139,11 +150,15 @@ public:
     // --- working folder ---
     const TempFolder& Folder() const { return *Work; }
     std::string PrinterPath() const { return Devices.PathOf("printer.out"); }
+    std::string PrinterBytes() const { return Devices.Read("printer.out"); }   // empty when nothing was printed
+    // The UUCP lock file of the modem stand-in's line.
+    std::string ModemLockPath() const;
 
     int Pid = -1;
 
 private:
     void Pump(int waitMs);   // reads what is there (waiting at most waitMs)
+    bool InputRead();        // the program has read everything typed so far (or has ended)
     void Feed(const char* bytes, size_t count);
     void DrainModem();
     double Timeout(double seconds) const;
@@ -155,6 +170,7 @@ private:
     const TempFolder* Work = nullptr;
     TempFolder Devices;
     int Master = -1;
+    std::string TerminalPath;   // the program's side of its terminal
     int ModemMaster = -1;
     int ModemSlave = -1;
     std::string ModemSlavePath;
@@ -180,9 +196,58 @@ struct PipedRun {
     std::string Stderr;
 };
 PipedRun RunPiped(const TempFolder& folder, const std::vector<std::string>& arguments = {}, std::string_view input = "",
-                  std::string program = KALVANO_BINARY, double seconds = 10);
+                  std::string program = KALVANO_BINARY, double seconds = E2eWaitSeconds);
 
 // Code page 437 byte of a Unicode character as the program draws it; '?' when none.
 unsigned char Cp437FromUnicode(char32_t c);
 // The Unicode character the program shows for a code page 437 byte.
 char32_t UnicodeFromCp437(unsigned char c);
+
+// ---------------------------------------------------------------- key scripts
+// The steps several stories take on their way. Each waits at every step for
+// what the screen shows there and returns false as soon as a wait runs out
+// (the wait has failed the test already), so a test writes
+// ASSERT_TRUE(ReachMainMenu(s)).
+
+// The three questions of a first start in an empty folder, as row 24 shows
+// them, and the script that answers each with its line and Enter.
+inline constexpr char SettingsFileQuestion[] = "Can't find configuration file - shall I create it ? (Y/N) ";
+inline constexpr char AccountFileQuestion[] = "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)";
+inline constexpr char StockFileQuestion[] = "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)";
+bool AnswerFirstStartQuestions(E2eSession& s, const std::vector<std::string>& answers = {"Y", "Y", "Y"});
+// From the title screen (a key ends it) to the main menu.
+bool ReachMainMenu(E2eSession& s);
+// From a screen the main menu called back to the menu (F10).
+bool BackToMainMenu(E2eSession& s);
+// From the main menu to the account screen (F1) or the stock screen (F3).
+bool EnterAccountScreen(E2eSession& s);
+bool EnterStockScreen(E2eSession& s);
+// From a list screen: Alt-P, the report to the printer, the key that ends it.
+bool PrintReportToPrinter(E2eSession& s);
+// From a list screen: Alt-P, the report to a file of the given name.
+bool PrintReportToFile(E2eSession& s, std::string_view name);
+
+// The setup screen's questions, from "Do you want to change them?" (answered
+// yes) to "Are these OK?" (left for the test): the monitor letter, then Enter
+// for every question but the account file name and the quote security code,
+// which take the given texts (empty keeps what is there).
+struct SetupAnswers {
+    std::string Monitor = "m";
+    std::string AccountFile = "";
+    std::string QuoteCode = "";
+};
+bool AnswerSetupQuestions(E2eSession& s, const SetupAnswers& answers);
+
+// From the main menu to the transfer screen's first prompt (F2).
+bool EnterTransferScreen(E2eSession& s);
+// One transfer from the FROM prompt to "Transaction is complete.": the FROM
+// fund is the first one (F2) or the bank (F5), Down moves to the TO fund, the
+// amount is typed, the question confirmed with F3, the call made with F1 and
+// each step of it confirmed with F3.
+struct TransferWalk {
+    bool FromBank = false;
+    int DownToTarget = 1;
+    std::string Amount;
+    std::string Question;   // the confirmation asked on row 24
+};
+bool WalkThroughTransfer(E2eSession& s, const TransferWalk& walk);

@@ -50,12 +50,26 @@ std::string AccountFileBytes(std::initializer_list<HeldAccount> rows) {
     return TableBytes(Accounts);
 }
 
-std::vector<E2eFile> ReturningUserFiles() {
-    std::string settings = DefaultSettingsBytes();
+std::vector<E2eFile> FilesOfTheTables() {
+    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", TableBytes(Stocks)},
+            NamesFile()};
+}
+
+void PutOneAccountUser() {
+    SetDefaultSettings();
     Today = {2026, 12, 21};
     ClearListTable(ListKind::Accounts);
-    return {
-        {"kv53.cnf", settings}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", BlankStockFileBytes()}, NamesFile()};
+    ClearListTable(ListKind::Stocks);
+    Assign(Accounts[1].FundNumber, "315");
+    Assign(Accounts[1].Description, "Growth Fund");
+}
+
+std::vector<E2eFile> ReturningUserFiles() {
+    SetDefaultSettings();
+    Today = {2026, 12, 21};
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
+    return FilesOfTheTables();
 }
 
 std::string PStringBytes(std::string_view text, size_t maximum) {

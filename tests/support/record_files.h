@@ -47,6 +47,14 @@ struct HeldAccount {
 // the table keeps the rows, so a test can change them into what it expects.
 std::string AccountFileBytes(std::initializer_list<HeldAccount> rows);
 
+// The tables in memory as a working folder's files: the settings, the account
+// and the stock file, and the fund names.
+std::vector<E2eFile> FilesOfTheTables();
+
+// A user with one account, 315 "Growth Fund", and no stock, in memory: the
+// default settings, Today 21 December 2026. A test adds what its story needs.
+void PutOneAccountUser();
+
 // A returning user's folder: default settings, a blank account file, a blank
 // stock file dated 21 December 2026 (Today is set to it), the fund names.
 std::vector<E2eFile> ReturningUserFiles();

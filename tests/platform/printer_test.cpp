@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "printing/printing_fixture.h"
+#include "support/printing_fixture.h"
 #include "support/screen_test.h"
 
 namespace {

@@ -12,21 +12,12 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
 #include "core/date.h"
 
 namespace {
-
-void ReachAccountScreen(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
-}
 
 // Adds an account after the first and names it; the screen shows it as item 2.
 void AddNamedAccount(E2eSession& s, const std::string& description) {
@@ -52,22 +43,15 @@ std::vector<std::pair<std::string, std::string>> Contents(const TempFolder& fold
 }
 
 TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
-    SetDefaultSettings();
-    Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, "Growth Fund");
+    PutOneAccountUser();
     TempFolder folder;
-    folder.Write({"kv53.cnf", BytesOf(Settings)});
-    folder.Write({"MAIN.ACT", TableBytes(Accounts)});
-    folder.Write({"STOCKS.STK", TableBytes(Stocks)});
-    folder.Write(NamesFile());
+    folder.WriteAll(FilesOfTheTables());
     // What a save of an earlier run left when it was killed: the owner removes it.
     folder.Write({".MAIN.ACT.k1LLed.tmp", "half a save"});
 
     E2eSession first({.Folder = &folder});
-    ReachAccountScreen(first);
+    ASSERT_TRUE(ReachMainMenu(first));
+    ASSERT_TRUE(EnterAccountScreen(first));
     ASSERT_TRUE(first.WaitForModem("ATM1 S11=70;\r"));
     AddNamedAccount(first, "First Copy");
     const auto before = Contents(folder);
@@ -82,8 +66,7 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     first.Settle(100);
     EXPECT_EQ(first.ModemBytes(), "ATM1 S11=70;\r") << "nothing of the second copy reached the line";
 
-    first.Press("F10");
-    ASSERT_TRUE(first.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(first));
     EXPECT_EQ(SecondDescriptionIn(folder.Read("MAIN.ACT")), "First Copy");
     first.Press("F10");
     EXPECT_EQ(first.WaitForExit(), 0);
@@ -92,10 +75,10 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
 
     // Now free, the folder takes the next copy.
     E2eSession third({.Folder = &folder});
-    ReachAccountScreen(third);
+    ASSERT_TRUE(ReachMainMenu(third));
+    ASSERT_TRUE(EnterAccountScreen(third));
     ASSERT_TRUE(third.WaitForText(" 2 000 First Copy", 5));
-    third.Press("F10");
-    ASSERT_TRUE(third.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(third));
     third.Press("F10");
     EXPECT_EQ(third.WaitForExit(), 0);
 }

@@ -7,14 +7,11 @@
 // no report, no other file.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
@@ -29,38 +26,12 @@ constexpr char QuoteCode[] = "5079";
 const std::vector<std::string> Codes = {StoredCode, TypedCode, QuoteCode};
 
 void WriteReturningUser(const TempFolder& folder) {
-    SetDefaultSettings();
-    Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, "Growth Fund");
+    PutOneAccountUser();
     Assign(Accounts[1].AccountNumber, "X57-680");
     Assign(Accounts[1].SecurityCode, StoredCode);
     Assign(Stocks[1].Symbol, "ABC");
     Assign(Stocks[1].Name, "Alpha Beta");
-    folder.Write({"kv53.cnf", BytesOf(Settings)});
-    folder.Write({"MAIN.ACT", TableBytes(Accounts)});
-    folder.Write({"STOCKS.STK", TableBytes(Stocks)});
-    folder.Write(NamesFile());
-}
-
-void SetQuoteCodeAtSetup(E2eSession& s) {
-    s.Press("F5");
-    ASSERT_TRUE(s.WaitForText("Do you want to change them? (Y/N): ", 18));
-    s.Type("y");
-    ASSERT_TRUE(s.WaitForText("Monochrome or Color Monitor (M/C): "));
-    s.Type("m");
-    s.Press("Enter");       // snow
-    s.Type("\r\r\r\r\r");   // baud, tone, init, dial speed, phone number
-    s.Press("Enter");       // port
-    ASSERT_TRUE(s.WaitForText("Name of Fund Account File (8 letter max): "));
-    s.Type("\r\r\r");   // account file, stock file, quote account
-    ASSERT_TRUE(s.WaitForText("Security Code for Stock Quotes: "));
-    s.Type(std::string(QuoteCode) + "\r");
-    ASSERT_TRUE(s.WaitForText("Are these OK? (Y/N): ", 18));
-    s.Type("Y");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    folder.WriteAll(FilesOfTheTables());
 }
 
 void AddAccountWithTypedCode(E2eSession& s) {
@@ -76,39 +47,19 @@ void AddAccountWithTypedCode(E2eSession& s) {
     ASSERT_TRUE(s.WaitForText(" 2 012 Income Fund", 5));
 }
 
-void PrintReports(E2eSession& s) {
-    s.Press("Alt-P");
-    ASSERT_TRUE(s.WaitForText("Send data to Printer or File (P/F)? ", 11));
-    s.Type("p");
-    ASSERT_TRUE(s.WaitForText("Press any key to proceed...", 13));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForTextGone("Press any key to proceed..."));
-    s.Press("Alt-P");
-    ASSERT_TRUE(s.WaitForText("Send data to Printer or File (P/F)? ", 11));
-    s.Type("F");
-    ASSERT_TRUE(s.WaitForText("Name of output file (8 letters max): ", 12));
-    s.Type("codes\r");
-    ASSERT_TRUE(s.WaitForTextGone("Name of output file"));
-}
-
-std::string ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string Dialled(const std::string& text) { return "ATDT" + text + ";\r"; }
 
 TEST(SecretsE2e, SecurityCodesReachOnlyTheModemAndTheirOwnPrivateFiles) {
     TempFolder folder;
     WriteReturningUser(folder);
     E2eSession s({.Folder = &folder});
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
+    ASSERT_TRUE(ReachMainMenu(s));
+    s.Press("F5");
+    ASSERT_TRUE(AnswerSetupQuestions(s, {.Monitor = "m", .QuoteCode = QuoteCode}));
+    s.Type("Y");
     ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-    SetQuoteCodeAtSetup(s);
 
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(EnterAccountScreen(s));
     AddAccountWithTypedCode(s);
     s.Press("F1");
     ASSERT_TRUE(s.WaitForModem(Dialled(Text(Settings.PhoneNumber))));
@@ -124,23 +75,21 @@ TEST(SecretsE2e, SecurityCodesReachOnlyTheModemAndTheirOwnPrivateFiles) {
                       2))
         << "the request's echo masks the code";
     s.Press("F9");
-    PrintReports(s);
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(PrintReportToPrinter(s));
+    ASSERT_TRUE(PrintReportToFile(s, "codes"));
+    ASSERT_TRUE(BackToMainMenu(s));
 
-    s.Press("F3");
-    ASSERT_TRUE(s.WaitForText("STOCK SCREEN:", 1));
+    ASSERT_TRUE(EnterStockScreen(s));
     s.Press("F1");
     s.Press("F2");
     ASSERT_TRUE(s.WaitForModem(std::string("*") + QuoteCode + "#;\r"));
     s.Press("F9");
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     ASSERT_EQ(s.WaitForExit(), 0);
 
     std::string printed = folder.Read("codes.prn");
-    std::string printer = ReadWhole(s.PrinterPath());
+    std::string printer = s.PrinterBytes();
     ASSERT_FALSE(printed.empty()) << "the report to a file was written";
     ASSERT_FALSE(printer.empty()) << "the report to the printer was written";
     for (const std::string& code : Codes) {

@@ -23,7 +23,6 @@
 
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
-#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
@@ -39,12 +38,7 @@ struct UserFiles {
 
 // A returning user with one account and one stock.
 UserFiles ReturningUser() {
-    SetDefaultSettings();
-    Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, "Growth Fund");
+    PutOneAccountUser();
     Assign(Stocks[1].Symbol, "ABC");
     Assign(Stocks[1].Name, "Alpha Beta");
     return {BytesOf(Settings), TableBytes(Accounts), TableBytes(Stocks)};
@@ -57,21 +51,20 @@ void WriteFolder(const TempFolder& folder, const UserFiles& files) {
     folder.Write(NamesFile());
 }
 
-std::string LockOf(const E2eSession& s) {
-    return "/run/lock/LCK.." + s.ModemPath().substr(s.ModemPath().rfind('/') + 1);
-}
-
 // The name of the program's terminal, taken as soon as the child has it as its
 // input. The terminal stays while the harness holds its other side, so its
 // modes can be read after the program's end.
 std::string TerminalName(const E2eSession& s) {
     std::string input = "/proc/" + std::to_string(s.Pid) + "/fd/0";
-    for (int tries = 0; tries < 5000; ++tries) {
+    std::string name;
+    bool found = PollUntil([&] {
         char target[256] = {};
-        if (readlink(input.c_str(), target, sizeof target - 1) > 0 && std::strncmp(target, "/dev/pts/", 9) == 0)
-            return target;
-        usleep(1000);
-    }
+        if (readlink(input.c_str(), target, sizeof target - 1) <= 0 || std::strncmp(target, "/dev/pts/", 9) != 0)
+            return false;
+        name = target;
+        return true;
+    });
+    if (found) return name;
     ADD_FAILURE() << "the program never had a terminal";
     return "";
 }
@@ -97,17 +90,10 @@ bool HoldsModem(const E2eSession& s) {
     return false;
 }
 
-void ReachMenu(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-}
-
 // On the account screen with the port open and an item added but not saved.
 void EditAccountsUnsaved(E2eSession& s) {
-    ReachMenu(s);
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
     ASSERT_TRUE(s.WaitForModem("ATM1 S11=70;\r"));
     s.Press("Ins");
     ASSERT_TRUE(s.WaitForText(" 2 000 New Account", 5));
@@ -178,14 +164,14 @@ TEST_P(SignalExitE2e, ASignalOnTheAccountScreenWritesNoListAndGivesBackTheTermin
     EXPECT_TRUE(HoldsModem(s));
     bool lockable = access("/run/lock", W_OK) == 0;
     if (lockable) {
-        EXPECT_EQ(access(LockOf(s).c_str(), F_OK), 0) << "the line is locked while the port is open";
+        EXPECT_EQ(access(s.ModemLockPath().c_str(), F_OK), 0) << "the line is locked while the port is open";
     }
 
     s.Kill(GetParam().Signal);
     EXPECT_EQ(s.WaitForExit(), 128 + GetParam().Signal);
     ExpectTerminalGivenBack(s, terminal);
     EXPECT_TRUE(s.ScreenHas("1 315 Growth Fund")) << "the last screen stays readable\n" << s.ScreenText();
-    EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0) << "the lock of the line is gone";
+    EXPECT_NE(access(s.ModemLockPath().c_str(), F_OK), 0) << "the lock of the line is gone";
     ExpectFilesAsSaved(folder, files, true);
     ExpectAddedItemKept(folder);
 }
@@ -207,7 +193,7 @@ TEST(ExitsE2e, TheTerminalHangingUpEndsTheProgramAsSighupWouldAndKeepsTheEditsAs
     ASSERT_EQ(ioctl(terminal, TIOCVHANGUP), 0) << std::strerror(errno);
     close(terminal);
     EXPECT_EQ(s.WaitForExit(), 128 + SIGHUP);
-    EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0) << "the lock of the line is gone";
+    EXPECT_NE(access(s.ModemLockPath().c_str(), F_OK), 0) << "the lock of the line is gone";
     ExpectFilesAsSaved(folder, files, true);
     ExpectAddedItemKept(folder);
 }
@@ -232,14 +218,12 @@ TEST(ExitsE2e, KeptEditsAreOfferedAtTheNextStartBeforeTheTitle) {
         EXPECT_FALSE(s.ScreenHas("K A L V A N O")) << "asked before the title";
         s.Type(restore ? "Y" : "N");
         s.Press("Enter");
-        ReachMenu(s);
+        ASSERT_TRUE(ReachMainMenu(s));
         EXPECT_EQ(folder.Read("MAIN.ACT"), files.Accounts) << "the answer writes no list";
         EXPECT_EQ(folder.Exists("MAIN.ACT.save"), restore) << "N lets them go";
-        s.Press("F1");
-        ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+        ASSERT_TRUE(EnterAccountScreen(s));
         EXPECT_EQ(s.ScreenHas(" 2 000 New Account"), restore);
-        s.Press("F10");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(BackToMainMenu(s));
         s.Press("F10");
         EXPECT_EQ(s.WaitForExit(), 0);
         EXPECT_FALSE(folder.Exists("MAIN.ACT.save")) << "saved with the list";
@@ -261,7 +245,7 @@ TEST(ExitsE2e, AKeptFileThatDoesNotHoldWholeRecordsIsReportedSetAsideAndNeverLoa
     ASSERT_TRUE(s.WaitForText("MAIN.ACT.save does not hold whole records: set aside as MAIN.ACT.save.bad", 24));
     EXPECT_FALSE(s.ScreenHas("Restore them?"));
     s.Type(" ");
-    ReachMenu(s);
+    ASSERT_TRUE(ReachMainMenu(s));
     EXPECT_FALSE(folder.Exists("MAIN.ACT.save"));
     EXPECT_EQ(folder.Read("MAIN.ACT.save.bad"), broken);
     EXPECT_EQ(folder.Read("MAIN.ACT"), files.Accounts);
@@ -287,7 +271,7 @@ TEST(ExitsE2e, SignalsAtRandomMomentsOfAKeyStormEndTheProgramPromptlyEveryTime) 
         WriteFolder(folder, files);
         E2eSession s({.Folder = &folder});
         std::string terminal = TerminalName(s);
-        ReachMenu(s);
+        ASSERT_TRUE(ReachMainMenu(s));
         s.Press(run % 3 == 0 ? "F3" : "F1");
         ASSERT_TRUE(s.WaitForModem("ATM1 S11=70;\r"));
         int moments = 5 + static_cast<int>(next() % 60);
@@ -303,7 +287,7 @@ TEST(ExitsE2e, SignalsAtRandomMomentsOfAKeyStormEndTheProgramPromptlyEveryTime) 
         double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
         EXPECT_LT(took, 3.0);
         ExpectTerminalGivenBack(s, terminal);
-        EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0) << "the lock of the line is gone";
+        EXPECT_NE(access(s.ModemLockPath().c_str(), F_OK), 0) << "the lock of the line is gone";
     }
 }
 
@@ -314,15 +298,14 @@ TEST(ExitsE2e, F10SavesTheEditsThenLeavesTheMenuWithCode0AndHangsUp) {
     E2eSession s({.Folder = &folder});
     std::string terminal = TerminalName(s);
     EditAccountsUnsaved(s);
-    s.Press("F10");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    ASSERT_TRUE(BackToMainMenu(s));
     std::string saved = folder.Read("MAIN.ACT");
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     ExpectTerminalGivenBack(s, terminal);
     EXPECT_EQ(s.ScreenText().find_first_not_of('\n'), std::string::npos) << "F10 leaves an empty screen";
     EXPECT_EQ(s.ModemBytes().substr(s.ModemBytes().size() - 6), "ATH0;\r");
-    EXPECT_NE(access(LockOf(s).c_str(), F_OK), 0);
+    EXPECT_NE(access(s.ModemLockPath().c_str(), F_OK), 0);
 
     files.Accounts = saved;
     ExpectFilesAsSaved(folder, files);

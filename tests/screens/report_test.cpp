@@ -18,7 +18,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
-#include "printing/printing_fixture.h"
+#include "support/printing_fixture.h"
 #include "screens/field_entry.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "printing/printing_fixture.h"
+#include "support/printing_fixture.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

@@ -15,7 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "printing/printing_fixture.h"
+#include "support/printing_fixture.h"
 #include "ui/screen_kit.h"
 
 namespace {
