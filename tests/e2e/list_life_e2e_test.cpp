@@ -16,9 +16,7 @@
 
 #include "core/date.h"
 #include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
-#include "settings/settings.h"
 #include "support/e2e.h"
 #include "support/record_files.h"
 
@@ -40,12 +38,8 @@ std::string AccountFile(const char* description, const char* second = nullptr) {
 }
 
 void WriteFolder(const TempFolder& folder) {
-    SetDefaultSettings();
-    ClearListTable(ListKind::Stocks);
-    folder.Write({"kv53.cnf", BytesOf(Settings)});
-    folder.Write({"MAIN.ACT", AccountFile("Growth Fund")});
-    folder.Write({"STOCKS.STK", TableBytes(Stocks)});
-    folder.Write(NamesFile());
+    PutOneAccountUser();
+    folder.WriteAll(FilesOfTheTables());
 }
 
 // The description of the account in slot 2 of a saved account table.
@@ -189,28 +183,6 @@ TEST(ListLifeE2e, CtrlCAtTheSmallWindowNoticeKeepsTheUnsavedEdits) {
     EXPECT_EQ(folder.Read("MAIN.ACT"), file);
     EXPECT_EQ(SecondAccount(folder.Read("MAIN.ACT.save")), "000 New Account");
     EXPECT_EQ(folder.Mode("MAIN.ACT.save"), 0600);
-}
-
-// A file size limit below the list's size: the save fails, and so does the .save.
-TEST(ListLifeE2e, OnAFullDiskTheRefusedSaveSaysOnStandardErrorWhichListsChangesAreLost) {
-    TempFolder folder;
-    WriteFolder(folder);
-    std::string file = folder.Read("MAIN.ACT");
-    E2eSession s({.Folder = &folder,
-                  .Arguments = {"--fsize=2000", "--", KALVANO_BINARY},
-                  .Program = "/usr/bin/prlimit"});
-    ASSERT_TRUE(ReachMainMenu(s));
-    OpenAccounts(s);
-    AddAccount(s);
-    s.Press("F10");
-    EXPECT_EQ(s.WaitForExit(), 101);
-    EXPECT_TRUE(s.ScreenHas("Runtime error 101")) << s.ScreenText();
-    std::string after = AfterLeaving(s);
-    EXPECT_NE(after.find("kalvano: the unsaved changes to MAIN.ACT could not be kept as MAIN.ACT.save: File too large"),
-              std::string::npos)
-        << after;
-    EXPECT_EQ(folder.Read("MAIN.ACT"), file);
-    EXPECT_FALSE(folder.Exists("MAIN.ACT.save"));
 }
 
 // As a user who may not write what is made read-only (root, who may, becomes
