@@ -15,8 +15,8 @@ constexpr char FundPrefix[] = "F";   // of a fund's commodity: F and the fund nu
 
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-// One part of an account name that both journals take: letters and digits,
-// anything else a hyphen, a capital letter or digit first (else an X before).
+}   // namespace
+
 std::string AccountPart(const std::string& text) {
     std::string part;
     for (char c : text) part += IsAsciiLetterOrDigit(c) ? c : '-';
@@ -24,6 +24,23 @@ std::string AccountPart(const std::string& text) {
         !part.empty() && ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= '0' && part[0] <= '9'));
     return capitalOrDigitFirst ? part : "X" + part;
 }
+
+std::string FundCommoditySource(const std::string& fundNumber) {
+    // Appended rather than "F" + ..., which gcc 12 at -O2 warns about (-Wrestrict).
+    std::string source = FundPrefix;
+    source += fundNumber;
+    return source;
+}
+
+std::string FundHoldingAccount(const std::string& source, const std::string& accountNumber) {
+    return "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(accountNumber);
+}
+
+std::string StockHoldingAccount(bool option, const std::string& symbol) {
+    return std::string(option ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(symbol);
+}
+
+namespace {
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -66,10 +83,8 @@ void CollectList(Holdings& holdings, CommodityRule rule) {
     if (kind == ListKind::Accounts) {
         for (int slot = 1; slot <= AccountCount; ++slot) {
             const FundAccount& account = Accounts[slot];
-            // Appended rather than "F" + ..., which gcc 12 at -O2 warns about (-Wrestrict).
-            std::string source = FundPrefix;
-            source += Cp437ToUtf8(Text(account.FundNumber));
-            std::string name = "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(Text(account.AccountNumber));
+            std::string source = FundCommoditySource(Cp437ToUtf8(Text(account.FundNumber)));
+            std::string name = FundHoldingAccount(source, Text(account.AccountNumber));
             Add(holdings, source, account.Price, account.Shares, shownPlaces, name,
                 Cp437ToUtf8(Text(account.Description)), rule);
         }
@@ -77,7 +92,7 @@ void CollectList(Holdings& holdings, CommodityRule rule) {
         for (int slot = 1; slot <= StockCount; ++slot) {
             const StockItem& item = Stocks[slot];
             std::string source = Cp437ToUtf8(Text(item.Symbol));
-            std::string name = std::string(item.Kind == 1 ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(source);
+            std::string name = StockHoldingAccount(item.Kind == 1, source);
             Add(holdings, source, item.Price, item.Shares, shownPlaces, name, Cp437ToUtf8(Text(item.Name)), rule);
         }
     }

@@ -43,6 +43,17 @@ struct Holdings {
 // A journal's rule for commodity names: the name it gives a source name.
 using CommodityRule = std::string (*)(const std::string& source);
 
+// One part of an account name that both journals take: letters and digits,
+// anything else a hyphen, a capital letter or digit first (else an X before).
+std::string AccountPart(const std::string& text);
+// What a fund's commodity is called before a journal's rule: "F" and the fund number.
+std::string FundCommoditySource(const std::string& fundNumber);
+// The journal account of a holding: Assets:Funds:F315:0001234567 for a fund's
+// source name and account number, Assets:Stocks:IBM or Assets:Options:IBM for
+// a symbol.
+std::string FundHoldingAccount(const std::string& source, const std::string& accountNumber);
+std::string StockHoldingAccount(bool option, const std::string& symbol);
+
 // The holdings of the lists (an account list and a stock list at most, from
 // Accounts and Stocks). A commodity is one source name at one price; when two
 // differ only in price, or two sources come out of the rule as the same name,

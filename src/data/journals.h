@@ -23,3 +23,7 @@ std::string ListAsBeancount(const std::vector<JournalList>& lists, JournalDate d
 // The commodity names each journal gives a list's own name.
 std::string LedgerCommodityName(const std::string& source);
 std::string BeancountCommodityName(const std::string& source);
+
+// The display format of a commodity directive for quantities with that many
+// decimals ("1,000.0"), as both ledgers read it.
+std::string LedgerQuantityFormat(int places);

@@ -28,6 +28,8 @@ void Comment(std::string& out, const std::string& line) { out += line.empty() ? 
 
 }   // namespace
 
+std::string LedgerQuantityFormat(int places) { return FormatNumber(places); }
+
 std::string LedgerCommodityName(const std::string& source) {
     std::string name;
     for (char c : source) name += QuotedSymbolTakes(c) ? c : '_';

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "data/list_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/files.h"
 #include "portfolio/table_file.h"
@@ -32,6 +31,12 @@ size_t FileSize(const ListDescription& list) {
     return static_cast<size_t>(list.RecordSize) * static_cast<size_t>(list.RecordCount);
 }
 
+size_t LargestListFile() {
+    size_t largest = 0;
+    for (ListKind each : ListKinds) largest = std::max(largest, FileSize(Describe(each)));
+    return largest;
+}
+
 std::string SizesExpected() {
     return "an account file is 5440 bytes (80 records of 68), a stock file 4800 bytes (80 records of 60)";
 }
@@ -44,9 +49,9 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
         reason = std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    // No more than the larger list is read: a larger file is neither.
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, LargestListFile())) {
         reason = "cannot be read";
         return false;
     }
@@ -59,7 +64,10 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
         CountList(kind);
         return true;
     }
-    reason = "neither an account file nor a stock file: " + std::to_string(bytes.size()) + " bytes, where " +
+    // Beyond the bytes read, the file's own size.
+    uintmax_t size = bytes.size();
+    if (size > LargestListFile()) size = std::filesystem::file_size(path, error);
+    reason = "neither an account file nor a stock file: " + std::to_string(size) + " bytes, where " +
              SizesExpected();
     return false;
 }

@@ -4,22 +4,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/date.h"
+#include "data/command_line.h"
+#include "data/history_commands.h"
 #include "data/journals.h"
 #include "data/list_csv.h"
 #include "data/list_file.h"
+#include "data/message_text.h"
+#include "platform/files.h"
+#include "portfolio/list_slots.h"
 
 namespace {
 
 constexpr char HelpText[] =
     "Usage: kalvano-data export [--format csv|hledger|beancount] [--date YYYY-MM-DD]\n"
     "                           [--with-codes] FILE [FILE]\n"
+    "       kalvano-data export --format hledger|beancount --history FILE\n"
+    "       kalvano-data history|chart [--item ITEM] [--from DATE] [--to DATE] FILE\n"
     "       kalvano-data import [--force] FILE.csv OUT.ACT|OUT.STK\n"
     "       kalvano-data --help | --version\n"
     "\n"
@@ -33,6 +39,13 @@ constexpr char HelpText[] =
     "import reads such a CSV file and writes OUT, an account or stock file as the\n"
     "extension says. Every row is checked as the screens check typed fields; on any\n"
     "bad row nothing is written. An existing OUT is replaced only with --force.\n"
+    "\n"
+    "history prints the list's total at each date of FILE.history, the history\n"
+    "the program keeps beside the list; with --item one holding's shares, price\n"
+    "and value (ITEM is FUND:ACCOUNT, Stk:SYMBOL, Opt:SYMBOL, or either part alone).\n"
+    "chart draws the same values over time, as wide as the terminal. export\n"
+    "--history writes every price of the history, dated, and the shares held from\n"
+    "each date on.\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read, checked or written, 2 a usage\n"
     "error. See kalvano-data(1).\n";
@@ -54,28 +67,18 @@ struct Request {
     JournalDate Date{};
     bool WithCodes = false;
     bool Force = false;
+    bool WithHistory = false;
     std::vector<std::string> Files;
 };
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "kalvano-data: %s\nTry 'kalvano-data --help'.\n", message.c_str());
-    return 2;
-}
-
-int Failure(const std::string& message) {
-    std::fprintf(stderr, "kalvano-data: %s\n", message.c_str());
-    return 1;
-}
+// A list is at most 80 short rows: beyond this a file is no list, and is not
+// read into memory.
+constexpr size_t CsvLimit = 4 * 1024 * 1024;
 
 bool ReadDate(const std::string& text, JournalDate& date) {
-    int year = 0, month = 0, day = 0;
-    char rest = 0;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3) return false;
-    if (text[4] != '-' || text[7] != '-' || year < 1 || month < 1 || month > 12 || day < 1) return false;
-    constexpr int Days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (day > Days[month - 1] || (month == 2 && day == 29 && !leap)) return false;
-    date = {year, month, day};
+    DosDate parsed;
+    if (!ReadIsoDate(text, parsed)) return false;
+    date = {parsed.Year, parsed.Month, parsed.Day};
     return true;
 }
 
@@ -89,24 +92,11 @@ bool ReadFormat(const std::string& text, Format& format) {
     return false;
 }
 
-// The value of an option given as "--name value" or "--name=value".
-bool OptionValue(int argc, char** argv, int& i, const char* name, std::string& value) {
-    size_t length = std::strlen(name);
-    if (std::strncmp(argv[i], name, length) != 0) return false;
-    if (argv[i][length] == '=') {
-        value = argv[i] + length + 1;
-        return true;
-    }
-    if (argv[i][length] != '\0') return false;
-    value = i + 1 < argc ? argv[++i] : "";
-    return true;
-}
-
 // Parses the command line; a usage error gives its message in `error`.
 bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
     request.Command = argv[1];
     if (request.Command != "export" && request.Command != "import") {
-        error = "unknown command '" + request.Command + "' (export or import)";
+        error = "unknown command '" + request.Command + "' (export, import, history or chart)";
         return false;
     }
     bool exporting = request.Command == "export";
@@ -124,6 +114,8 @@ bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
                 return false;
             }
             request.DateGiven = true;
+        } else if (exporting && argument == "--history") {
+            request.WithHistory = true;
         } else if (exporting && argument == "--with-codes") {
             request.WithCodes = true;
         } else if (!exporting && argument == "--force") {
@@ -151,14 +143,16 @@ bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
         error = "--with-codes goes with the CSV format only: journals never hold security codes";
         return false;
     }
+    if (request.WithHistory &&
+        (request.OutputFormat == CsvFormat || request.WithCodes || request.DateGiven || request.Files.size() > 1)) {
+        error = "--history goes with --format hledger or beancount and one FILE, without --date or --with-codes";
+        return false;
+    }
     return true;
 }
 
-bool WriteOut(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-}
-
 int Export(const Request& request) {
+    if (request.WithHistory) return ExportHistory(request.Files[0], request.OutputFormat == BeancountFormat);
     std::vector<JournalList> lists;
     for (const std::string& path : request.Files) {
         ListKind kind;
@@ -179,8 +173,8 @@ int Export(const Request& request) {
         case BeancountFormat: text = ListAsBeancount(lists, date); break;
     }
     if (request.WithCodes && kind == ListKind::Accounts)
-        std::fputs("kalvano-data: the output holds the accounts' security codes: keep it private\n", stderr);
-    if (!WriteOut(text)) return Failure("cannot write to standard output");
+        WriteMessage("the output holds the accounts' security codes: keep it private");
+    if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
     return 0;
 }
 
@@ -196,7 +190,7 @@ void ReportByLine(const std::string& csvPath, const ImportResult& result) {
     std::stable_sort(lines.begin(), lines.end(),
                      [](const Line& a, const Line& b) { return a.Entry->Line < b.Entry->Line; });
     for (const Line& line : lines)
-        std::fprintf(stderr, "%s:%d: %s%s\n", csvPath.c_str(), line.Entry->Line, line.Kind, line.Entry->Reason.c_str());
+        WriteMessageLine(csvPath + ":" + std::to_string(line.Entry->Line) + ": " + line.Kind + line.Entry->Reason);
 }
 
 int Import(const Request& request) {
@@ -205,27 +199,32 @@ int Import(const Request& request) {
     ListKind kind;
     if (!ListKindOfName(outPath, kind)) return UsageError(outPath + ": the output file must end in .ACT or .STK");
     std::string target = ListFileTarget(outPath);
+    // Held until the end, so that no copy of kalvano starts there meanwhile
+    // and later saves its own list over the imported one.
+    std::string held;
+    if (!HoldFolderOf(target, held)) return Failure(held + ": nothing written to " + target);
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !request.Force)
         return Failure(target + " exists: --force replaces it");
     std::error_code regular;
     if (!std::filesystem::is_regular_file(csvPath, regular)) return Failure(csvPath + ": no such file");
-    std::ifstream in(csvPath, std::ios::binary);
-    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Failure(csvPath + ": cannot be read");
+    std::string csv;
+    if (!ReadWholeFile(csvPath, csv, CsvLimit)) return Failure(csvPath + ": cannot be read");
+    if (csv.size() > CsvLimit)
+        return Failure(csvPath + ": larger than " + std::to_string(CsvLimit / (1024 * 1024)) +
+                       " MB, far more than a list of " + std::to_string(TableSlots) + " rows: nothing written to " +
+                       target);
     ImportResult result = ListFromCsv(csv, kind);
     ReportByLine(csvPath, result);
     if (!result.Faults.empty()) return Failure("nothing written to " + target);
-    for (const std::string& note : result.Notes) std::fprintf(stderr, "kalvano-data: %s\n", note.c_str());
+    for (const std::string& note : result.Notes) WriteMessage(note);
     std::string reason;
     if (!WriteListFile(target, kind, reason)) return Failure(target + ": " + reason);
     return 0;
 }
 
-}   // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) return UsageError("a command is missing (export or import)");
+int Run(int argc, char** argv) {
+    if (argc < 2) return UsageError("a command is missing (export, import, history or chart)");
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(HelpText, stdout);
         return 0;
@@ -235,8 +234,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     Today = SystemDate();   // the date of blank stock slots, and of prices unless --date
+    if (IsHistoryCommand(argv[1])) return RunHistoryCommand(argc, argv);
     Request request;
     std::string error;
     if (!ReadRequest(argc, argv, request, error)) return UsageError(error);
     return request.Command == "export" ? Export(request) : Import(request);
+}
+
+}   // namespace
+
+int main(int argc, char** argv) {
+    // A safety net only: every input is bounded before it is read, so that
+    // nothing should throw; should it still, the end is a message, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& failure) {
+        return Failure(std::string("stopped: ") + failure.what());
+    }
 }

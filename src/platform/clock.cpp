@@ -5,13 +5,43 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace {
 bool DateFixed = false;
 DosDate FixedDate{};
+
+// Test seam for end-to-end tests, which run the real program on dates of their
+// choosing: KALVANO_TODAY=YYYY-MM-DD stands for the system date. Anything that
+// is no such date is ignored.
+bool DateOfTheEnvironment(DosDate& date) {
+    const char* text = std::getenv("KALVANO_TODAY");
+    return text != nullptr && ReadIsoDate(text, date);
+}
+
 }   // namespace
+
+bool ReadIsoDate(std::string_view text, DosDate& date) {
+    int year = 0, month = 0, day = 0;
+    char rest = 0;
+    std::string copy(text);
+    if (copy.size() != 10 || copy[4] != '-' || copy[7] != '-' ||
+        std::sscanf(copy.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3)
+        return false;
+    constexpr int Days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > Days[month - 1] || (month == 2 && day == 29 && !leap))
+        return false;
+    date = {static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)};
+    return true;
+}
 
 DosDate SystemDate() {
     if (DateFixed) return FixedDate;
+    DosDate chosen{};
+    if (DateOfTheEnvironment(chosen)) return chosen;
     time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 struct DosDate {
     uint16_t Year;    // four digits
@@ -9,8 +10,13 @@ struct DosDate {
     uint16_t Day;     // 1 to 31
 };
 
-DosDate SystemDate();              // local time, or the fixed date a test set
+// Local time, or the fixed date a test set; end-to-end tests set it for the
+// whole program through KALVANO_TODAY=YYYY-MM-DD (a test seam, not a setting).
+DosDate SystemDate();
 void SetFixedDate(DosDate date);   // tests: SystemDate returns this from now on
+// A date written YYYY-MM-DD (ten characters, a day the month has); false for
+// anything else.
+bool ReadIsoDate(std::string_view text, DosDate& date);
 
 // Milliseconds of a clock that never goes back (for waits and time-outs).
 long MonotonicMs();

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -566,19 +567,33 @@ void RunTimeError(int code) {
     EndProgram(code);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text, size_t limit) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    text.clear();
-    char buffer[4096];
+bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit) {
+    bytes.clear();
+    int fd = -1;
+    DosFile causes;   // only for the open's note of its cause
+    if (path.empty() || OpenOfKind(causes, path, O_RDONLY, IsRegularFile, false, fd) != 0) return false;
+    // One byte beyond the limit tells the caller that the file is larger.
+    size_t wanted = limit + 1;
+    struct stat info;
+    if (fstat(fd, &info) == 0 && info.st_size >= 0)
+        bytes.resize(std::min(wanted, static_cast<size_t>(info.st_size) + 1));
+    size_t done = 0;
     for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > limit) break;
+        if (done == bytes.size()) {
+            if (done >= wanted) break;
+            bytes.resize(std::min(wanted, std::max<size_t>(done * 2, TextChunk)));
+        }
+        ssize_t n = ReadFully(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            close(fd);
+            bytes.clear();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+        if (done < bytes.size()) break;   // the physical end
     }
     close(fd);
+    bytes.resize(done);
     return true;
 }
 
@@ -674,7 +689,8 @@ bool IsTemporaryName(std::string_view name) {
 
 namespace {
 
-int FolderLock = -1;
+int FolderLock = -1;     // the lock file, where the folder holds one
+int FolderHandle = -1;   // the folder itself, locked where the file system allows
 
 // The temporary files that killed saves left in the current folder. Only the
 // owner of the folder may do this: another copy's save may be under way.
@@ -690,21 +706,37 @@ void RemoveLeftoverSaves() {
     closedir(listing);
 }
 
-std::string CurrentFolder() {
+// The folder as a message names it; getcwd needs no right to the folders above.
+std::string AbsoluteFolder(const std::string& folder) {
     char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
+    if (folder == ".") return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : folder;
+    return realpath(folder.c_str(), buffer) != nullptr ? std::string(buffer) : folder;
 }
 
 // The process that holds the lock; the pid it wrote into the file when the
-// lock cannot tell (a holder in another pid namespace).
+// lock cannot tell (a holder in another pid namespace). 0 when the file is
+// not locked: what it says then is an ended copy's.
 long LockHolder(int fd) {
     struct flock probe {};
     probe.l_type = F_WRLCK;
     probe.l_whence = SEEK_SET;
-    if (fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK && probe.l_pid > 0) return probe.l_pid;
+    if (fcntl(fd, F_GETLK, &probe) == 0) {
+        if (probe.l_type == F_UNLCK) return 0;
+        if (probe.l_pid > 0) return probe.l_pid;
+    }
     char text[32] = {};
     if (pread(fd, text, sizeof text - 1, 0) <= 0) return 0;
     return std::atol(text);
+}
+
+// The holder named by the lock file of a folder, 0 when it names none.
+long LockHolderOf(const std::string& folder) {
+    int fd = open(JoinPath(folder, FolderLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return 0;
+    struct stat info;
+    long holder = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? LockHolder(fd) : 0;
+    close(fd);
+    return holder;
 }
 
 bool LockWholeFile(int fd) {
@@ -714,7 +746,24 @@ bool LockWholeFile(int fd) {
     return fcntl(fd, F_SETLK, &lock) == 0;
 }
 
-// The lock file, made when missing. -1 when the folder takes none.
+bool LockBusy(int error) { return error == EACCES || error == EAGAIN || error == EWOULDBLOCK; }
+
+enum class Lock { Taken, Busy, Unsupported };
+
+// The folder itself, locked: this needs no new entry in it, so it holds in a
+// folder that takes none and whatever stands under the lock file's name.
+Lock LockFolderItself(const std::string& folder, int& fd) {
+    fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Lock::Unsupported;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock::Taken;
+    Lock result = LockBusy(errno) ? Lock::Busy : Lock::Unsupported;
+    close(fd);
+    fd = -1;
+    return result;
+}
+
+// The lock file, made when missing. -1 when the folder takes none and has
+// none that this process may write.
 int OpenLockFile() {
     int fd = open(FolderLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     struct stat info;
@@ -733,37 +782,69 @@ bool StillNamed(int fd) {
            held.st_ino == named.st_ino;
 }
 
+std::string InUse(const std::string& folder, long holder) {
+    std::string text = "kalvano: " + AbsoluteFolder(folder) + " is in use by another copy of kalvano";
+    return holder > 0 ? text + " (process " + std::to_string(holder) + ")" : text;
+}
+
+// Something other than a regular file under the lock file's name (a folder, a
+// link, a FIFO) would leave the lock to chance: it is refused by name.
+bool LockNameTaken(std::string& refusal) {
+    struct stat info;
+    if (lstat(FolderLockName, &info) != 0 || S_ISREG(info.st_mode)) return false;
+    refusal = "kalvano: " + AbsoluteFolder(".") + "/" + FolderLockName +
+              " is not a regular file: remove it, then start kalvano again";
+    return true;
+}
+
+// The lock file under an fcntl lock, with this process's id in it. True when
+// the folder is this copy's (with or without a lock file); false when another
+// copy holds the file.
+bool TakeLockFile(std::string& refusal) {
+    constexpr int Tries = 10;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        int fd = OpenLockFile();
+        if (fd < 0) return true;   // the folder itself holds the lock, or nothing can
+        if (!LockWholeFile(fd)) {
+            int error = errno;
+            long holder = LockBusy(error) ? LockHolder(fd) : 0;
+            close(fd);
+            if (!LockBusy(error)) return true;   // a file system without these locks
+            refusal = InUse(".", holder);
+            return false;
+        }
+        if (StillNamed(fd)) {
+            std::string pid = std::to_string(getpid()) + "\n";
+            if (ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+                // the pid is only a note for people; the lock is what counts
+            }
+            FolderLock = fd;
+            return true;
+        }
+        close(fd);
+    }
+    return true;
+}
+
+void LetFolderGo() {
+    if (FolderHandle >= 0) close(FolderHandle);
+    FolderHandle = -1;
+}
+
 }   // namespace
 
 bool ClaimFolder(std::string& refusal) {
     refusal.clear();
-    if (FolderLock >= 0) return true;
-    constexpr int Tries = 10;
-    int fd = -1;
-    for (int attempt = 0; attempt < Tries; ++attempt) {
-        fd = OpenLockFile();
-        if (fd < 0) return true;   // a folder that takes no lock file: nothing can be saved beside the files either
-        if (!LockWholeFile(fd)) {
-            if (errno != EACCES && errno != EAGAIN) {   // a file system without locks
-                close(fd);
-                return true;
-            }
-            long holder = LockHolder(fd);
-            close(fd);
-            refusal = "kalvano: " + CurrentFolder() + " is in use by another copy of kalvano (process " +
-                      std::to_string(holder) + ")";
-            return false;
-        }
-        if (StillNamed(fd)) break;
-        close(fd);
-        fd = -1;
+    if (FolderLock >= 0 || FolderHandle >= 0) return true;
+    if (LockNameTaken(refusal)) return false;
+    if (LockFolderItself(".", FolderHandle) == Lock::Busy) {
+        refusal = InUse(".", LockHolderOf("."));
+        return false;
     }
-    if (fd < 0) return true;
-    std::string pid = std::to_string(getpid()) + "\n";
-    if (ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) < 0) {
-        // the pid is only a note for people; the lock is what counts
+    if (!TakeLockFile(refusal)) {
+        LetFolderGo();
+        return false;
     }
-    FolderLock = fd;
     static bool released = false;
     if (!released) AddExitHandler(ReleaseFolder);
     released = true;
@@ -772,8 +853,43 @@ bool ClaimFolder(std::string& refusal) {
 }
 
 void ReleaseFolder() {
-    if (FolderLock < 0) return;
-    unlink(FolderLockName);   // still locked: no other copy holds it now
-    close(FolderLock);
-    FolderLock = -1;
+    if (FolderLock >= 0) {
+        unlink(FolderLockName);   // still locked: no other copy holds it now
+        close(FolderLock);
+        FolderLock = -1;
+    }
+    LetFolderGo();
+}
+
+namespace {
+
+int HeldFolder = -1;   // the folder that HoldFolderOf holds, for the process's life
+
+}   // namespace
+
+bool HoldFolderOf(const std::string& path, std::string& refusal) {
+    refusal.clear();
+    std::string folder = SplitPath(path).Directory;
+    if (HeldFolder >= 0) close(HeldFolder);
+    HeldFolder = -1;
+    Lock taken = LockFolderItself(folder, HeldFolder);
+    long holder = LockHolderOf(folder);
+    if (taken == Lock::Busy) {
+        refusal = AbsoluteFolder(folder) + " is in use by a running copy of kalvano" +
+                  (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string());
+        return false;
+    }
+    if (taken == Lock::Taken) return true;
+    // No folder lock here: the lock file tells whether a copy runs.
+    int fd = open(JoinPath(folder, FolderLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return true;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    bool locked = fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    close(fd);
+    if (!locked) return true;
+    refusal = AbsoluteFolder(folder) + " is in use by a running copy of kalvano (process " +
+              std::to_string(probe.l_pid) + ")";
+    return false;
 }

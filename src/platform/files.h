@@ -75,8 +75,10 @@ int WriteTextData(DosFile& file, std::string_view bytes, FileFailure mode);
 // The error number of a failed system call's errno.
 int DosErrorFromErrno(int error, bool writing);
 
-// A small file named by a plain path, read whole into text: true when it
-// could be opened. Reading stops once text holds more than limit bytes.
+// A small file named by a plain path, read whole into text: true when it is
+// a regular file that could be read (anything else, a FIFO or a device, is
+// refused and never waited for). At most limit + 1 bytes are read: more than
+// limit say that the file is larger than the caller takes.
 bool ReadWholeFile(const std::string& path, std::string& text, size_t limit);
 
 // The size in bytes of an open file.
@@ -132,12 +134,20 @@ bool EnterFolder(const std::string& path, std::string& reason);
 constexpr char FolderLockName[] = "kv53.lck";
 
 // Takes the current folder for the program's whole run: an advisory lock on
-// the lock file, then the temporary files of killed saves are removed, and
-// the end of the program lets the folder go. False
-// when another copy holds the folder; refusal is then one line naming the
-// folder and that copy's process id, and no file has been touched. A folder
-// that cannot hold the lock file is used without one.
+// the folder itself and on the lock file, then the temporary files of killed
+// saves are removed, and the end of the program lets the folder go. The lock
+// on the folder needs no new entry, so it holds also where no lock file can
+// be made. False when another copy holds the folder, or when something other
+// than a regular file stands under the lock file's name; refusal is then one
+// line (naming the folder and, where known, that copy's process id), and no
+// file has been touched.
 bool ClaimFolder(std::string& refusal);
 // Lets the folder go and takes the lock file away; the exit chain does it at
 // the end. (A killed copy leaves the lock file, which holds no lock then.)
 void ReleaseFolder();
+
+// For a program that writes a data file of a folder from outside (the import
+// of a list): holds the folder of that path, as ClaimFolder does, for the rest
+// of the process, so that no copy of kalvano starts there meanwhile. False,
+// with the reason, when a running copy holds it.
+bool HoldFolderOf(const std::string& path, std::string& refusal);

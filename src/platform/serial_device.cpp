@@ -76,8 +76,14 @@ std::string BaseName(const std::string& path) {
 // The owner of a lock file: HDB's ten ASCII digits, or the older binary int.
 // 0 when the content names nobody, -1 when the file cannot be read.
 pid_t LockOwner(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Never waited for: a FIFO planted in the shared lock folder must not hold the start.
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return -1;
+    }
     char text[32] = {};
     ssize_t n = read(fd, text, sizeof text - 1);
     close(fd);
@@ -209,7 +215,8 @@ DeviceAttach AttachSerialDevice(int port) {
 
     if (S_ISREG(st.st_mode)) {
         // Appended to, never overwritten.
-        Device.Fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+        // Without waiting, should the file have become a FIFO since.
+        Device.Fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         return Device.Fd < 0 ? DeviceAttach::Unavailable : DeviceAttach::NotTerminal;
     }
     if (S_ISCHR(st.st_mode) && TakeLock(path) == LockResult::Busy) return DeviceAttach::Unavailable;

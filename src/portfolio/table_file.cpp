@@ -2,6 +2,7 @@
 #include "portfolio/table_file.h"
 
 #include "platform/files.h"
+#include "portfolio/list_history.h"
 
 namespace {
 
@@ -39,4 +40,7 @@ bool ReadListTable(ListKind kind, FileIdentity* identity) {
 
 bool CreateListTable(ListKind kind) { return WriteTable(kind, ReportFailure); }
 
-void SaveListTable(ListKind kind) { WriteTable(kind, StopOnFailure); }
+void SaveListTable(ListKind kind) {
+    WriteTable(kind, StopOnFailure);
+    KeepListHistory(kind);
+}

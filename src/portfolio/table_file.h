@@ -18,5 +18,6 @@ bool ReadListTable(ListKind kind, FileIdentity* identity = nullptr);
 // Writes the table as a new file; false when the file cannot be created (the
 // records and the close stop the program on a failure).
 bool CreateListTable(ListKind kind);
-// Writes the table over its file; any failure stops the program.
+// Writes the table over its file; any failure stops the program. After the
+// save the history beside the file takes what changed (portfolio/history.h).
 void SaveListTable(ListKind kind);

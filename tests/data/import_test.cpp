@@ -158,7 +158,7 @@ struct BadRow {
 // The other bad rows are in tests/data/cases (bad_account_rows, bad_stock_rows);
 // these bytes and this malformed record are kept out of a text file.
 const BadRow BadRows[] = {
-    {"A.ACT", "315,Bad \xFF byte,0001234567,1234,1,1,1,1", "Description \"Bad \xFF byte\": not valid UTF-8"},
+    {"A.ACT", "315,Bad \xFF byte,0001234567,1234,1,1,1,1", "Description \"Bad \\xFF byte\": not valid UTF-8"},
     {"A.ACT", "315,\"Growth\" Fund,0001234567,1234,1,1,1,1", "a character after the closing quote"},
 };
 

@@ -51,22 +51,12 @@ void WriteFolder(const TempFolder& folder, const UserFiles& files) {
     folder.Write(NamesFile());
 }
 
-// The name of the program's terminal, taken as soon as the child has it as its
-// input. The terminal stays while the harness holds its other side, so its
-// modes can be read after the program's end.
+// The name of the program's terminal. The terminal stays while the harness
+// holds its other side, so its modes can be read after the program's end,
+// also when the program ended before the test could look at it.
 std::string TerminalName(const E2eSession& s) {
-    std::string input = "/proc/" + std::to_string(s.Pid) + "/fd/0";
-    std::string name;
-    bool found = PollUntil([&] {
-        char target[256] = {};
-        if (readlink(input.c_str(), target, sizeof target - 1) <= 0 || std::strncmp(target, "/dev/pts/", 9) != 0)
-            return false;
-        name = target;
-        return true;
-    });
-    if (found) return name;
-    ADD_FAILURE() << "the program never had a terminal";
-    return "";
+    if (s.TerminalPath().empty()) ADD_FAILURE() << "the program has no terminal";
+    return s.TerminalPath();
 }
 
 int OpenTerminal(const std::string& name) { return open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC); }
@@ -124,12 +114,15 @@ void ExpectTerminalGivenBack(const E2eSession& s, const std::string& terminalNam
     EXPECT_TRUE(modes.c_oflag & OPOST) << "output processing not given back";
 }
 
-void ExpectFilesAsSaved(const TempFolder& folder, const UserFiles& files, bool editsKept = false) {
+// A list saved on the way out has its history beside it.
+void ExpectFilesAsSaved(const TempFolder& folder, const UserFiles& files, bool editsKept = false,
+                        bool accountsSaved = false) {
     EXPECT_EQ(folder.Read("MAIN.ACT"), files.Accounts);
     EXPECT_EQ(folder.Read("STOCKS.STK"), files.Stocks);
     EXPECT_EQ(folder.Read("kv53.cnf"), files.Settings);
     std::vector<std::string> names = {"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"};
     if (editsKept) names = {"MAIN.ACT", "MAIN.ACT.save", "STOCKS.STK", "kv53.cnf", "kv53.nms"};
+    if (accountsSaved) names.insert(names.begin() + 1, "MAIN.ACT.history");
     EXPECT_EQ(folder.Names(), names) << "no temporary file, no core file";
 }
 
@@ -308,7 +301,7 @@ TEST(ExitsE2e, F10SavesTheEditsThenLeavesTheMenuWithCode0AndHangsUp) {
     EXPECT_NE(access(s.ModemLockPath().c_str(), F_OK), 0);
 
     files.Accounts = saved;
-    ExpectFilesAsSaved(folder, files);
+    ExpectFilesAsSaved(folder, files, false, true);
     ASSERT_EQ(saved.size(), sizeof(FundAccount) * TableSlots);
     FundAccount second;
     std::memcpy(&second, saved.data() + sizeof(FundAccount), sizeof second);

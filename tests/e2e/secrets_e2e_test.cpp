@@ -113,7 +113,9 @@ TEST(SecretsE2e, SecurityCodesReachOnlyTheModemAndTheirOwnPrivateFiles) {
         }
     }
     EXPECT_EQ(folder.Names(),
-              (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "codes.prn", "kv53.cnf", "kv53.nms"}));
+              (std::vector<std::string>{"MAIN.ACT", "MAIN.ACT.history", "STOCKS.STK", "STOCKS.STK.history", "codes.prn",
+                                        "kv53.cnf", "kv53.nms"}));
+    EXPECT_EQ(folder.Mode("MAIN.ACT.history"), 0600);
 }
 
 }   // namespace

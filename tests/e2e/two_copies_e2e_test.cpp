@@ -70,7 +70,8 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     EXPECT_EQ(SecondDescriptionIn(folder.Read("MAIN.ACT")), "First Copy");
     first.Press("F10");
     EXPECT_EQ(first.WaitForExit(), 0);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"}))
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"MAIN.ACT", "MAIN.ACT.history", "STOCKS.STK", "kv53.cnf", "kv53.nms"}))
         << "the end of the run lets the folder go";
 
     // Now free, the folder takes the next copy.

@@ -53,13 +53,10 @@ const FullDiskCase FullDiskCases[] = {
     {"SettingsFile", "kv53.cnf", 40, [] { Assign(Settings.PhoneNumber, "555-0100"); }, SaveSettings},
 };
 
-class FullDiskTest : public TempDirTest, public ::testing::WithParamInterface<FullDiskCase> {
+class FullDiskTest : public FreshFolderTest, public ::testing::WithParamInterface<FullDiskCase> {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        ResetHeadlessScreen(true);
-        FailWritesAfter(-1);
-        SetDefaultSettings();
+        FreshFolderTest::SetUp();
         ClearListTable(ListKind::Accounts);
         ClearListTable(ListKind::Stocks);
     }

@@ -171,15 +171,7 @@ KillRound KillOneChild(const SavedFile& file, long saved, long delayMicroseconds
     return {killed, saving, saving - 1 < saved ? saved : saving - 1};
 }
 
-class SaveKillTest : public TempDirTest, public ::testing::WithParamInterface<SavedFile> {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        ResetHeadlessScreen(true);
-        FailWritesAfter(-1);
-        SetDefaultSettings();
-    }
-};
+class SaveKillTest : public FreshFolderTest, public ::testing::WithParamInterface<SavedFile> {};
 
 TEST_P(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWholeAndNoLitter) {
     const SavedFile& file = GetParam();

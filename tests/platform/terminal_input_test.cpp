@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -43,14 +44,31 @@ protected:
     void Send(const std::string& bytes) {
         ASSERT_EQ(write(Pipe[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
-    // Each piece after its delay, in order, from one writer.
+    // Each piece after its delay, in order, from one writer. LongestGapMs is
+    // the longest delay as it came out between two of them, the last piece
+    // left out: a busy machine may stretch a sleep past the decoder's wait.
     void SendLater(std::vector<std::pair<int, std::string>> pieces) {
+        LongestGapMs = 0;
         Writers.emplace_back([this, pieces] {
-            for (const auto& [ms, bytes] : pieces) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                Send(bytes);
+            auto last = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(pieces[i].first));
+                Send(pieces[i].second);
+                auto now = std::chrono::steady_clock::now();
+                long gap = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+                if (i > 0 && i + 1 < pieces.size() && gap > LongestGapMs) LongestGapMs = gap;
+                last = now;
             }
         });
+    }
+    // The key bytes up to and including the first `last`.
+    std::vector<int> NextUpTo(int last) {
+        std::vector<int> out;
+        do out.push_back(NextTerminalKeyByte());
+        while (out.back() != last);
+        for (std::thread& t : Writers) t.join();
+        Writers.clear();
+        return out;
     }
     // The next n key bytes.
     std::vector<int> Next(int n) {
@@ -63,6 +81,7 @@ protected:
 
     int Pipe[2] = {-1, -1};
     std::vector<std::thread> Writers;
+    std::atomic<long> LongestGapMs{0};
 };
 
 TEST_F(TerminalInputTest, ASequenceSplitByTheLinkIsWaitedForAndItsTailIsNeverTyped) {
@@ -81,11 +100,18 @@ TEST_F(TerminalInputTest, ASequenceSplitByTheLinkIsWaitedForAndItsTailIsNeverTyp
     };
     for (const Case& c : cases) {
         std::vector<std::pair<int, std::string>> pieces = c.Pieces;
-        pieces.push_back({400, "z"});   // long after: a key of its own
-        SendLater(pieces);
+        pieces.push_back({400, "z"});   // long after: a key of its own, and the end of the case
         std::vector<int> expected = c.Expected;
         expected.push_back('z');
-        EXPECT_EQ(Next(static_cast<int>(expected.size())), expected) << c.What;
+        // A delay that the machine stretched beyond the shortest wait is no
+        // delay the case is about: it is tried again.
+        std::vector<int> got;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            SendLater(pieces);
+            got = NextUpTo('z');
+            if (got == expected || LongestGapMs < KeySequenceWaitMs) break;
+        }
+        EXPECT_EQ(got, expected) << c.What << " (the longest gap as sent: " << LongestGapMs << " ms)";
     }
 }
 

@@ -129,19 +129,12 @@ struct StockFiles {
 };
 
 template <typename List>
-class ListFileTest : public TempDirTest {
+class ListFileTest : public FreshFolderTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
-        ResetHeadlessScreen(true);
-        FailWritesAfter(-1);
-        SetDefaultSettings();
+        FreshFolderTest::SetUp();
         List::Clear();
         CountOf(List::Kind) = -1;
-    }
-    void TearDown() override {
-        FailWritesAfter(-1);
-        TempDirTest::TearDown();
     }
 
     static int RecordSize() { return Describe(List::Kind).RecordSize; }

@@ -393,8 +393,8 @@ E2eSession::E2eSession(E2eOptions options) : Options(std::move(options)) {
     }
     if (pid == 0) ExecProgram(Work->Path, argv.data(), envp.data());
     Pid = pid;
+    if (const char* name = ptsname(Master)) TerminalSlavePath = name;
     SetNonBlocking(Master);
-    if (const char* name = ptsname(Master)) TerminalPath = name;
 }
 
 E2eSession::~E2eSession() {
@@ -499,10 +499,10 @@ void E2eSession::Press(std::string_view keyName) {
 }
 
 bool E2eSession::InputRead() {
-    if (!Running() || TerminalPath.empty()) return true;
+    if (!Running() || TerminalSlavePath.empty()) return true;
     // The program's side of the terminal, opened for the question only: held
     // open, it would keep the terminal from hanging up at the program's end.
-    int side = open(TerminalPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    int side = open(TerminalSlavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (side < 0) return true;
     int unread = 0;
     bool known = ioctl(side, FIONREAD, &unread) == 0;

@@ -147,6 +147,11 @@ public:
     bool Running();
     void Kill(int signal);
 
+    // --- the program's terminal ---
+    // The name of its side of the pty (/dev/pts/N), known from the start, so
+    // a test can read the terminal's modes also after a program that ended at once.
+    const std::string& TerminalPath() const { return TerminalSlavePath; }
+
     // --- working folder ---
     const TempFolder& Folder() const { return *Work; }
     std::string PrinterPath() const { return Devices.PathOf("printer.out"); }
@@ -170,7 +175,7 @@ private:
     const TempFolder* Work = nullptr;
     TempFolder Devices;
     int Master = -1;
-    std::string TerminalPath;   // the program's side of its terminal
+    std::string TerminalSlavePath;   // the program's side of its terminal
     int ModemMaster = -1;
     int ModemSlave = -1;
     std::string ModemSlavePath;

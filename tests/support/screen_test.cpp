@@ -10,8 +10,10 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "portfolio/list_life.h"
+#include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "core/date.h"
 
@@ -59,6 +61,18 @@ void TempDirTest::TearDown() {
     if (chdir(OldDirectory.c_str()) != 0) return;
     std::error_code ignored;
     std::filesystem::remove_all(Directory, ignored);
+}
+
+void FreshFolderTest::SetUp() {
+    TempDirTest::SetUp();
+    ResetHeadlessScreen(true);
+    FailWritesAfter(-1);
+    SetDefaultSettings();
+}
+
+void FreshFolderTest::TearDown() {
+    FailWritesAfter(-1);
+    TempDirTest::TearDown();
 }
 
 void WriteFileBytes(const std::string& path, std::string_view bytes) {

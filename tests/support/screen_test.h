@@ -37,5 +37,14 @@ protected:
     std::string Directory;
 };
 
+// In its own temporary directory, with what every file test starts from: a
+// fresh headless screen (monochrome), the default settings, writes that do not
+// fail.
+class FreshFolderTest : public TempDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 void WriteFileBytes(const std::string& path, std::string_view bytes);
 std::string ReadFileBytes(const std::string& path);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "data/exact_decimal.h"
+#include "core/exact_decimal.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// The history beside a list as kalvano-data reads it: its chart, drawn as wide
+// as the terminal in block characters or ASCII, and its journals, whose values
+// at past dates hledger and beancount give as the history's totals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "data/history_report.h"
+#include "data_tool.h"
+
+namespace {
+
+const std::string Samples = KALVANO_SOURCE_DIR "/tests/data/samples/";
+
+std::string SampleText(const std::string& name) {
+    std::ifstream in(Samples + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+History SampleHistory() { return ParseHistory(SampleText("MAIN.ACT.history")); }
+
+// A folder holding the sample history beside the name of its list.
+void PutSample(TempFolder& folder) { folder.Write({"MAIN.ACT.history", SampleText("MAIN.ACT.history")}); }
+
+double LastNumber(const std::string& report) {
+    std::string digits;
+    std::string line = report.substr(0, report.find_last_not_of(" \n") + 1);
+    line = line.substr(line.rfind('\n') + 1);
+    for (char c : line)
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
+    return digits.empty() ? 0 : std::stod(digits);
+}
+
+TEST(HistoryChart, MatchesTheStoredDrawingInBlocksAndInAscii) {
+    struct Case {
+        const char* Locale;
+        const char* Columns;
+        std::vector<std::string> Options;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"C.UTF-8", "72", {}, "MAIN.ACT.chart-utf8.txt"},
+        {"C", "60", {"--from", "2026-03-01"}, "MAIN.ACT.chart-ascii.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        TempFolder folder;
+        PutSample(folder);
+        std::vector<std::string> arguments = {std::string("LC_ALL=") + c.Locale, std::string("COLUMNS=") + c.Columns,
+                                              KALVANO_DATA_BINARY, "chart"};
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        arguments.push_back("MAIN.ACT");
+        ToolRun run = RunIn(folder, "env", arguments);
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_EQ(run.Out, SampleText(c.Expected));
+    }
+}
+
+TEST(HistoryChart, TakesTheWidthItIsGivenAndDrawsOneDateAlone) {
+    History history = ParseHistory("2026-12-24\t012\t1\t2\t3\t6.00\n");
+    for (int width : {20, 80, 132}) {
+        std::string chart = ChartText(TotalsByDate(history), width, false);
+        std::istringstream lines(chart);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(static_cast<int>(line.size()), width) << line;
+        // "6.00 |" before the plot, which fills the rest of the width
+        int plot = std::max(10, width - 6);
+        EXPECT_NE(chart.find("     +" + std::string(static_cast<size_t>(plot), '-') + "\n"), std::string::npos)
+            << chart;
+        EXPECT_NE(chart.find("\n      2026-12-24\n"), std::string::npos) << chart;
+    }
+}
+
+TEST(HistoryReport, ALineAKillCutShortIsSkippedAndSaid) {
+    TempFolder folder;
+    folder.Write({"STOCKS.STK.history", "2026-12-01\tStk\tIBM\t10\t151.375\t1513.75\n2026-12-02\tStk\tIBM\t10\t15"});
+    ToolRun run = RunData(folder, {"history", "--item", "IBM", "STOCKS.STK"});
+    EXPECT_EQ(run.Exit, 0);
+    EXPECT_EQ(run.Out,
+              "Stk:IBM\n"
+              "Date                Shares           Price           Value\n"
+              "2026-12-01              10         151.375         1513.75\n");
+    EXPECT_EQ(run.Err, "kalvano-data: STOCKS.STK.history: line 2: cut short (a save was interrupted): skipped\n");
+}
+
+TEST(HistoryJournal, ShareChangesAreExactDecimals) {
+    struct Case {
+        const char *A, *B, *Difference;
+    };
+    const Case cases[] = {
+        {"120.5", "100", "20.5"},
+        {"0", "40.25", "-40.25"},
+        {"1.10", "1.1", "0"},
+        {"0.1", "0.25", "-0.15"},
+        {"-2", "3", "-5"},
+        {"-2", "-3", "1"},
+        {"10", "9.99", "0.01"},
+        {"1000000000000000000000000000000", "0.000000000001", "999999999999999999999999999999.999999999999"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecimalDifference(c.A, c.B), c.Difference) << c.A << " - " << c.B;
+}
+
+TEST(HistoryJournal, HledgerValuesEachPastDateAtTheHistorysTotal) {
+    TempFolder folder;
+    PutSample(folder);
+    ToolRun exported = RunData(folder, {"export", "--format", "hledger", "--history", "MAIN.ACT"});
+    ASSERT_EQ(exported.Exit, 0) << exported.Err;
+    folder.Write({"history.journal", exported.Out});
+    ToolRun check = RunIn(folder, "hledger", {"-f", "history.journal", "check", "--strict"});
+    EXPECT_EQ(check.Exit, 0) << check.Err << exported.Out;
+    std::vector<HistoryPoint> totals = TotalsByDate(SampleHistory());
+    ASSERT_EQ(totals.size(), 8u);
+    for (const HistoryPoint& point : totals) {
+        SCOPED_TRACE(point.Date);
+        ToolRun value =
+            RunIn(folder, "hledger", {"-f", "history.journal", "balance", "-H", "-p", point.Date, "--value=end,USD"});
+        ASSERT_EQ(value.Exit, 0) << value.Err;
+        EXPECT_LE(std::fabs(LastNumber(value.Out) - Real48ToDouble(point.Value)), 0.005 + 1e-9) << value.Out;
+    }
+    // A month: the holdings at its end (fund 315 left the list in June).
+    ToolRun june = RunIn(folder, "hledger", {"-f", "history.journal", "balance", "-H", "-p", "2026-06", "--value=end,USD"});
+    EXPECT_NEAR(LastNumber(june.Out), 1340.56, 0.005) << june.Out;
+}
+
+TEST(HistoryJournal, BeancountTakesItAndValuesEachPastDateAtTheHistorysTotal) {
+    TempFolder folder;
+    PutSample(folder);
+    ToolRun exported = RunData(folder, {"export", "--format", "beancount", "--history", "MAIN.ACT"});
+    ASSERT_EQ(exported.Exit, 0) << exported.Err;
+    folder.Write({"history.beancount", exported.Out});
+    ToolRun check = RunIn(folder, "bean-check", {"history.beancount"});
+    EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << exported.Out;
+    EXPECT_EQ(check.Out + check.Err, "");
+    for (const HistoryPoint& point : TotalsByDate(SampleHistory())) {
+        SCOPED_TRACE(point.Date);
+        ToolRun value = RunIn(folder, "bean-query",
+                              {"history.beancount", "SELECT str(sum(number(convert(position, 'USD', " + point.Date +
+                                                        ")))) WHERE account ~ '^Assets' AND date <= " + point.Date});
+        ASSERT_EQ(value.Exit, 0) << value.Err;
+        EXPECT_LE(std::fabs(LastNumber(value.Out) - Real48ToDouble(point.Value)), 0.005 + 1e-9) << value.Out;
+    }
+}
+
+}   // namespace

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// An import never writes into a folder that a running kalvano holds: that
+// copy would later save its own list over the imported one.
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "data_tool.h"
+#include "platform/files.h"
+#include "portfolio/accounts.h"
+#include "portfolio/stocks.h"
+#include "portfolio/table_file.h"
+#include "settings/settings.h"
+#include "support/record_files.h"
+#include "core/date.h"
+
+namespace {
+
+constexpr char ListCsv[] =
+    "FundNumber,Description,AccountNumber,SecurityCode,Shares,Price,Yield,Value\r\n"
+    "315,Imported Fund,0001234567,1234,412.5,18.37,0.85,7577.625\r\n";
+
+TEST(ImportBesideARunningCopy, IsRefusedUntilTheCopyEndsThenTaken) {
+    SetDefaultSettings();
+    Today = {2026, 12, 21};
+    ClearListTable(ListKind::Accounts);
+    ClearListTable(ListKind::Stocks);
+    Assign(Accounts[1].FundNumber, "315");
+    Assign(Accounts[1].Description, "Growth Fund");
+    TempFolder folder;
+    folder.Write({"kv53.cnf", BytesOf(Settings)});
+    folder.Write({"MAIN.ACT", TableBytes(Accounts)});
+    folder.Write({"STOCKS.STK", TableBytes(Stocks)});
+    folder.Write(NamesFile());
+    folder.Write({"in.csv", ListCsv});
+    const std::string before = folder.Read("MAIN.ACT");
+
+    E2eSession s({.Folder = &folder});
+    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+    s.Type(" ");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+
+    ToolRun refused = RunData(folder, {"import", "--force", "in.csv", "MAIN.ACT"});
+    EXPECT_EQ(refused.Exit, 1);
+    EXPECT_EQ(refused.Err, "kalvano-data: " + std::filesystem::canonical(folder.Path).string() +
+                               " is in use by a running copy of kalvano (process " + std::to_string(s.Pid) +
+                               "): nothing written to MAIN.ACT\n");
+    EXPECT_EQ(folder.Read("MAIN.ACT"), before);
+
+    s.Press("F10");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    s.Press("F10");
+    EXPECT_EQ(s.WaitForExit(), 0);
+
+    ToolRun taken = RunData(folder, {"import", "--force", "in.csv", "MAIN.ACT"});
+    EXPECT_EQ(taken.Exit, 0) << taken.Err;
+    EXPECT_NE(folder.Read("MAIN.ACT").find("Imported Fund"), std::string::npos);
+}
+
+// A copy in a folder that takes no new entry (it runs as nobody in a folder
+// of mode 0555, so no lock file can be made) holds the folder itself, and
+// that is what the import finds.
+pid_t HoldAsNobodyWithoutALockFile(const TempFolder& folder) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        if (chdir(folder.Path.c_str()) != 0) _exit(90);
+        if (geteuid() == 0) {
+            passwd* nobody = getpwnam("nobody");
+            uid_t uid = nobody ? nobody->pw_uid : 65534;
+            if (setgid(uid) != 0 || setuid(uid) != 0) _exit(90);
+        }
+        std::string refusal;
+        char answer = ClaimFolder(refusal) && access(FolderLockName, F_OK) != 0 ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) != 1) _exit(91);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char answer = 0;
+    if (read(ready[0], &answer, 1) != 1 || answer != 'y') {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        child = -1;
+    }
+    close(ready[0]);
+    return child;
+}
+
+TEST(ImportBesideARunningCopy, FindsTheFolderHeldWhereNoLockFileCouldBeMade) {
+    TempFolder folder;
+    folder.Write({"in.csv", ListCsv});
+    chmod(folder.Path.c_str(), 0555);
+    pid_t holder = HoldAsNobodyWithoutALockFile(folder);
+    chmod(folder.Path.c_str(), 0700);   // for the run's own output files; the copy keeps the folder
+    ASSERT_GT(holder, 0) << "the copy could not take the folder without a lock file";
+    ToolRun refused = RunData(folder, {"import", "in.csv", "MAIN.ACT"});
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(refused.Exit, 1);
+    EXPECT_EQ(refused.Err, "kalvano-data: " + std::filesystem::canonical(folder.Path).string() +
+                               " is in use by a running copy of kalvano: nothing written to MAIN.ACT\n");
+    EXPECT_FALSE(folder.Exists("MAIN.ACT"));
+}
+
+}   // namespace

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+// The history beside each list: what a save adds to it, what reading it takes
+// and skips, and that the list file itself stays as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/date.h"
+#include "platform/exit_chain.h"
+#include "platform/files.h"
+#include "portfolio/accounts.h"
+#include "portfolio/history.h"
+#include "portfolio/table_file.h"
+#include "portfolio/stocks.h"
+#include "settings/settings.h"
+#include "portfolio/list_files.h"
+#include "support/record_files.h"
+#include "support/screen_test.h"
+
+namespace {
+
+constexpr char AccountHistory[] = "MAIN.ACT.history";
+constexpr char StockHistory[] = "STOCKS.STK.history";
+
+// A fresh folder with two accounts and no stocks.
+class HistoryTest : public ListFileTest<AccountFiles> {
+protected:
+    void SetUp() override {
+        ListFileTest::SetUp();
+        AccountFileBytes({{"012", "Growth", "0001234567", "4952", 100, 10.25},
+                          {"315", "Income", "0007654321", "8361", 3.5, 2}});
+        CountList(ListKind::Accounts);
+        ClearListTable(ListKind::Stocks);
+        CountList(ListKind::Stocks);
+    }
+    void SaveOn(int day) {
+        Today = {2026, 12, static_cast<uint16_t>(day)};
+        SaveListTable(ListKind::Accounts);
+    }
+};
+
+void Reprice(int slot, double price) {
+    Accounts[slot].Price = Real48FromDouble(price);
+    Accounts[slot].Value = Accounts[slot].Shares * Accounts[slot].Price;
+}
+
+TEST_F(HistoryTest, TheFirstSaveWritesEveryItemAndLaterOnesOnlyWhatChanged) {
+    SaveOn(1);
+    std::string first =
+        "2026-12-01\t012\t0001234567\t100\t10.25\t1025.00\n"
+        "2026-12-01\t315\t0007654321\t3.5\t2\t7.00\n";
+    EXPECT_EQ(ReadFileBytes(AccountHistory), first);
+
+    SaveOn(2);   // nothing changed
+    std::swap(Accounts[1], Accounts[2]);
+    SaveOn(3);   // moved: the same items
+    EXPECT_EQ(ReadFileBytes(AccountHistory), first);
+
+    Reprice(1, 2.125);   // now slot 1 is fund 315
+    SaveOn(4);
+    BlankRecord(ListKind::Accounts, 2);   // fund 012 leaves the list
+    CountList(ListKind::Accounts);
+    SaveOn(5);
+    ClearListTable(ListKind::Accounts);   // the list emptied
+    CountList(ListKind::Accounts);
+    SaveOn(6);
+    EXPECT_EQ(ReadFileBytes(AccountHistory), first +
+                                                 "2026-12-04\t315\t0007654321\t3.5\t2.125\t7.44\n"
+                                                 "2026-12-05\t012\t0001234567\t-\t-\t-\n"
+                                                 "2026-12-06\t315\t0007654321\t-\t-\t-\n");
+}
+
+TEST_F(HistoryTest, ItemsShownAlikeAreToldApartByTheirOrder) {
+    Accounts[2] = Accounts[1];
+    Reprice(2, 20);
+    SaveOn(1);
+    SaveOn(2);
+    EXPECT_EQ(ReadFileBytes(AccountHistory),
+              "2026-12-01\t012\t0001234567\t100\t10.25\t1025.00\n"
+              "2026-12-01\t012\t0001234567#2\t100\t20\t2000.00\n");
+}
+
+TEST_F(HistoryTest, TheListFileIsTheSameByteForByteAndTheHistoryIsPrivateAndHoldsNoCode) {
+    SaveOn(1);
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), TableBytes());
+    struct stat info{};
+    ASSERT_EQ(stat(AccountHistory, &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::string history = ReadFileBytes(AccountHistory);
+    EXPECT_EQ(history.find("4952"), std::string::npos);
+    EXPECT_EQ(history.find("8361"), std::string::npos);
+}
+
+TEST_F(HistoryTest, StocksAreKnownByTheirKindAndSymbol) {
+    Today = {2026, 12, 7};
+    BlankRecord(ListKind::Stocks, 1);
+    Assign(Stocks[1].Symbol, "IBM");
+    Stocks[1].Shares = Real48FromDouble(10);
+    Stocks[1].Price = Real48FromDouble(151.375);
+    Stocks[1].Value = Stocks[1].Shares * Stocks[1].Price;
+    Stocks[2] = Stocks[1];
+    Stocks[2].Kind = 1;
+    Stocks[2].Price = Real48FromDouble(3.5);
+    Stocks[2].Value = Stocks[2].Shares * Stocks[2].Price;
+    BlankRecord(ListKind::Stocks, 3);
+    CountList(ListKind::Stocks);
+    SaveListTable(ListKind::Stocks);
+    EXPECT_EQ(ReadFileBytes(StockHistory),
+              "2026-12-07\tStk\tIBM\t10\t151.375\t1513.75\n"
+              "2026-12-07\tOpt\tIBM\t10\t3.5\t35.00\n");
+}
+
+TEST_F(HistoryTest, ALineCutShortIsSkippedOnReadingAndCutOffByTheNextSave) {
+    SaveOn(1);
+    std::string whole = ReadFileBytes(AccountHistory);
+    WriteFileBytes(AccountHistory, whole + "2026-12-02\t012\t00012");
+    History history = ParseHistory(ReadFileBytes(AccountHistory));
+    EXPECT_EQ(history.Records.size(), 2u);
+    EXPECT_EQ(history.Skipped, (std::vector<std::string>{"line 3: cut short (a save was interrupted)"}));
+
+    Reprice(1, 11);
+    SaveOn(3);
+    EXPECT_EQ(ReadFileBytes(AccountHistory), whole + "2026-12-03\t012\t0001234567\t100\t11\t1100.00\n");
+}
+
+TEST(HistoryText, LinesThatAreNoRecordAreSkippedAndSaid) {
+    History history = ParseHistory(
+        "2026-12-01\t012\t1\t1\t2\t2.00\r\n"   // CR LF, as an editor may leave it
+        "\n"
+        "2026-12-01\t012\t1\t1\t2\n"
+        "2026-13-01\t012\t1\t1\t2\t2.00\n"
+        "2026-12-02\t012\t1\tmany\t2\t2.00\n"
+        "2026-12-02\t012\t1\t1e3\t2\t2.00\n"   // numbers are plain decimals
+        "2026-12-02\t012\t1\t1.\t2\t2.00\n"
+        "2026-12-03\t012\t1\t-\t-\t-\n"
+        "2026-12-04\t012\t1\t-0.5\t10\t-5.00\n");
+    ASSERT_EQ(history.Records.size(), 3u);
+    EXPECT_EQ(history.Records[0].Value, "2.00");
+    EXPECT_TRUE(IsRemoval(history.Records[1]));
+    EXPECT_EQ(history.Skipped, (std::vector<std::string>{"line 3: not six fields", "line 4: no date YYYY-MM-DD",
+                                                          "line 5: a number unreadable", "line 6: a number unreadable",
+                                                          "line 7: a number unreadable"}));
+}
+
+TEST_F(HistoryTest, AHistoryThatCannotBeWrittenNeverStopsTheSaveAndIsSaidAtTheEnd) {
+    std::filesystem::create_directory(AccountHistory);
+    EXPECT_EXIT(
+        {
+            SaveOn(1);
+            if (ReadFileBytes("MAIN.ACT") != TableBytes()) std::_Exit(3);
+            EndProgram(0);
+        },
+        ::testing::ExitedWithCode(0), "kalvano: MAIN.ACT.history: the history was not kept \\(");
+}
+
+}   // namespace
