@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Printing the documentation: a 600 kB file streamed to the spooler a line at
-// a time. The counter peak_growth_kB is how far the process's resident memory
+// Printing the documentation: a 600 kB file sent to the spooler in blocks.
+// The counter peak_growth_kB is how far the process's resident memory
 // rose above where it stood before the print; streamed, it stays flat (a few
 // kB of buffers), whatever the size of the document.
 #include <benchmark/benchmark.h>

@@ -16,23 +16,15 @@ std::string CodePointName(char32_t codePoint) {
 }   // namespace
 
 bool Utf8ToCp437(std::string_view text, std::string& bytes, std::string& reason) {
-    std::string result;
-    size_t at = 0;
-    while (at < text.size()) {
-        char32_t codePoint = 0;
-        int length = DecodeUtf8(text.substr(at), codePoint);
-        if (length == 0) {
-            reason = "not valid UTF-8";
-            return false;
-        }
-        at += static_cast<size_t>(length);
-        int byte = UnicodeToCp437(codePoint);
-        if (byte < 0) {
-            reason = "the character " + CodePointName(codePoint) + " is not in code page 437";
-            return false;
-        }
-        result.push_back(static_cast<char>(byte));
+    std::string result(text);
+    size_t length = 0;
+    Utf8Fault fault;
+    if (!ConvertUtf8ToCp437(text, result.data(), length, Utf8Faults::Refuse, fault)) {
+        reason = fault.NotUtf8 ? "not valid UTF-8"
+                               : "the character " + CodePointName(fault.CodePoint) + " is not in code page 437";
+        return false;
     }
+    result.resize(length);
     bytes = result;
     return true;
 }

@@ -267,13 +267,6 @@ const char32_t Cp437ToUnicode[256] = {
     0x00A0,
 };
 
-int UnicodeToCp437(char32_t codePoint) {
-    if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
-    for (int byte = 1; byte < 256; ++byte)
-        if (Cp437ToUnicode[byte] == codePoint) return byte;
-    return -1;
-}
-
 int EncodeUtf8(char32_t codePoint, char out[4]) {
     if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) codePoint = 0xFFFD;
     if (codePoint < 0x80) {
@@ -337,18 +330,24 @@ struct GlyphByte {
 
 // The glyphs beyond ASCII in code point order, for a binary search: a long
 // list written on Linux is converted line by line at start.
+// The letters of two-byte UTF-8 (U+0080 to U+07FF, the accented ones) are
+// looked up directly.
 struct GlyphIndex {
     GlyphByte Entries[256];
     int Count = 0;
+    uint8_t TwoByteLetters[0x800] = {};   // 0: the code page has none
 
     GlyphIndex() {
         for (int byte = 1; byte < 256; ++byte)
             if (Cp437ToUnicode[byte] >= 0x80) Entries[Count++] = {Cp437ToUnicode[byte], static_cast<uint8_t>(byte)};
         std::sort(Entries, Entries + Count,
                   [](const GlyphByte& a, const GlyphByte& b) { return a.CodePoint < b.CodePoint; });
+        for (int i = Count - 1; i >= 0; --i)
+            if (Entries[i].CodePoint < 0x800) TwoByteLetters[Entries[i].CodePoint] = Entries[i].Byte;
     }
 
     int Find(char32_t codePoint) const {
+        if (codePoint < 0x800) return TwoByteLetters[codePoint] != 0 ? TwoByteLetters[codePoint] : -1;
         const GlyphByte* end = Entries + Count;
         const GlyphByte* at = std::lower_bound(Entries, end, codePoint,
                                                [](const GlyphByte& entry, char32_t c) { return entry.CodePoint < c; });
@@ -356,26 +355,65 @@ struct GlyphIndex {
     }
 };
 
+const GlyphIndex& Glyphs() {
+    static const GlyphIndex index;
+    return index;
+}
+
+constexpr char32_t ByteOrderMark = 0xFEFF;
+
 }   // namespace
 
-void ConvertUtf8ToCp437(std::string& text) {
-    static const GlyphIndex Glyphs;
-    constexpr char32_t ByteOrderMark = 0xFEFF;
-    size_t out = 0;
+int UnicodeToCp437(char32_t codePoint) {
+    if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
+    return codePoint < 0x80 ? -1 : Glyphs().Find(codePoint);
+}
+
+// The one conversion from UTF-8 to code page 437. The bytes are written from
+// the start of out, which may be the text itself: the output never overtakes
+// the input. Taken as it comes (Utf8Faults::Keep), a byte that is not UTF-8
+// stays, a byte order mark goes, a letter the code page has not becomes '?';
+// refused (Utf8Faults::Refuse), the first of these, or a control character,
+// ends the conversion and is told in fault.
+bool ConvertUtf8ToCp437(std::string_view text, char* out, size_t& length, Utf8Faults faults, Utf8Fault& fault) {
+    const GlyphIndex& glyphs = Glyphs();
+    bool keep = faults == Utf8Faults::Keep;
+    size_t written = 0;
     size_t in = 0;
     while (in < text.size()) {
-        char32_t codePoint = 0;
-        int length = DecodeUtf8(std::string_view(text).substr(in), codePoint);
-        if (length <= 1) {   // ASCII, or a byte that is code page 437 already
-            text[out++] = text[in++];
+        unsigned char lead = static_cast<unsigned char>(text[in]);
+        if (lead >= 0x20 && lead < 0x7F) {   // ASCII letters, most of any text
+            out[written++] = text[in++];
             continue;
         }
-        in += static_cast<size_t>(length);
-        if (codePoint == ByteOrderMark) continue;
-        int byte = Glyphs.Find(codePoint);
-        text[out++] = byte < 0 ? '?' : static_cast<char>(byte);
+        char32_t codePoint = 0;
+        int sequence = DecodeUtf8(text.substr(in), codePoint);
+        if (sequence == 0 && !keep) {
+            fault = {in, 0, true};
+            return false;
+        }
+        if (sequence <= 1 && keep) {   // a control byte, or a byte that is code page 437 already
+            out[written++] = text[in++];
+            continue;
+        }
+        in += static_cast<size_t>(sequence);
+        if (codePoint == ByteOrderMark && keep) continue;
+        int byte = codePoint < 0x80 ? -1 : glyphs.Find(codePoint);
+        if (byte < 0 && !keep) {
+            fault = {in - static_cast<size_t>(sequence), codePoint, false};
+            return false;
+        }
+        out[written++] = byte < 0 ? '?' : static_cast<char>(byte);
     }
-    text.resize(out);
+    length = written;
+    return true;
+}
+
+void ConvertUtf8ToCp437(std::string& text) {
+    size_t length = 0;
+    Utf8Fault ignored;
+    ConvertUtf8ToCp437(text, text.data(), length, Utf8Faults::Keep, ignored);
+    text.resize(length);
 }
 
 std::string Utf8ToCp437(std::string_view text) {

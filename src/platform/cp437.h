@@ -27,6 +27,20 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // overlong form, a surrogate, a sequence cut short).
 int DecodeUtf8(std::string_view bytes, char32_t& codePoint);
 
+// The one conversion from UTF-8 to code page 437 bytes, written from the
+// start of out (which may be the text's own bytes: the output never grows);
+// length is how many. With Utf8Faults::Keep it never fails: a byte that is not
+// UTF-8 stays (code page 437 already), a byte order mark is dropped, a letter
+// the code page has not becomes '?'. With Utf8Faults::Refuse the first of
+// these, or a control character, ends it with false and is told in fault.
+enum class Utf8Faults { Keep, Refuse };
+struct Utf8Fault {
+    size_t At = 0;               // where in the text
+    char32_t CodePoint = 0;      // the letter the code page has not
+    bool NotUtf8 = false;        // or: the bytes there are not UTF-8
+};
+bool ConvertUtf8ToCp437(std::string_view text, char* out, size_t& length, Utf8Faults faults, Utf8Fault& fault);
+
 // Text of a file that may have been written on Linux, in code page 437: each
 // UTF-8 sequence becomes the code page 437 byte of its letter ('?' where the
 // code page has none; a byte order mark is dropped), and a byte that is not

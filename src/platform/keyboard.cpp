@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal.h"
+#include "platform/terminal_input.h"
 
 namespace {
 
@@ -66,14 +67,20 @@ int WaitKey() {
     return ReadTerminalKeyByte();
 }
 
-std::string ReadLine(int maxLength, bool masked) {
-    std::string line;
+namespace {
+
+constexpr int EscapeKey = 0x1B;
+
+// False when Esc ended the line (only where escapeEnds says it may).
+bool ReadLineInto(std::string& line, int maxLength, bool masked, bool escapeEnds) {
+    line.clear();
     for (;;) {
         int c = WaitKey();
         if (c == 0) {   // an extended key has no place in a typed line
             WaitKey();
             continue;
         }
+        if (c == EscapeKey && escapeEnds) return false;
         if (c == '\r') break;
         if (c == 0x08) {
             if (!line.empty()) {
@@ -87,7 +94,22 @@ std::string ReadLine(int maxLength, bool masked) {
         WriteChar(masked ? '*' : static_cast<char>(c));
     }
     WriteLineBreak();
+    return true;
+}
+
+}   // namespace
+
+std::string ReadLine(int maxLength, bool masked) {
+    std::string line;
+    ReadLineInto(line, maxLength, masked, false);
     return line;
+}
+
+bool ReadLineOrEscape(std::string& line, int maxLength) { return ReadLineInto(line, maxLength, false, true); }
+
+bool KeyWaiting() {
+    if (Scripted) return !ScriptQueue.empty() && !ScriptQueue.front().Check;
+    return TerminalActive() && TerminalKeyWaiting();
 }
 
 void ToneOn(int hertz) {

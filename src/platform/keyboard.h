@@ -17,6 +17,13 @@ int WaitKey();
 // maxLength characters are taken; further ones are dropped without echo.
 // A masked line echoes one asterisk per character.
 std::string ReadLine(int maxLength = 255, bool masked = false);
+// The same, where Esc is the way back: false when Esc was struck (the line
+// then holds what was typed before it, and no line break is written).
+bool ReadLineOrEscape(std::string& line, int maxLength = 255);
+
+// True when a key is already typed and waits (type-ahead, a paste): the next
+// WaitKey returns at once.
+bool KeyWaiting();
 
 void ToneOn(int hertz);
 void ToneOff();
@@ -31,6 +38,7 @@ int PendingKeyBytes();
 // Runs the action when the program reaches this point of the script (before it
 // takes the next key): a test looks at the screen in the middle of a run.
 void PushCheck(std::function<void()> action);
+// KeyWaiting is true while the next entry of the script is a key byte.
 // When the queue is empty and the program asks for a key, the scripted backend
 // writes a clear message on standard error and aborts: a test never hangs.
 

@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/exit_chain.h"
 #include "platform/files.h"
 
 PrinterOutput Lpt1;
@@ -23,6 +26,9 @@ constexpr int ErrorDeviceWriteFault = 160;   // the spooler did not take the job
 constexpr char FormFeed = 0x0C;
 constexpr char DeviceVariable[] = "KALVANO_LPT1";
 constexpr int DefaultStallLimit = 30 * 1000;
+// The spooler is sent whole blocks: a write a line would cost more than the
+// conversion and the copying together.
+constexpr size_t JobBlockBytes = 8 * 1024;
 
 int StallLimit = DefaultStallLimit;
 
@@ -68,11 +74,9 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
     return true;
 }
 
-// The UTF-8 form of code page 437 text; the control bytes (line ends, form
-// feed) stay as they are.
-std::string Utf8Text(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 2);
+// Appends the UTF-8 form of code page 437 text; the control bytes (line ends,
+// form feed) stay as they are.
+void AppendUtf8Text(std::string& text, std::string_view bytes) {
     for (char c : bytes) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (byte < 0x80) {
@@ -82,12 +86,12 @@ std::string Utf8Text(std::string_view bytes) {
         char utf8[4];
         text.append(utf8, static_cast<size_t>(EncodeUtf8(Cp437ToUnicode[byte], utf8)));
     }
-    return text;
 }
 
-// In the child: the job on standard input, the command's own talk (its request
-// id, its complaints) kept off the program's terminal.
-[[noreturn]] void RunSpoolerCommand(int jobInput) {
+// In the child: the job on standard input, the command's own talk kept off the
+// program's terminal: its request id to nowhere, its complaints to a memory
+// file, so that a refused job can say why when the program ends.
+[[noreturn]] void RunSpoolerCommand(int jobInput, int complaints) {
     if (jobInput == STDIN_FILENO)
         fcntl(jobInput, F_SETFD, 0);
     else
@@ -95,7 +99,7 @@ std::string Utf8Text(std::string_view bytes) {
     int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) {
         dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
+        dup2(complaints >= 0 ? complaints : quiet, STDERR_FILENO);
     }
     closefrom(3);
     signal(SIGPIPE, SIG_DFL);
@@ -114,17 +118,49 @@ int WaitForChild(pid_t child) {
     return status;
 }
 
+void CloseComplaints(PrinterOutput& printer) {
+    if (printer.JobComplaints >= 0) close(printer.JobComplaints);
+    printer.JobComplaints = -1;
+}
+
+// The first line the spooler's command wrote to its standard error.
+std::string FirstComplaint(int complaints) {
+    char text[256];
+    ssize_t length = complaints >= 0 ? pread(complaints, text, sizeof text, 0) : -1;
+    if (length <= 0) return "";
+    std::string_view line(text, static_cast<size_t>(length));
+    line = line.substr(0, line.find('\n'));
+    return std::string(line);
+}
+
+// Why the spooler refused a job, for standard error when the program ends:
+// the command's own words and how it ended.
+void NoteRefusal(int status, int complaints) {
+    std::string note = "kalvano: the printer's spooler (lp) did not take the job";
+    std::string complaint = FirstComplaint(complaints);
+    if (!complaint.empty()) note += ": " + complaint;
+    if (status >= 0 && WIFEXITED(status))
+        note += " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    else if (status >= 0 && WIFSIGNALED(status))
+        note += " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+    if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 127 && complaint.empty())
+        note += ": no lp command";
+    NoteAtExit(note);
+}
+
 // Starts the spooler's command for a new job, its standard input a pipe.
 int StartJob(PrinterOutput& printer) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return ErrorDeviceWriteFault;
+    printer.JobComplaints = memfd_create("kalvano-lp", MFD_CLOEXEC);
     pid_t child = fork();
     if (child < 0) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        CloseComplaints(printer);
         return ErrorDeviceWriteFault;
     }
-    if (child == 0) RunSpoolerCommand(pipeEnds[0]);
+    if (child == 0) RunSpoolerCommand(pipeEnds[0], printer.JobComplaints);
     close(pipeEnds[0]);
     SetNonBlocking(pipeEnds[1]);
     printer.JobHandle = pipeEnds[1];
@@ -134,14 +170,28 @@ int StartJob(PrinterOutput& printer) {
 
 // Ends the job under way: the command has all of it and says whether it took
 // it. A job that failed on the way is cut short, its command stopped.
+// Sends the bytes kept for the job; false when the spooler did not take them.
+bool SendJobBlock(PrinterOutput& printer) {
+    int error = 0;
+    bool sent = WriteAll(printer.JobHandle, printer.JobBlock, error);
+    printer.JobBlock.clear();
+    return sent;
+}
+
 int EndJob(PrinterOutput& printer, bool failed) {
     if (printer.JobHandle < 0) return 0;
+    if (!failed && !SendJobBlock(printer)) failed = true;
+    printer.JobBlock.clear();
+    printer.JobBlock.shrink_to_fit();
     close(printer.JobHandle);
     if (failed) kill(printer.JobProcess, SIGTERM);
     int status = WaitForChild(printer.JobProcess);
     printer.JobHandle = -1;
     printer.JobProcess = -1;
     bool taken = status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // A job the program cut short was stopped by it: the command's end says nothing.
+    if (!taken && !(failed && WIFSIGNALED(status))) NoteRefusal(status, printer.JobComplaints);
+    CloseComplaints(printer);
     return (taken && !failed) ? 0 : ErrorDeviceWriteFault;
 }
 
@@ -151,10 +201,18 @@ int StreamToJob(PrinterOutput& printer, std::string_view bytes) {
         int started = StartJob(printer);
         if (started != 0) return started;
     }
-    int error = 0;
-    if (!WriteAll(printer.JobHandle, Utf8Text(bytes), error)) {
-        EndJob(printer, true);
-        return ErrorDeviceWriteFault;
+    if (printer.JobBlock.capacity() < JobBlockBytes) printer.JobBlock.reserve(JobBlockBytes);
+    while (!bytes.empty()) {
+        size_t room = JobBlockBytes - std::min(printer.JobBlock.size(), JobBlockBytes);
+        // at most 3 bytes of UTF-8 for each byte of code page 437
+        size_t take = std::max<size_t>(room / 3, 1);
+        if (take > bytes.size()) take = bytes.size();
+        AppendUtf8Text(printer.JobBlock, bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        if (printer.JobBlock.size() + 3 > JobBlockBytes && !SendJobBlock(printer)) {
+            EndJob(printer, true);
+            return ErrorDeviceWriteFault;
+        }
     }
     return 0;
 }

@@ -11,12 +11,16 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <string>
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <linux/kd.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -109,6 +113,14 @@ bool ShellModesKept = false;
 char LeaveSequence[128];   // leaves the second screen and shows the cursor, for a crash
 size_t LeaveLength = 0;
 
+// A frame is collected whole and written to the terminal with one write: the
+// terminal library flushes at every cursor motion, which would cut a frame
+// into dozens of writes (and a terminal may show the half-drawn screen).
+// While a frame is drawn, standard output is a memory file; TerminalFd is the
+// terminal itself.
+int TerminalFd = -1;
+int FrameFd = -1;
+
 KeyWaitTask WaitTask = nullptr;
 long WaitTaskDue = 0;
 
@@ -186,7 +198,7 @@ void AskToGrow() {
     WriteAll(request, static_cast<size_t>(length));
 }
 
-void DrawNotice() {
+void DrawNoticeFrame() {
     char notice[128];
     std::snprintf(notice, sizeof notice, NoticeFormat, ScreenWidth, ScreenHeight, COLS, LINES);
     werase(stdscr);
@@ -198,7 +210,7 @@ void DrawNotice() {
     AskToGrow();
 }
 
-void DrawModel() {
+void DrawModelFrame() {
     for (int row = 0; row < ScreenHeight; ++row)
         for (int column = 0; column < ScreenWidth; ++column) DrawCell(column, row);
     int x = Console.CursorX < 1 ? 1 : (Console.CursorX > ScreenWidth ? ScreenWidth : Console.CursorX);
@@ -207,6 +219,39 @@ void DrawModel() {
     ShowCursor(Console.CursorVisible);
     wrefresh(stdscr);
 }
+
+// A file size limit holds for a memory file too: under a small one (a full
+// disk is tried that way) a frame would be cut, so it is drawn straight.
+void OpenFrameFile() {
+    constexpr rlim_t RoomForAnyFrame = 1 << 20;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < RoomForAnyFrame)
+        return;
+    TerminalFd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    FrameFd = memfd_create("kalvano-frame", MFD_CLOEXEC);
+}
+
+// Draws a frame with standard output a memory file, then writes the whole of
+// it to the terminal at once. Without a memory file it is drawn straight, and
+// so is the first frame after a stop: that one sets the terminal's modes again
+// (on standard output), which a memory file has not.
+void DrawFrame(void (*draw)()) {
+    if (TerminalFd < 0 || FrameFd < 0 || isendwin() || dup2(FrameFd, STDOUT_FILENO) < 0) return draw();
+    draw();
+    dup2(TerminalFd, STDOUT_FILENO);
+    off_t length = lseek(FrameFd, 0, SEEK_CUR);
+    static std::string frame;   // grows to the largest frame once
+    if (length > 0) {
+        frame.resize(static_cast<size_t>(length));
+        ssize_t read = pread(FrameFd, frame.data(), frame.size(), 0);
+        if (read > 0) WriteAll(frame.data(), static_cast<size_t>(read));
+    }
+    lseek(FrameFd, 0, SEEK_SET);
+    (void)!ftruncate(FrameFd, 0);
+}
+
+void DrawNotice() { DrawFrame(DrawNoticeFrame); }
+void DrawModel() { DrawFrame(DrawModelFrame); }
 
 // The terminal changed size: everything is drawn anew.
 void Repaint() {
@@ -281,6 +326,7 @@ void KeepLeaveSequence() {
 // Runs inside a crash signal's handler. Calls: write(2), tcsetattr(3).
 void RestoreTerminalAfterCrash() {
     if (!Active) return;
+    if (TerminalFd >= 0) dup2(TerminalFd, STDOUT_FILENO);   // a crash within a frame
     if (LeaveLength > 0) (void)!write(STDOUT_FILENO, LeaveSequence, LeaveLength);
     if (ShellModesKept) tcsetattr(STDIN_FILENO, TCSANOW, &ShellModes);
 }
@@ -411,6 +457,7 @@ bool StartTerminal() {
     TakeDescribedKeys();
     KeepLeaveSequence();
     if (has_colors()) start_color();
+    OpenFrameFile();
     SpeakerFd = STDOUT_FILENO;
     Speaker = ioctl(SpeakerFd, KIOCSOUND, 0) == 0;
     Active = true;

@@ -200,3 +200,10 @@ void PassTerminalTime(int milliseconds) {
 }
 
 int TypeAheadCount() { return TypeAhead.Count; }
+
+bool TerminalKeyWaiting() {
+    if (ScanPending || TypeAhead.Count > 0 || !RawEmpty() || KeyDecoderWaitMs(Decoder) > 0) return true;
+    if (InputFd < 0) return false;
+    pollfd input{InputFd, POLLIN, 0};
+    return poll(&input, 1, 0) > 0 && (input.revents & POLLIN);
+}

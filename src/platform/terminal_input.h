@@ -32,3 +32,6 @@ int NextTerminalKeyByte();
 void PassTerminalTime(int milliseconds);
 // Keys in the type-ahead buffer now.
 int TypeAheadCount();
+// True when a key is already typed and waits to be taken: in the buffer, in
+// the bytes read, or still in the terminal.
+bool TerminalKeyWaiting();

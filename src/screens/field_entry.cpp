@@ -96,8 +96,9 @@ void EraseLastCharacter() {
 }
 
 void AddCharacter(ListScreenState& state, int key) {
+    // A paste far beyond the field's room beeps once, not once a key.
     if (static_cast<int>(EditBuffer.size()) >= FieldWidth(state)) {
-        Beep();
+        BeepOnceForKeysBehind();
         return;
     }
     WriteChar(Echo(state, key));
@@ -109,6 +110,7 @@ void TypeEntry(ListScreenState& state) {
     for (;;) {
         int key = ReadKeyCode();
         if (IsArrow(key)) {
+            SoundOwedBeep();
             state.LastKey = key;
             CommitField(state);
             ListCommand(state, key);
@@ -116,6 +118,7 @@ void TypeEntry(ListScreenState& state) {
         }
         if (ExtendedKey) continue;   // other command keys wait until the entry is stored
         if (key == KeyEnter) {
+            SoundOwedBeep();
             CommitField(state);
             return;
         }

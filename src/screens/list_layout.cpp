@@ -94,9 +94,37 @@ void WriteAt(int column, int row, std::string_view text) {
     WriteInRow(text);
 }
 
+bool IsBlankCell(int column, int row) {
+    uint8_t c = Console.Cells[row - 1][column - 1].Char;
+    return c == ' ' || c == 0;
+}
+
+// A number wider than the room left on its row would lose its last digits at
+// column 80 with no sign: it moves left over the blanks before it instead, as
+// far as it must to end at column 80.
+int NumberColumn(int column, int row, size_t length) {
+    int wanted = ScreenWidth + 1 - static_cast<int>(length);
+    while (column > wanted && column > 1 && IsBlankCell(column - 1, row)) --column;
+    return column;
+}
+
 void PaintFields(const ListScreenState& state, int item, int row) {
-    for (int field = 1; field <= ScreenFields; ++field)
-        WriteAt(ColumnOf(state, field), row, FieldText(ShownList(state), item, FieldUnder(state, field)));
+    for (int field = 1; field <= ScreenFields; ++field) {
+        const ListField& shown = FieldUnder(state, field);
+        std::string text = FieldText(ShownList(state), item, shown);
+        int column = ColumnOf(state, field);
+        if (shown.Form == FieldForm::Number) column = NumberColumn(column, row, text.size());
+        WriteAt(column, row, text);
+    }
+}
+
+// Row 1 between the file name and the total: blank but for a wide total
+// drawn there before.
+void ClearBeforeTotal(const ListScreenState& state, int totalColumn) {
+    int from = FileNameColumn + static_cast<int>(Text(ShownScreen(state).FileName).size());
+    if (from >= totalColumn) return;
+    UseScheme(Normal);
+    WriteAt(from, TitleRow, std::string(static_cast<size_t>(totalColumn - from), ' '));
 }
 
 void PaintLegendRow(int row, const LegendEntry* entries, int count) {
@@ -236,12 +264,14 @@ void PaintTotal(ListScreenState& state) {
     int column = CursorColumn();
     int row = CursorRow();
     ComputeTotal(state);
-    // The total stands over the value column of the list.
-    MoveCursor(ColumnOf(state, ShownScreen(state).TotalOver), TitleRow);
     bool wasHidden = CursorHidden;
     CursorOff();
-    UseScheme(Highlight);
+    // The total stands over the value column of the list.
+    int totalColumn = ColumnOf(state, ShownScreen(state).TotalOver);
     std::string total = FormatFixed(state.PortfolioTotal, 10, 2);
+    ClearBeforeTotal(state, totalColumn);
+    MoveCursor(NumberColumn(totalColumn, TitleRow, total.size()), TitleRow);
+    UseScheme(Highlight);
     WriteInRow(total);
     // Nothing may stay of a wider total drawn before. A total that reached
     // column 80 has left the cursor on the next row: there is nothing to clear.

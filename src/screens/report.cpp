@@ -148,7 +148,10 @@ bool OpenFileOutput(ReportOutput& output) {
     for (;;) {
         WriteLineBreak();
         WriteText("Name of output file (8 letters max): ");
-        std::string base = DosNameOnDisk(ReadLine(OutputNameKeys).substr(0, OutputNameLength));
+        // Esc is the way back to the list where no name can be made a file.
+        std::string typed;
+        if (!ReadLineOrEscape(typed, OutputNameKeys)) return false;
+        std::string base = DosNameOnDisk(typed.substr(0, OutputNameLength));
         std::string name = base + ".prn";
         if (!base.empty() && FileExists(name)) {
             WriteText("File exists. Overwrite or Append (O/A)? ");

@@ -204,12 +204,19 @@ std::string ReadInBox(std::string_view prompt, int length) {
     return typed;
 }
 
-std::string ReadWholeNumber(std::string_view prompt, int length) {
+// Asks until the answer is one the check takes; each refused one beeps.
+std::string ReadAccepted(std::string_view prompt, int length, bool (*accepts)(std::string_view)) {
     for (;;) {
         std::string typed = ReadInBox(prompt, length);
-        if (IsWholeNumber(typed)) return typed;
+        if (accepts(typed)) return typed;
         Beep();
     }
+}
+
+// The amount goes out as touch tones: a point, a sign or a letter has no key
+// and would make the service hear another amount.
+bool IsDialledAmount(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 void ShowConfirmation() {
@@ -256,12 +263,13 @@ StepOutcome ChooseAccounts(ListScreenState& state) {
 }
 
 void AskQuantities() {
-    if (ToNewAccount()) Transfer.ToFundText = ReadWholeNumber("Enter number of new fund ", FundNumberLength);
+    if (ToNewAccount())
+        Transfer.ToFundText = ReadAccepted("Enter number of new fund ", FundNumberLength, IsWholeNumber);
     if (Transfer.FromBank)
-        Transfer.AmountText = ReadInBox("Enter amount of purchase: ", AmountLength);
+        Transfer.AmountText = ReadAccepted("Enter amount of purchase: ", AmountLength, IsDialledAmount);
     else
-        Transfer.SharesText =
-            ReadWholeNumber("Enter the number of shares to transfer (\"00\" for ALL): ", SharesLength);
+        Transfer.SharesText = ReadAccepted("Enter the number of shares to transfer (\"00\" for ALL): ",
+                                           SharesLength, IsWholeNumber);
 }
 
 StepOutcome RunCall(ListScreenState& state) {

@@ -12,6 +12,8 @@ bool CursorHidden = false;
 
 namespace {
 
+bool BeepOwed = false;
+
 struct ColourPair {
     uint8_t Foreground;
     uint8_t Background;
@@ -56,6 +58,7 @@ void UseScheme(ColourScheme scheme) {
 }
 
 int ReadKeyCode() {
+    if (BeepOwed && !KeyWaiting()) SoundOwedBeep();
     int c = WaitKey();
     ExtendedKey = (c == 0);
     if (ExtendedKey) c = WaitKey();
@@ -107,6 +110,17 @@ void Beep() {
     ToneOn(800);
     Pause(150);
     ToneOff();
+}
+
+void BeepOnceForKeysBehind() {
+    BeepOwed = true;
+    if (!KeyWaiting()) SoundOwedBeep();
+}
+
+void SoundOwedBeep() {
+    if (!BeepOwed) return;
+    BeepOwed = false;
+    Beep();
 }
 
 void FullScreenWindow() { SetWindow(1, 1, ScreenWidth, ScreenHeight); }

@@ -50,6 +50,13 @@ void ClearMessageLine();
 void ShowMessage(std::string_view text);
 void DrawBox(BoxStyle style, int left, int top, int right, int bottom);
 void Beep();
+// For a key refused while more keys are typed behind it (a paste into a full
+// field): the beep is owed, not sounded, so that no beep's pause holds up the
+// keys behind or lets them overflow the type-ahead buffer. The owed beep
+// sounds once, at the first key read that finds no key waiting, or when the
+// caller's input ends (SoundOwedBeep): one beep for the whole backlog.
+void BeepOnceForKeysBehind();
+void SoundOwedBeep();
 void FullScreenWindow();
 bool IsColourAdapter();
 void SetCursorShape(uint8_t start, uint8_t end);

@@ -97,4 +97,31 @@ TEST(KeysE2e, APortThatCannotBeOpenedIsSaidOnTheMessageLineUntilTheNextKey) {
     EXPECT_EQ(s.WaitForExit(), 0);
 }
 
+// A paste far beyond a field's room: the keys that find the field full cost
+// one beep, not one each, so the keyboard answers at once afterwards. (Each
+// of them beeping held the keys behind for minutes and dropped them from the
+// type-ahead buffer, Enter and F10 with them.)
+TEST(KeysE2e, APasteBeyondAFieldsRoomBeepsOnceAndTheKeysAfterItAreTaken) {
+    E2eSession s({.Files = ReturningUserFiles()});
+    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
+    s.Type(" ");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+    s.Press("F1");
+    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    s.Press("Ins");
+    ASSERT_TRUE(s.WaitForText(" 1 000 New Account", 4));
+    s.Press("Right");
+    s.Settle(200);
+    int bells = s.Bells();
+    s.Type(std::string(5000, '7'));
+    ASSERT_TRUE(s.WaitUntil([&] { return s.Bells() > bells; }, "the beep of the paste", 30));
+    s.Press("Enter");
+    s.Press("F10");
+    ASSERT_TRUE(s.WaitForText("Enter your selection", 24, 30));
+    EXPECT_LE(s.Bells(), bells + 2) << "one beep for the paste";
+    s.Press("F10");
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_EQ(s.Folder().Read("MAIN.ACT").substr(0, 4), std::string("\x03" "777"));
+}
+
 }   // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -122,6 +123,31 @@ TEST(PrintingEndToEnd, FailingPrinterGivesBackTheListWithItsChangesAndFTenSavesT
     FundAccount first;
     std::memcpy(&first, saved.data(), sizeof first);
     EXPECT_EQ(Text(first.Description), "Changed Fund");
+}
+
+// A spooler that refuses the job says why on standard error once the
+// terminal is given back; the screen says only "Printer error...".
+TEST(PrintingEndToEnd, RefusedJobEndsWithTheSpoolersOwnWordsAfterTheTerminalIsBack) {
+    TempFolder tools;
+    tools.Write({"lp", "#!/bin/sh\ncat >/dev/null\necho 'lp: No default destination.' >&2\nexit 1\n"});
+    chmod(tools.PathOf("lp").c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    E2eSession s({.Files = WorkingFiles(),
+                  .Environment = {{"KALVANO_LPT1", ""}, {"PATH", tools.Path + ":" + (path ? path : "/usr/bin:/bin")}}});
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
+    ASSERT_TRUE(PrintReportToPrinter(s));
+    ASSERT_TRUE(s.WaitForText("Printer error..."));
+    EXPECT_FALSE(s.ScreenHas("No default destination")) << "the screen's text stays as it is";
+    s.Type("x");
+    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(BackToMainMenu(s));
+    s.Press("F10");
+    EXPECT_EQ(s.WaitForExit(), 0);
+    size_t restored = s.Output().rfind("\x1b[?1049l");
+    size_t cause = s.Output().find("lp: No default destination. (exit status 1)");
+    ASSERT_NE(cause, std::string::npos) << s.ScreenText();
+    EXPECT_GT(cause, restored) << "the cause follows the terminal's restore";
 }
 
 // --- a print spooler of the test's own ---

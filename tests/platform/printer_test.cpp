@@ -70,8 +70,9 @@ TEST_F(PrinterTest, SpoolerGetsOneJobPerFormFeedAndTheRestOnClose) {
     PrinterOutput printer;
     ASSERT_EQ(OpenPrinter(printer), 0);
     ASSERT_EQ(WritePrinter(printer, "page one\r\n"), 0);
-    EXPECT_TRUE(JobArrives(*this, "page one\r\n")) << "the job is streamed before its form feed";
-    ASSERT_EQ(WritePrinter(printer, "\fpage two\f"), 0);
+    ASSERT_EQ(WritePrinter(printer, "\f"), 0);
+    EXPECT_TRUE(JobArrives(*this, "page one\r\n\f")) << "a form feed sends the job at once";
+    ASSERT_EQ(WritePrinter(printer, "page two\f"), 0);
     ASSERT_EQ(WritePrinter(printer, "tail"), 0);
     ASSERT_EQ(ClosePrinter(printer), 0);
     EXPECT_EQ(SpooledJobs(), (std::vector<std::string>{"page one\r\n\f", "page two\f", "tail"}));

@@ -402,6 +402,36 @@ TEST_F(FieldEntryTest, AFirstKeyThatStartsNoEntry) {
     }
 }
 
+// A paste far beyond the field's room: one beep for the keys that find the
+// field full, sounded when no key waits behind them, and none of the keys
+// after them lost.
+TEST_F(FieldEntryTest, KeysBeyondTheRoomOfAFieldCostOneBeepABacklog) {
+    AddAccount("315", 4, 0);
+    Open(AccountMode);
+    GoTo(1, 1);
+    PushKeys(std::string(5000, '7'));
+    PushCheck([] { EXPECT_EQ(BeepCount(), 1); });
+    PushKeys("88");   // typed after the beep: another backlog, another beep
+    PushCheck([] { EXPECT_EQ(BeepCount(), 2); });
+    PushKeys("\b1");
+    Enter("9\r");   // the room made again takes the 1; the 9 beeps as the entry ends
+    EXPECT_EQ(Text(Accounts[1].FundNumber), "771");
+    EXPECT_EQ(BeepCount(), 3);
+    EXPECT_EQ(SoundLog().size(), 3 * 7u) << "the three beeps' tones and pauses, and no pause between the keys";
+
+    // Down ends the entry: the owed beep sounds before the marker moves.
+    AddAccount("042", 1, 1);
+    Open(AccountMode);
+    GoTo(1, 1);
+    ClearSoundLog();
+    PushKeys("12345");
+    PressKey(KeyDown);
+    FieldEntry(State);
+    EXPECT_EQ(Text(Accounts[1].FundNumber), "123");
+    EXPECT_EQ(State.CurrentItem, 2);
+    EXPECT_EQ(BeepCount(), 1);
+}
+
 TEST_F(FieldEntryTest, TheSecurityCodeIsNeverShownInTheClear) {
     AddAccount("315", 1, 1);
     Open(AccountMode);
@@ -457,10 +487,12 @@ TEST_F(FieldEntryTest, WideResultsAreCutAtTheRightEdgeOfTheRow) {
     Open(AccountMode);
     std::string second = ScreenRowText(5);
     GoTo(1, 8);
-    Enter("1234567890E5\r");   // the eleventh and twelfth characters beep
-    EXPECT_EQ(BeepCount(), 2);
+    Enter("1234567890E5\r");   // the eleventh and twelfth characters: one beep for both
+    EXPECT_EQ(BeepCount(), 1);
     EXPECT_EQ(Accounts[1].Value, R(1234567890));
-    EXPECT_EQ(RowSpan(4, 70, 11), "1234567890.");
+    // Moved left over the one blank before it, it still needs a column more
+    // than the price leaves it.
+    EXPECT_EQ(RowSpan(4, 69, 12), "1234567890.0");
     EXPECT_EQ(ScreenRowText(5), second);
 }
 

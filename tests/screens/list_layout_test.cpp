@@ -371,30 +371,37 @@ TEST_F(ListLayout, WideNumbersRunOnToTheRightButStopAtColumn80) {
     OpenScreen(AccountMode);
     EXPECT_EQ(RowSpan(1, 69, 12), " 12500000.00");
     EXPECT_EQ(RowSpan(4, 69, 12), " 12500000.00");
+}
 
-    // 10^15: 19 characters from column 70, on a screen that is otherwise blank.
+// A number that would pass column 80 ends there whole, moved left over the
+// blanks before it; the rest of the row stays as it was.
+TEST_F(ListLayout, ANumberTooWideForItsRoomMovesLeftAndEndsWholeAtColumn80) {
+    FillAccounts(2);
+    PutAccount(1, "315", "Fund 1", 0, 2);
+    PutAccount(2, "315", "Big", 1234506.0778, 100);
+    OpenScreen(AccountMode);
+    EXPECT_EQ(RowSpan(1, 46, 35), "MAIN" + std::string(19, ' ') + "123450607.78");
+    for (int column = 69; column <= 80; ++column) EXPECT_EQ(AttributeAt(column, 1), HighlightAttr) << column;
+    EXPECT_EQ(RowSpan(4, 63, 18), "  2.00       0.00 ");
+    EXPECT_EQ(RowSpan(5, 63, 18), "100.00123450607.78");
+
+    // 10^15: 19 characters, on a screen that is otherwise blank.
     PutAccount(1, "315", "Huge", 1e12, 1e3);
+    AccountCount = 1;
     ResetConsole();
     MoveCursor(5, 9);
     PaintTotal(Screen);
-    EXPECT_EQ(RowSpan(1, 70, 11), "10000000000");
+    EXPECT_EQ(Row(1), std::string(61, ' ') + "1000000000000000.00");
     EXPECT_EQ(CursorColumn(), 5);
     EXPECT_EQ(CursorRow(), 9);
-    Screen.CurrentItem = 1;
-    PaintRow(Screen);
-    EXPECT_EQ(RowSpan(4, 70, 11), "10000000000");
-    for (int row = 2; row <= 25; ++row) {
-        if (row == 4) continue;
-        EXPECT_EQ(Row(row), "") << "row " << row << " stays untouched";
-    }
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(Row(row), "") << "row " << row << " stays untouched";
 
     FillStocks(1);
     Stocks[1].Price = R(1e9);
-    Stocks[1].Shares = R(1e6);
-    Screen.Mode = StockMode;
-    ResetConsole();
-    PaintTotal(Screen);
-    EXPECT_EQ(RowSpan(1, 62, 19), "1000000000000000.00");
+    Stocks[1].Shares = R(1e8);
+    Stocks[1].Value = Stocks[1].Price * Stocks[1].Shares;
+    OpenScreen(StockMode);
+    EXPECT_EQ(RowSpan(1, 46, 35), "STOCKS" + std::string(8, ' ') + "100000000000000000.00");
     EXPECT_EQ(Row(2), "");
 }
 
@@ -410,6 +417,7 @@ TEST_F(ListLayout, ANarrowerTotalLeavesNothingOfAWiderOneBehind) {
         FillStocks(1);
         Stocks[1].Price = R(2);   // as the accounts' price
         OpenScreen(c.Mode);
+        std::string titleRow = Row(1);
         Accounts[1].Shares = R(1e17);
         Stocks[1].Shares = R(1e17);
         PaintTotal(Screen);
@@ -421,6 +429,7 @@ TEST_F(ListLayout, ANarrowerTotalLeavesNothingOfAWiderOneBehind) {
         int width = 81 - c.Column;
         EXPECT_EQ(RowSpan(1, c.Column, width), "   1250.00" + std::string(static_cast<size_t>(width - 10), ' '))
             << c.Column;
+        EXPECT_EQ(RowSpan(1, 1, c.Column - 1), titleRow.substr(0, static_cast<size_t>(c.Column - 1))) << c.Column;
         for (int column = c.Column + 10; column <= 80; ++column)
             EXPECT_EQ(AttributeAt(column, 1), NormalAttr) << c.Column << " column " << column;
         EXPECT_EQ(Row(2), "") << c.Column;

@@ -25,6 +25,7 @@
 #include "screens/maintenance.h"
 #include "screens/report.h"
 #include "screens/list_screens.h"
+#include "screens/open_list_screen.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 
@@ -388,6 +389,28 @@ TEST_F(ReportTest, NameThatCannotBeCreatedIsAskedAgain) {
     PrintReport(Screen);
     EXPECT_EQ(ReadFileBytes("good.prn").back(), '\f');
     EXPECT_FALSE(std::filesystem::exists(".prn"));
+}
+
+// Where no name can be made a file (a folder that takes none), Esc is the
+// way back: the list comes back as it was, and no report is written.
+TEST_F(ReportTest, EscAtTheNamePromptGoesBackToTheListWithNoReport) {
+    std::filesystem::create_directory("folder.prn");
+    Assign(Accounts[1].FundNumber, "315");
+    Assign(Accounts[1].Description, "Growth Fund");
+    ShowList(AccountMode, 1);
+    for (const char* keys : {"F\x1b", "Ffolder\r \x1b", "Fhalf\x1b"}) {
+        OpenListScreen(Screen, AccountMode);
+        std::vector<std::string> before;
+        for (int row = 1; row <= 25; ++row) before.push_back(Row(row));
+        Type(keys);
+        ListCommand(Screen, KeyAltP);
+        for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), before[static_cast<size_t>(row - 1)]) << keys;
+        EXPECT_EQ(PendingKeyBytes(), 0) << keys;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"folder.prn", "jobs"})) << keys;
+    }
 }
 
 TEST_F(ReportTest, ANameThatIsNoDosNameIsAskedAgainAndLettersBeyondAsciiAreUtf8OnDisk) {

@@ -189,8 +189,8 @@ TEST_F(TransferTest, ABankPurchaseHasNoOtherFundStep) {
         EXPECT_EQ(Row(24), "Enter amount of purchase:");
         EXPECT_EQ(CursorColumn(), 27);
     });
-    Type("1,000.00\r");
-    ExpectPrompt("Transfer [$1,000.00 from BANK] to [Income Fund] (F3/F9/F10)?");
+    Type("1000\r");
+    ExpectPrompt("Transfer [$1000 from BANK] to [Income Fund] (F3/F9/F10)?");
     PressKey(KeyF3);
     PressKey(KeyF1);
     PressKey(KeyF3);
@@ -198,7 +198,27 @@ TEST_F(TransferTest, ABankPurchaseHasNoOtherFundStep) {
     PressKey(KeyF3);
     PressKey(KeyF10);
     RunTransferScreen(Screen);
-    EXPECT_EQ(Sent(), Init + Dial + Tones("*5*315*X57-680*1,000.00*9876#") + Tones("1#") + Hang);
+    EXPECT_EQ(Sent(), Init + Dial + Tones("*5*315*X57-680*1000*9876#") + Tones("1#") + Hang);
+}
+
+// Every character of the amount is dialled: one the telephone has no key for
+// would make the service hear another amount.
+TEST_F(TransferTest, APurchaseAmountIsDigitsOnly) {
+    PressKey(KeyF5);
+    PressKey(KeyF2);
+    for (const char* bad : {"100.50\r", "1,000\r", "+100\r", "-5\r", " 100\r", "100 \r", "ten\r", "\r"}) {
+        Type(bad);
+        PushCheck([bad] { EXPECT_EQ(Row(24), "Enter amount of purchase:") << bad; });
+    }
+    Type("10050\r");
+    ExpectPrompt("Transfer [$10050 from BANK] to [Growth Fund] (F3/F9/F10)?");
+    PushCheck([] { EXPECT_EQ(BeepCount(), 8); });
+    PressKey(KeyF3);
+    PressKey(KeyF1);
+    PressKey(KeyF3);
+    PressKey(KeyF10);
+    RunTransferScreen(Screen);
+    EXPECT_EQ(Sent(), Init + Dial + Tones("*5*012*7305516*10050*1234#") + Hang);
 }
 
 TEST_F(TransferTest, SharesAndFundNumbersMustBeWholeNumbers) {
