@@ -503,13 +503,16 @@ int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     return 0;
 }
 
-int ReadRecord(DosFile& file, void* record, FileFailure mode) {
+int ReadRecord(DosFile& file, void* record, FileFailure mode) { return ReadRecords(file, record, 1, mode); }
+
+int ReadRecords(DosFile& file, void* records, int count, FileFailure mode) {
     int result = 0;
     if (HasPendingError(file, mode, result)) return result;
     if (file.Handle < 0 || file.Writing || file.RecordSize <= 0) return Fail(file, ErrorFileNotOpen, mode);
-    ssize_t n = ReadFully(file.Handle, static_cast<char*>(record), static_cast<size_t>(file.RecordSize));
+    size_t size = static_cast<size_t>(file.RecordSize) * static_cast<size_t>(count);
+    ssize_t n = ReadFully(file.Handle, static_cast<char*>(records), size);
     if (n < 0) return Fail(file, DosErrorFromErrno(static_cast<int>(-n), false), mode, ErrnoCause(static_cast<int>(-n)));
-    if (n < file.RecordSize) return Fail(file, ErrorReadPastEnd, mode);
+    if (static_cast<size_t>(n) < size) return Fail(file, ErrorReadPastEnd, mode);
     return 0;
 }
 
@@ -600,6 +603,31 @@ long long FileSize(const DosFile& file) {
     struct stat info;
     if (file.Handle < 0 || fstat(file.Handle, &info) != 0) return 0;
     return static_cast<long long>(info.st_size);
+}
+
+namespace {
+
+FileIdentity IdentityOfStat(const struct stat& info) {
+    return {true,
+            static_cast<unsigned long long>(info.st_dev),
+            static_cast<unsigned long long>(info.st_ino),
+            static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mtim.tv_sec),
+            static_cast<long>(info.st_mtim.tv_nsec)};
+}
+
+}   // namespace
+
+FileIdentity IdentityOf(const DosFile& file) {
+    struct stat info;
+    if (file.Handle < 0 || fstat(file.Handle, &info) != 0) return {};
+    return IdentityOfStat(info);
+}
+
+FileIdentity IdentifyFile(std::string_view name) {
+    struct stat info;
+    if (name.empty() || stat(ResolveDosName(name).c_str(), &info) != 0) return {};
+    return IdentityOfStat(info);
 }
 
 // --- names ---
