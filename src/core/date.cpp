@@ -3,8 +3,8 @@
 
 DosDate Today{};
 
-std::string DateText(int year, int month, int day) {
-    int shortYear = year % 100;
-    return std::to_string(month) + "/" + std::to_string(day) + "/" + (shortYear < 10 ? "0" : "") +
+std::string DateText(DosDate date) {
+    int shortYear = date.Year % 100;
+    return std::to_string(date.Month) + "/" + std::to_string(date.Day) + "/" + (shortYear < 10 ? "0" : "") +
            std::to_string(shortYear);
 }

@@ -48,7 +48,7 @@ std::string BeancountCommodityName(const std::string& source) {
     return name;
 }
 
-std::string ListAsBeancount(const std::vector<JournalList>& lists, JournalDate date) {
+std::string ListAsBeancount(const std::vector<JournalList>& lists, DosDate date) {
     Holdings holdings = CollectHoldings(lists, BeancountCommodityName);
     std::string out;
     for (const std::string& line : JournalHeading(date, holdings)) Comment(out, line);
@@ -59,7 +59,7 @@ std::string ListAsBeancount(const std::vector<JournalList>& lists, JournalDate d
         Comment(out, "Commodity names that are not the list's own:");
         for (const std::string& line : renamed) Comment(out, line);
     }
-    std::string day = DateText(date);
+    std::string day = IsoDateText(date);
     out += "\noption \"operating_currency\" \"" + std::string(PriceCommodity) + "\"\n\n";
     out += day + " commodity " + PriceCommodity + "\n";
     for (const Commodity& commodity : holdings.Commodities) out += day + " commodity " + commodity.Name + "\n";

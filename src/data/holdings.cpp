@@ -2,7 +2,6 @@
 #include "data/holdings.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "data/cp437_text.h"
 #include "data/exact_decimal.h"
@@ -119,8 +118,3 @@ std::vector<std::string> RenamedCommodities(const Holdings& holdings) {
     return lines;
 }
 
-std::string DateText(JournalDate date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.Year, date.Month, date.Day);
-    return text;
-}

@@ -64,8 +64,3 @@ Holdings CollectHoldings(const std::vector<JournalList>& lists, CommodityRule ru
 // name differs from their source name; none when all names are kept.
 std::vector<std::string> RenamedCommodities(const Holdings& holdings);
 
-// The form of a date for journals: YYYY-MM-DD.
-struct JournalDate {
-    int Year, Month, Day;
-};
-std::string DateText(JournalDate date);

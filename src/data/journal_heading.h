@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "data/holdings.h"
+#include "platform/clock.h"
 #include "data/list_file.h"
 
 // The comment lines (without the comment sign) that open a journal: for each
 // list which list of which file, the date of the prices, the list screen's
 // total.
-std::vector<std::string> JournalHeading(JournalDate date, const Holdings& holdings);
+std::vector<std::string> JournalHeading(DosDate date, const Holdings& holdings);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/holdings.h"
+#include "platform/clock.h"
 #include "data/list_file.h"
 
 // For hledger and ledger. Commodity symbols are always in double quotes (an
@@ -14,11 +15,11 @@
 // format. Each holding is opened by an unbalanced virtual posting, so that
 // `hledger balance --value=end,USD` totals the holdings alone: the total of
 // the list screen.
-std::string ListAsLedgerJournal(const std::vector<JournalList>& lists, JournalDate date);
+std::string ListAsLedgerJournal(const std::vector<JournalList>& lists, DosDate date);
 
 // For beancount: names mapped to its rules (said in the header comment), and
 // each opening transaction balanced against Equity:Opening-Balances.
-std::string ListAsBeancount(const std::vector<JournalList>& lists, JournalDate date);
+std::string ListAsBeancount(const std::vector<JournalList>& lists, DosDate date);
 
 // The commodity names each journal gives a list's own name.
 std::string LedgerCommodityName(const std::string& source);

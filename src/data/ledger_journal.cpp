@@ -36,7 +36,7 @@ std::string LedgerCommodityName(const std::string& source) {
     return name.empty() ? "_" : name;
 }
 
-std::string ListAsLedgerJournal(const std::vector<JournalList>& lists, JournalDate date) {
+std::string ListAsLedgerJournal(const std::vector<JournalList>& lists, DosDate date) {
     Holdings holdings = CollectHoldings(lists, LedgerCommodityName);
     std::string out;
     for (const std::string& line : JournalHeading(date, holdings)) Comment(out, line);
@@ -56,7 +56,7 @@ std::string ListAsLedgerJournal(const std::vector<JournalList>& lists, JournalDa
     out += "\n";
     for (const std::string& account : holdings.Accounts) out += "account " + account + "\n";
     out += "\n";
-    std::string day = DateText(date);
+    std::string day = IsoDateText(date);
     for (const Commodity& commodity : holdings.Commodities)
         out += "P " + day + " " + Quoted(commodity.Name) + " " + ExactDecimal(commodity.Price) + " " + PriceCommodity +
                "\n";

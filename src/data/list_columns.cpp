@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "data/list_columns.h"
 
-#include <cstdio>
-
 #include "core/typed_number.h"
 #include "data/cp437_text.h"
 #include "data/exact_decimal.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -49,41 +48,13 @@ bool StoreOption(ListKind kind, int slot, const ListField& field, std::string_vi
     return true;
 }
 
-// --- dates ------------------------------------------------------------------
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-    constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : Days[month - 1];
-}
-
-bool DigitsAt(std::string_view text, size_t at, size_t count, int& value) {
-    value = 0;
-    for (size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
-std::string DateCell(DosDate date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", date.Year, date.Month, date.Day);
-    return text;
-}
-
 bool StoreDate(ListKind kind, int slot, const ListField& field, std::string_view cell, std::string& reason) {
-    int year = 0, month = 0, day = 0;
-    bool valid = cell.size() == 10 && cell[4] == '-' && cell[7] == '-' && DigitsAt(cell, 0, 4, year) &&
-                 DigitsAt(cell, 5, 2, month) && DigitsAt(cell, 8, 2, day) && year >= 1 && month >= 1 && month <= 12 &&
-                 day >= 1 && day <= DaysInMonth(year, month);
-    if (!valid) {
+    DosDate date;
+    if (!ReadIsoDate(cell, date)) {
         reason = "not a date of the form YYYY-MM-DD";
         return false;
     }
-    SetFieldDate(kind, slot, field,
-                 {static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day)});
+    SetFieldDate(kind, slot, field, date);
     return true;
 }
 
@@ -97,7 +68,7 @@ std::string CellOf(ListKind kind, int slot, const ListField& field) {
         case FieldForm::Secret: return Cp437ToUtf8(FieldString(kind, slot, field));
         case FieldForm::Number: return ExactDecimal(FieldNumber(kind, slot, field));
         case FieldForm::Option: return OptionName(FieldOption(kind, slot, field));
-        case FieldForm::Date: return DateCell(FieldDate(kind, slot, field));
+        case FieldForm::Date: return IsoDateText(FieldDate(kind, slot, field));
     }
     return "";
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/date.h"
 #include "core/real48.h"
 #include "data/csv.h"
 #include "data/exact_decimal.h"

@@ -43,16 +43,17 @@ std::string SizesExpected() {
 
 }   // namespace
 
-bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) {
+std::string UnreadReason(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        reason = std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
-        return false;
-    }
+    if (std::filesystem::is_regular_file(path, error)) return "cannot be read";
+    return std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
+}
+
+bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) {
     // No more than the larger list is read: a larger file is neither.
     std::string bytes;
     if (!ReadWholeFile(path, bytes, LargestListFile())) {
-        reason = "cannot be read";
+        reason = UnreadReason(path);
         return false;
     }
     for (ListKind each : ListKinds) {
@@ -66,6 +67,7 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
     }
     // Beyond the bytes read, the file's own size.
     uintmax_t size = bytes.size();
+    std::error_code error;
     if (size > LargestListFile()) size = std::filesystem::file_size(path, error);
     reason = "neither an account file nor a stock file: " + std::to_string(size) + " bytes, where " +
              SizesExpected();

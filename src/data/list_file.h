@@ -13,6 +13,10 @@
 // be read or has neither size.
 bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason);
 
+// Why a file could not be read whole: "no such file", "not a regular file"
+// (a folder, a device, a FIFO) or "cannot be read".
+std::string UnreadReason(const std::string& path);
+
 // Writes slots 1 to 80 of the table through the program's save path (a
 // temporary file beside it, synced and renamed over it). An account file,
 // which holds security codes, is readable by its owner alone. False, with the

@@ -64,7 +64,7 @@ struct Request {
     std::string Command;
     Format OutputFormat = CsvFormat;
     bool DateGiven = false;
-    JournalDate Date{};
+    DosDate Date{};
     bool WithCodes = false;
     bool Force = false;
     bool WithHistory = false;
@@ -74,13 +74,6 @@ struct Request {
 // A list is at most 80 short rows: beyond this a file is no list, and is not
 // read into memory.
 constexpr size_t CsvLimit = 4 * 1024 * 1024;
-
-bool ReadDate(const std::string& text, JournalDate& date) {
-    DosDate parsed;
-    if (!ReadIsoDate(text, parsed)) return false;
-    date = {parsed.Year, parsed.Month, parsed.Day};
-    return true;
-}
 
 bool ReadFormat(const std::string& text, Format& format) {
     for (const FormatName& name : FormatNames) {
@@ -109,7 +102,7 @@ bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
                 return false;
             }
         } else if (exporting && OptionValue(argc, argv, i, "--date", value)) {
-            if (!ReadDate(value, request.Date)) {
+            if (!ReadIsoDate(value, request.Date)) {
                 error = "--date takes a date YYYY-MM-DD, not '" + value + "'";
                 return false;
             }
@@ -163,8 +156,7 @@ int Export(const Request& request) {
                               " files: a journal takes one account file and one stock file");
         lists.push_back({kind, std::filesystem::path(path).filename().string()});
     }
-    JournalDate date = request.Date;
-    if (!request.DateGiven) date = {Today.Year, Today.Month, Today.Day};
+    DosDate date = request.DateGiven ? request.Date : Today;
     ListKind kind = lists.front().Kind;
     std::string text;
     switch (request.OutputFormat) {
@@ -206,10 +198,8 @@ int Import(const Request& request) {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !request.Force)
         return Failure(target + " exists: --force replaces it");
-    std::error_code regular;
-    if (!std::filesystem::is_regular_file(csvPath, regular)) return Failure(csvPath + ": no such file");
     std::string csv;
-    if (!ReadWholeFile(csvPath, csv, CsvLimit)) return Failure(csvPath + ": cannot be read");
+    if (!ReadWholeFile(csvPath, csv, CsvLimit)) return Failure(csvPath + ": " + UnreadReason(csvPath));
     if (csv.size() > CsvLimit)
         return Failure(csvPath + ": larger than " + std::to_string(CsvLimit / (1024 * 1024)) +
                        " MB, far more than a list of " + std::to_string(TableSlots) + " rows: nothing written to " +

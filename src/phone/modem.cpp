@@ -19,9 +19,8 @@ constexpr char ToneDial[] = "DT";
 constexpr char PulseDial[] = "DP";
 constexpr int EchoRow = 2;
 
-bool Dialing = false;
-bool PortFailed =
-    false;   // the last StartModem could not open the port   // only while DialService sends the telephone number
+bool Dialing = false;      // only while DialService sends the telephone number
+bool PortFailed = false;   // the last StartModem could not open the port
 
 // The characters of a command line that the echo shows as asterisks.
 struct EchoMask {
@@ -31,18 +30,17 @@ struct EchoMask {
 
 // Sends the line byte by byte and echoes each byte on row 2 as it goes; the
 // closing CR puts the echo cursor back to column 1, so the row shows the rest.
+// The row is cleared in the colours in force; the screen goes on in Normal.
 void SendCommandLine(std::string line, EchoMask mask = {}) {
     if (line.size() > static_cast<size_t>(CommandLineLimit)) line.resize(CommandLineLimit);
-    int column = CursorColumn();
-    int row = CursorRow();
-    MoveCursor(1, EchoRow);
+    ScreenPlace kept = BeginAsideRow(EchoRow);
     ClearToEndOfLine();
     UseScheme(Prompt);
     for (size_t i = 0; i < line.size(); ++i) {
         SendByte(static_cast<uint8_t>(line[i]));
         WriteChar(i >= mask.From && i - mask.From < mask.Length ? '*' : line[i]);
     }
-    MoveCursor(column, row);
+    EndAside(kept);
     UseScheme(Normal);
 }
 
@@ -59,22 +57,7 @@ void SendDialLine(std::string_view text, EchoMask mask) {
 // A line without a modem tells how its call goes (RINGING, CONNECT ...): the
 // words take the echo row, as a modem's answer would; whatever the screen was
 // doing (its window, cursor and colours) is left as it was.
-void ShowLineProgress(const char* words) {
-    ConsoleState before = Console;
-    SetWindow(1, 1, ScreenWidth, ScreenHeight);
-    MoveCursor(1, EchoRow);
-    UseScheme(Normal);
-    ClearToEndOfLine();
-    UseScheme(Prompt);
-    WriteText(words);
-    Console.WindowLeft = before.WindowLeft;
-    Console.WindowTop = before.WindowTop;
-    Console.WindowRight = before.WindowRight;
-    Console.WindowBottom = before.WindowBottom;
-    Console.CursorX = before.CursorX;
-    Console.CursorY = before.CursorY;
-    Console.Attribute = before.Attribute;
-}
+void ShowLineProgress(const char* words) { WriteAsideRow(EchoRow, Prompt, words); }
 
 }   // namespace
 

@@ -31,6 +31,13 @@ std::string AccountPart(const FundAccount& account) {
     return Text(account.FundNumber) + "*" + Text(account.AccountNumber) + "*" + Text(account.SecurityCode) + "#";
 }
 
+// The account's numbers, a typed quantity and its security code, as the
+// exchange call sends them.
+std::string TransferPart(const FundAccount& account, std::string_view quantity) {
+    return Text(account.FundNumber) + "*" + Text(account.AccountNumber) + "*" + std::string(quantity) + "*" +
+           Text(account.SecurityCode) + "#";
+}
+
 size_t CodeLength(const FundAccount& account) { return Text(account.SecurityCode).size(); }
 
 // A special account: its number as keypad digits, then the security code.
@@ -100,3 +107,23 @@ void QuoteRequest(const StockItem& item) {
     }
     SendDialCommand(text + "#");
 }
+
+void ExchangeRequest(const FundAccount& from, std::string_view shares) {
+    SendDialCommandWithCode("*4*" + TransferPart(from, shares), CodeLength(from));
+}
+
+void BankPurchaseRequest(const FundAccount& to, std::string_view amount) {
+    SendDialCommandWithCode("*5*" + TransferPart(to, amount), CodeLength(to));
+}
+
+void OtherFundRequest(std::string_view fundNumber, std::string_view accountNumber) {
+    std::string text = "*";
+    text.append(fundNumber).append("*").append(accountNumber).append("#");
+    SendDialCommand(text);
+}
+
+void ConfirmTransferRequest() { SendDialCommand("1#"); }
+
+void DeclineTransferRequest() { SendDialCommand("0#"); }
+
+void CancelTransferRequest() { SendDialCommand("*88#"); }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 struct DosDate {
@@ -14,9 +15,11 @@ struct DosDate {
 // whole program through KALVANO_TODAY=YYYY-MM-DD (a test seam, not a setting).
 DosDate SystemDate();
 void SetFixedDate(DosDate date);   // tests: SystemDate returns this from now on
-// A date written YYYY-MM-DD (ten characters, a day the month has); false for
-// anything else.
+// A date written YYYY-MM-DD (four digits, "-", two digits, "-", two digits,
+// a day the month has); false for anything else. kalvano-data's dates and the
+// history's are written so; the screens write month/day/yy (core/date.h).
 bool ReadIsoDate(std::string_view text, DosDate& date);
+std::string IsoDateText(DosDate date);
 
 // Milliseconds of a clock that never goes back (for waits and time-outs).
 long MonotonicMs();

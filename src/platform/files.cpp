@@ -249,6 +249,20 @@ int OpenOfKind(DosFile& file, const std::string& path, int flags, bool (*takes)(
     return 0;
 }
 
+// Every open starts the file afresh: a stopping caller first meets the error
+// it left unread, then what was open is closed.
+bool StartOpen(DosFile& file, FileFailure mode, int& result) {
+    if (mode == StopOnFailure && HasPendingError(file, mode, result)) return false;
+    file.PendingError = 0;
+    file.Cause.clear();
+    int closed = CloseIfOpen(file);
+    if (closed != 0) {
+        result = Fail(file, closed, mode);
+        return false;
+    }
+    return true;
+}
+
 // A name that is no DOS name opens and creates nothing.
 int NoFileName(DosFile& file, FileFailure mode) {
     file.Path.clear();
@@ -257,11 +271,7 @@ int NoFileName(DosFile& file, FileFailure mode) {
 
 int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFailure mode) {
     int result = 0;
-    if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
-    file.PendingError = 0;
-    file.Cause.clear();
-    int closed = CloseIfOpen(file);
-    if (closed != 0) return Fail(file, closed, mode);
+    if (!StartOpen(file, mode, result)) return result;
     if (name.empty()) return NoFileName(file, mode);
     std::string path = ResolveDosName(name);
     file.Path = path;   // named by a failure
@@ -449,11 +459,7 @@ int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) { retur
 
 int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode, bool privateFile) {
     int result = 0;
-    if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
-    file.PendingError = 0;
-    file.Cause.clear();
-    int closed = CloseIfOpen(file);
-    if (closed != 0) return Fail(file, closed, mode);
+    if (!StartOpen(file, mode, result)) return result;
     IgnoreFileSizeSignal();
     if (name.empty()) return NoFileName(file, mode);
     file.Path = ResolveDosName(name);   // named by a failure
@@ -484,11 +490,7 @@ int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure
 
 int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     int result = 0;
-    if (mode == StopOnFailure && HasPendingError(file, mode, result)) return result;
-    file.PendingError = 0;
-    file.Cause.clear();
-    int closed = CloseIfOpen(file);
-    if (closed != 0) return Fail(file, closed, mode);
+    if (!StartOpen(file, mode, result)) return result;
     IgnoreFileSizeSignal();
     std::string path = ResolveDosName(name);
     file.Path = path;   // named by a failure
@@ -501,13 +503,16 @@ int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     return 0;
 }
 
-int ReadRecord(DosFile& file, void* record, FileFailure mode) {
+int ReadRecord(DosFile& file, void* record, FileFailure mode) { return ReadRecords(file, record, 1, mode); }
+
+int ReadRecords(DosFile& file, void* records, int count, FileFailure mode) {
     int result = 0;
     if (HasPendingError(file, mode, result)) return result;
     if (file.Handle < 0 || file.Writing || file.RecordSize <= 0) return Fail(file, ErrorFileNotOpen, mode);
-    ssize_t n = ReadFully(file.Handle, static_cast<char*>(record), static_cast<size_t>(file.RecordSize));
+    size_t size = static_cast<size_t>(file.RecordSize) * static_cast<size_t>(count);
+    ssize_t n = ReadFully(file.Handle, static_cast<char*>(records), size);
     if (n < 0) return Fail(file, DosErrorFromErrno(static_cast<int>(-n), false), mode, ErrnoCause(static_cast<int>(-n)));
-    if (n < file.RecordSize) return Fail(file, ErrorReadPastEnd, mode);
+    if (static_cast<size_t>(n) < size) return Fail(file, ErrorReadPastEnd, mode);
     return 0;
 }
 
@@ -598,6 +603,31 @@ long long FileSize(const DosFile& file) {
     struct stat info;
     if (file.Handle < 0 || fstat(file.Handle, &info) != 0) return 0;
     return static_cast<long long>(info.st_size);
+}
+
+namespace {
+
+FileIdentity IdentityOfStat(const struct stat& info) {
+    return {true,
+            static_cast<unsigned long long>(info.st_dev),
+            static_cast<unsigned long long>(info.st_ino),
+            static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mtim.tv_sec),
+            static_cast<long>(info.st_mtim.tv_nsec)};
+}
+
+}   // namespace
+
+FileIdentity IdentityOf(const DosFile& file) {
+    struct stat info;
+    if (file.Handle < 0 || fstat(file.Handle, &info) != 0) return {};
+    return IdentityOfStat(info);
+}
+
+FileIdentity IdentifyFile(std::string_view name) {
+    struct stat info;
+    if (name.empty() || stat(ResolveDosName(name).c_str(), &info) != 0) return {};
+    return IdentityOfStat(info);
 }
 
 // --- names ---

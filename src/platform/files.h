@@ -84,6 +84,25 @@ bool ReadWholeFile(const std::string& path, std::string& text, size_t limit);
 // The size in bytes of an open file.
 long long FileSize(const DosFile& file);
 
+// Count records read at once into consecutive memory, in one read where the
+// system gives them so; a file that ends before them is error 100.
+int ReadRecords(DosFile& file, void* records, int count, FileFailure mode);
+
+// What tells one state of a file on disk from another: a writer that replaced
+// the file or wrote into it changes at least one of these.
+struct FileIdentity {
+    bool Exists = false;
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
+    long long Size = 0;
+    long long ModifiedSeconds = 0;
+    long ModifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// Of an open file; of the file under a DOS name now (Exists false when none).
+FileIdentity IdentityOf(const DosFile& file);
+FileIdentity IdentifyFile(std::string_view name);
+
 // The most that the fund names list and the documentation may hold: beyond it
 // a file is refused with a message of its own, never read until memory runs out.
 constexpr long long TextFileLimit = 64LL * 1024 * 1024;

@@ -119,8 +119,6 @@ void EndIfSignalled() {
     if (EndSignal != 0) EndProgram(128 + EndSignal);
 }
 
-bool EndingByHangUpOrTermination() { return EndSignal == SIGHUP || EndSignal == SIGTERM; }
-
 bool TakeResizeNoted() {
     if (!Resized) return false;
     Resized = 0;

@@ -24,9 +24,6 @@ int EndSignalNoted();
 void NoteEndSignal(int signal);
 // Ends the program through the exit chain when an ending signal was noted.
 void EndIfSignalled();
-// True when the program ends because its terminal hung up or it was told to
-// terminate: then unsaved edits are kept for the next start.
-bool EndingByHangUpOrTermination();
 
 // Each returns true once per noted signal.
 bool TakeResizeNoted();

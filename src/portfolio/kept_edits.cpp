@@ -20,8 +20,9 @@ size_t TableSize(ListKind list) {
     return static_cast<size_t>(description.RecordSize) * static_cast<size_t>(description.RecordCount);
 }
 
-// The file named, or false when it cannot be opened; a file longer than the list's
-// is read only as far as shows that it is.
+// The file named, or false when it cannot be read (a folder, a device or a
+// FIFO is not read); a file longer than the list's is read only as far as
+// shows that it is.
 bool ReadWhole(ListKind list, const std::string& name, std::string& bytes) {
     return ReadWholeFile(ResolveDosName(name), bytes, TableSize(list));
 }
@@ -29,21 +30,25 @@ bool ReadWhole(ListKind list, const std::string& name, std::string& bytes) {
 }   // namespace
 
 std::string ListFileName(ListKind list) { return ListFilePath(list); }
-std::string KeptEditsName(ListKind list) { return ListFileName(list) + KeptSuffix; }
+std::string KeptEditsName(ListKind list) { return KeptEditsNameOf(ListFileName(list)); }
 std::string SetAsideName(ListKind list) { return KeptEditsName(list) + AsideSuffix; }
 
-bool HasUnsavedEdits(ListKind list) {
-    std::string file;
-    if (!ReadWhole(list, ListFileName(list), file)) return true;
-    return file.size() != TableSize(list) || std::memcmp(file.data(), TableBytes(list), file.size()) != 0;
-}
+std::string KeptEditsNameOf(const std::string& listFile) { return listFile + KeptSuffix; }
 
-bool KeepEdits(ListKind list) {
+bool KeepEdits(ListKind list, const std::string& listFile, std::string& cause) {
     const ListDescription& description = Describe(list);
     DosFile file;
-    if (CreateFile(file, KeptEditsName(list), description.RecordSize, ReportFailure, true) != 0) return false;
+    CreateFile(file, KeptEditsNameOf(listFile), description.RecordSize, ReportFailure, true);
     for (int slot = 1; slot <= description.RecordCount; ++slot) WriteRecord(file, RecordOf(list, slot), ReportFailure);
-    return CloseFile(file, ReportFailure) == 0;
+    if (CloseFile(file, ReportFailure) == 0) return true;
+    cause = file.Cause.empty() ? "it cannot be written" : file.Cause;
+    return false;
+}
+
+bool KeptEditsHold(ListKind list, const std::string& listFile) {
+    std::string bytes;
+    return ReadWhole(list, KeptEditsNameOf(listFile), bytes) && bytes.size() == TableSize(list) &&
+           std::memcmp(bytes.data(), TableBytes(list), bytes.size()) == 0;
 }
 
 KeptState FindKeptEdits(ListKind list) {

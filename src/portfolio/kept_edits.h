@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Edits of a list that a hang-up or a termination cut short: kept beside the
+// Edits of a list that the end of the program or a refused save cut short: kept beside the
 // list's file as NAME.ACT.save or NAME.STK.save (mode 0600, written whole and
 // renamed into place), the list's file itself left as it was, until the next
 // start offers them back.
@@ -12,10 +12,13 @@ std::string ListFileName(ListKind list);    // "MAIN.ACT", as the settings name 
 std::string KeptEditsName(ListKind list);   // "MAIN.ACT.save"
 std::string SetAsideName(ListKind list);    // "MAIN.ACT.save.bad": a damaged one
 
-// The table in memory differs from its file (or the file cannot be read).
-bool HasUnsavedEdits(ListKind list);
-// Writes the table to its .save file; false when that failed.
-bool KeepEdits(ListKind list);
+// The .save file of a list file as named when it was read ("MAIN.ACT.save").
+std::string KeptEditsNameOf(const std::string& listFile);
+// Writes the table to the .save file of the list file named; false, with the
+// cause ("No space left on device"), when that failed.
+bool KeepEdits(ListKind list, const std::string& listFile, std::string& cause);
+// That .save file holds the table as it is now.
+bool KeptEditsHold(ListKind list, const std::string& listFile);
 
 enum class KeptState { None, Whole, Damaged };
 // Whether a .save file is there, and whether it holds the whole list's records.

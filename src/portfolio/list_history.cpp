@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/list_history.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,7 @@ std::string ShownText(std::string_view bytes) {
     return text;
 }
 
-std::string TodayText() {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", Today.Year, Today.Month, Today.Day);
-    return text;
-}
+std::string TodayText() { return IsoDateText(Today); }
 
 HistoryRecord RecordNow(std::string first, std::string second, Real48 shares, Real48 price, Real48 value) {
     return {TodayText(),          std::move(first),     std::move(second),

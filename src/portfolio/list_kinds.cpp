@@ -148,10 +148,7 @@ std::string FieldText(ListKind kind, int slot, const ListField& field) {
         case FieldForm::Secret: return std::string(FieldString(kind, slot, field).size(), '*');
         case FieldForm::Number: return FormatFixed(FieldNumber(kind, slot, field), field.Width, field.Decimals);
         case FieldForm::Option: return OptionName(FieldOption(kind, slot, field));
-        case FieldForm::Date: {
-            DosDate date = FieldDate(kind, slot, field);
-            return DateText(date.Year, date.Month, date.Day);
-        }
+        case FieldForm::Date: return DateText(FieldDate(kind, slot, field));
     }
     return "";
 }

@@ -23,13 +23,15 @@ void ClearListTable(ListKind kind) {
     for (int slot = 1; slot <= Describe(kind).RecordCount; ++slot) BlankRecord(kind, slot);
 }
 
-bool ReadListTable(ListKind kind) {
+bool ReadListTable(ListKind kind, FileIdentity* identity) {
     const ListDescription& list = Describe(kind);
     std::string path = ListFilePath(kind);
     *list.Count = 0;
     DosFile file;
     if (OpenFile(file, path, list.RecordSize, ReportFailure) != 0) return false;
-    for (int slot = 1; slot <= list.RecordCount; ++slot) ReadRecord(file, RecordOf(kind, slot), StopOnFailure);
+    if (identity != nullptr) *identity = IdentityOf(file);
+    // Slots 1 to RecordCount stand one after the other, as the file holds them.
+    ReadRecords(file, RecordOf(kind, 1), list.RecordCount, StopOnFailure);
     OpenFile(file, path, list.RecordSize, StopOnFailure);
     CloseFile(file, StopOnFailure);
     CountList(kind);

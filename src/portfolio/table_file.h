@@ -4,15 +4,17 @@
 #pragma once
 #include <string>
 
+#include "platform/files.h"
 #include "portfolio/list_kinds.h"
 #include "portfolio/list_slots.h"
 
 // Slots 1 to 80 blank.
 void ClearListTable(ListKind kind);
-// Reads all 80 slots of the list's file and counts the list; false when the
-// file cannot be opened (the caller decides whether to create it). A short file
-// ends the program with the read error; records after the 80th are never read.
-bool ReadListTable(ListKind kind);
+// Reads all 80 slots of the list's file in one read and counts the list; false
+// when the file cannot be opened (the caller decides whether to create it). A
+// short file ends the program with the read error; records after the 80th are
+// never read. The file's identity as it was read goes to identity when given.
+bool ReadListTable(ListKind kind, FileIdentity* identity = nullptr);
 // Writes the table as a new file; false when the file cannot be created (the
 // records and the close stop the program on a failure).
 bool CreateListTable(ListKind kind);

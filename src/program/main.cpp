@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "portfolio/list_life.h"
 #include "program/main_menu.h"
 #include "state/kept_edits_offer.h"
 #include "state/load_all.h"
@@ -137,8 +138,8 @@ int main(int argc, char** argv) {
     }
     InitSerialPort();
     MonochromeForced = NoColourRequested();
+    KeepEditsAtEnd();
     LoadAll();
-    KeepEditsIfHungUp();
     OfferKeptEdits();
     ShowTitle();
     MainMenu();

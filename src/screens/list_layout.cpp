@@ -154,7 +154,7 @@ void ClearItemRows() {
 void PaintHeaderDate() {
     MoveCursor(DateColumn, TitleRow);
     if (Today.Month < 10) WriteChar(' ');
-    WriteText(DateText(Today.Year, Today.Month, Today.Day));
+    WriteText(DateText(Today));
 }
 
 }   // namespace

@@ -6,8 +6,7 @@
 #include "phone/modem.h"
 #include "phone/requests.h"
 #include "platform/console.h"
-#include "portfolio/kept_edits.h"
-#include "portfolio/table_file.h"
+#include "portfolio/list_life.h"
 #include "screens/field_entry.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
@@ -38,6 +37,15 @@ void RunListLoop(ListScreenState& state) {
     }
 }
 
+// F10 saves the list. Where its file changed on disk meanwhile, the edits went
+// to the list's .save instead: the message line says so until a key.
+void SaveListOnLeaving(ListKind kind) {
+    std::string message = SaveOutcomeMessage(kind, SaveList(kind));
+    if (message.empty()) return;
+    ShowMessage(message);
+    WaitAnyKey();
+}
+
 }   // namespace
 
 void RunAccountScreen(ListScreenState& state) {
@@ -51,8 +59,7 @@ void RunAccountScreen(ListScreenState& state) {
     PaintPage(state);
     RunListLoop(state);
     HangUp();
-    SaveListTable(ListKind::Accounts);
-    RemoveKeptEdits(ListKind::Accounts);   // restored edits are in the file now
+    SaveListOnLeaving(ListKind::Accounts);
 }
 
 void RunStockScreen(ListScreenState& state) {
@@ -69,6 +76,5 @@ void RunStockScreen(ListScreenState& state) {
     PaintPage(state);
     RunListLoop(state);
     HangUp();
-    SaveListTable(ListKind::Stocks);
-    RemoveKeptEdits(ListKind::Stocks);
+    SaveListOnLeaving(ListKind::Stocks);
 }

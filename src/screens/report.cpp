@@ -37,7 +37,7 @@ std::string RightAligned(std::string_view text, size_t width) {
 std::string Number(long value, size_t width) { return RightAligned(std::to_string(value), width); }
 
 std::string DateLine() {
-    return std::string(15, ' ') + DateText(Today.Year, Today.Month, Today.Day) + std::string(10, ' ');
+    return std::string(15, ' ') + DateText(Today) + std::string(10, ' ');
 }
 
 // A cell of a report line: right-aligned in its width, or after one blank.

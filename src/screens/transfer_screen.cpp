@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "phone/modem.h"
+#include "phone/requests.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
@@ -19,8 +20,6 @@ namespace {
 
 enum TransferSteps { FromStep, ToStep, ConfirmStep, CallStep, BeginStep, OtherFundStep, FinalStep };
 
-// What the service is sent in place of an account number for a NEW account.
-constexpr char NewAccountMarker[] = "6*";
 constexpr int SharesLength = 10;
 constexpr int AmountLength = 10;
 constexpr int FundNumberLength = 3;
@@ -80,43 +79,40 @@ void ShowPrompt(std::vector<PromptPart> parts) {
 
 const FundAccount& FromAccount() { return Accounts[Transfer.FromItem]; }
 const FundAccount& ToAccount() { return Accounts[Transfer.ToItem]; }
-bool ToNewAccount() { return Transfer.ToAccountText == NewAccountMarker; }
+bool ToNewAccount() { return Transfer.ToAccountText == NewAccountNumber; }
 
-// The account whose security code the first sequence carries.
-const FundAccount& CodeAccount() { return Transfer.FromBank ? ToAccount() : FromAccount(); }
-
-std::string BeginSequence() {
-    if (Transfer.FromBank)
-        return "*5*" + Text(ToAccount().FundNumber) + "*" + Text(ToAccount().AccountNumber) + "*" +
-               Transfer.AmountText + "*" + Text(ToAccount().SecurityCode) + "#";
-    return "*4*" + Text(FromAccount().FundNumber) + "*" + Text(FromAccount().AccountNumber) + "*" +
-           Transfer.SharesText + "*" + Text(FromAccount().SecurityCode) + "#";
-}
-
-std::string OtherFundSequence() {
+// The TO account's numbers are taken when the service asks for the other
+// fund; a NEW account's typed fund number and marker are already there.
+void SendOtherFund() {
     if (!ToNewAccount()) {
         Transfer.ToFundText = Text(ToAccount().FundNumber);
         Transfer.ToAccountText = Text(ToAccount().AccountNumber);
     }
-    return "*" + Transfer.ToFundText + "*" + Transfer.ToAccountText + "#";
+    OtherFundRequest(Transfer.ToFundText, Transfer.ToAccountText);
 }
 
 void SendStepSequence() {
     switch (Transfer.Step) {
-        case BeginStep: SendDialCommandWithCode(BeginSequence(), Text(CodeAccount().SecurityCode).size()); break;
-        case OtherFundStep: SendDialCommand(OtherFundSequence()); break;
-        case FinalStep: SendDialCommand("1#"); break;
+        case BeginStep:
+            if (Transfer.FromBank)
+                BankPurchaseRequest(ToAccount(), Transfer.AmountText);
+            else
+                ExchangeRequest(FromAccount(), Transfer.SharesText);
+            break;
+        case OtherFundStep: SendOtherFund(); break;
+        case FinalStep: ConfirmTransferRequest(); break;
         default: break;
     }
 }
 
 // F9: once the service is on the line the transaction is cancelled there too.
 void CancelOnTelephone() {
-    const char* cancel = nullptr;
-    if (Transfer.Step == BeginStep || Transfer.Step == OtherFundStep) cancel = "*88#";
-    if (Transfer.Step == FinalStep) cancel = "0#";
-    if (!cancel) return;
-    SendDialCommand(cancel);
+    if (Transfer.Step == BeginStep || Transfer.Step == OtherFundStep)
+        CancelTransferRequest();
+    else if (Transfer.Step == FinalStep)
+        DeclineTransferRequest();
+    else
+        return;
     Pause(CancelPauseMilliseconds);
     HangUp();
 }
@@ -169,7 +165,7 @@ int TransferKey(ListScreenState& state) {
             case KeyF4:
                 // A bank purchase needs an existing account's numbers and code.
                 if (Transfer.Step != ToStep || Transfer.FromBank) break;
-                Transfer.ToAccountText = NewAccountMarker;
+                Transfer.ToAccountText = NewAccountNumber;
                 return key;
             case KeyF5:
                 if (Transfer.Step != FromStep) break;

@@ -3,20 +3,12 @@
 
 #include <string>
 
-#include "platform/exit_chain.h"
 #include "platform/keyboard.h"
-#include "platform/signals.h"
 #include "portfolio/kept_edits.h"
 #include "state/loaders.h"
 #include "ui/screen_kit.h"
 
 namespace {
-
-void KeepUnsavedEdits() {
-    if (!EndingByHangUpOrTermination()) return;
-    for (ListKind list : ListKinds)
-        if (HasUnsavedEdits(list)) KeepEdits(list);
-}
 
 void ReportDamaged(ListKind list) {
     SetKeptEditsAside(list);
@@ -24,15 +16,23 @@ void ReportDamaged(ListKind list) {
     WaitAnyKey();
 }
 
+// Only a no lets the kept edits go: a slip of the Enter key asks again.
 void AskToRestore(ListKind list) {
-    ShowMessage("Unsaved changes to " + ListFileName(list) + " were kept. Restore them? (Y/N): ");
-    if (AnswerIsYes(ReadLine()) && RestoreKeptEdits(list)) return;
-    RemoveKeptEdits(list);
+    for (;;) {
+        ShowMessage("Unsaved changes to " + ListFileName(list) + " were kept. Restore them? (Y/N): ");
+        std::string answer = ReadLine();
+        if (AnswerIsYes(answer)) {
+            RestoreKeptEdits(list);
+            return;
+        }
+        if (AnswerIsNo(answer)) {
+            RemoveKeptEdits(list);
+            return;
+        }
+    }
 }
 
 }   // namespace
-
-void KeepEditsIfHungUp() { AddExitHandler(KeepUnsavedEdits); }
 
 void OfferKeptEdits() {
     for (ListKind list : ListKinds) {

@@ -4,9 +4,6 @@
 #include "core/date.h"
 #include "phone/modem.h"
 #include "platform/console.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
-#include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
 #include "ui/screen_kit.h"
@@ -16,11 +13,11 @@ bool MonochromeForced = false;
 
 // The order matters: the blank stock items take today's date, and the settings
 // decide the colours, the dial prefix and the file names of the later steps.
+// Each list's table is blanked as its file is read (a list that keeps unsaved
+// edits through the reload keeps its table).
 void LoadAll() {
     MonoDisplay = true;
     Today = SystemDate();
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
     LoadSettings();
     MonoDisplay = MonochromeForced || Settings.MonitorType == 0;
     SetDialPrefixFromSettings();

@@ -10,6 +10,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/fund_names.h"
 #include "portfolio/list_kinds.h"
+#include "portfolio/list_life.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
@@ -38,6 +39,8 @@ void AskForOtherStockFile() {
 }   // namespace
 
 bool AnswerIsYes(std::string_view line) { return !line.empty() && (line[0] == 'y' || line[0] == 'Y'); }
+
+bool AnswerIsNo(std::string_view line) { return !line.empty() && (line[0] == 'n' || line[0] == 'N'); }
 
 void AskToCreateSettingsFile() {
     ShowMessage("Can't find configuration file - shall I create it ? (Y/N) ");
@@ -85,7 +88,7 @@ const ListLoader Loaders[] = {
 };
 
 void LoadList(const ListLoader& loader) {
-    while (!ReadListTable(loader.Kind)) {
+    while (!LoadListFile(loader.Kind)) {
         if (!AskToCreateListFile(loader.Missing, loader.Kind))
             loader.Declined();
         else if (!CreateListTable(loader.Kind))

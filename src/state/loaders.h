@@ -8,6 +8,8 @@
 
 // The answer to a start-up question: a line beginning with "y" or "Y" is yes.
 bool AnswerIsYes(std::string_view line);
+// A line beginning with "n" or "N".
+bool AnswerIsNo(std::string_view line);
 
 void LoadSettings();
 // The question for a missing settings file; on yes the default settings are

@@ -147,4 +147,27 @@ void CursorOff() {
     CursorHidden = true;
 }
 
+ScreenPlace BeginAsideRow(int row) {
+    ScreenPlace kept{Console.WindowLeft, Console.WindowTop, Console.WindowRight, Console.WindowBottom,
+                     Console.CursorX,    Console.CursorY,   Console.Attribute};
+    FullScreenWindow();
+    MoveCursor(1, row);
+    return kept;
+}
+
+void EndAside(const ScreenPlace& kept) {
+    SetWindow(kept.WindowLeft, kept.WindowTop, kept.WindowRight, kept.WindowBottom);
+    MoveCursor(kept.Column - kept.WindowLeft + 1, kept.Row - kept.WindowTop + 1);
+    SetTextColours(kept.Attribute & 0x0F, kept.Attribute >> 4);
+}
+
+void WriteAsideRow(int row, ColourScheme scheme, std::string_view text) {
+    ScreenPlace kept = BeginAsideRow(row);
+    UseScheme(Normal);
+    ClearToEndOfLine();
+    UseScheme(scheme);
+    WriteText(text);
+    EndAside(kept);
+}
+
 void WriteReal(Real48 value, int width, int decimals) { WriteText(FormatFixed(value, width, decimals)); }

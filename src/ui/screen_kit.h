@@ -63,5 +63,19 @@ void SetCursorShape(uint8_t start, uint8_t end);
 void CursorOn();
 void CursorOff();
 
+// A row written aside from what a screen is doing (the modem's echo on row 2).
+// BeginAsideRow keeps the window, cursor and colours in force, takes the whole
+// screen as the window and puts the cursor at column 1 of the screen row;
+// EndAside puts back what it kept.
+struct ScreenPlace {
+    int WindowLeft, WindowTop, WindowRight, WindowBottom;
+    int Column, Row;   // screen coordinates
+    uint8_t Attribute;
+};
+ScreenPlace BeginAsideRow(int row);
+void EndAside(const ScreenPlace& kept);
+// Writes the text aside on the screen row, cleared in Normal from column 1, in the scheme given.
+void WriteAsideRow(int row, ColourScheme scheme, std::string_view text);
+
 // Numbers at the cursor, fixed point, right-aligned in width (wider when needed).
 void WriteReal(Real48 value, int width, int decimals);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -250,6 +251,16 @@ TEST(Export, OnlyAnAccountOrAStockFileIsTaken) {
     ToolRun run = RunData(folder, {"export", "MISSING.ACT"});
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(run.Err, "kalvano-data: MISSING.ACT: no such file\n");
+    // A folder is read neither as a list nor as a CSV file.
+    std::filesystem::create_directory(folder.PathOf("LISTS.ACT"));
+    std::filesystem::create_directory(folder.PathOf("rows.csv"));
+    run = RunData(folder, {"export", "LISTS.ACT"});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, "kalvano-data: LISTS.ACT: not a regular file\n");
+    run = RunData(folder, {"import", "rows.csv", "NEW.ACT"});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, "kalvano-data: rows.csv: not a regular file\n");
+    EXPECT_FALSE(folder.Exists("NEW.ACT"));
 }
 
 TEST(Export, TheListEndsAtTheFirstEndMarker) {

@@ -4,9 +4,9 @@
 // gives the terminal back (normal screen, cursor shown, the modes the shell
 // had), lets go of the modem line (its lock gone), ends with its own exit code
 // (128 + the signal for a signal), and leaves the account and stock files as
-// the last F10 wrote them, with no temporary file. A hang-up or a termination
-// keeps the unsaved edits beside the file (NAME.ACT.save), offered back at the
-// next start; SIGQUIT and SIGINT keep nothing.
+// the last F10 wrote them, with no temporary file. Every ending signal and the
+// hang-up keep the unsaved edits beside the file (NAME.ACT.save), offered back
+// at the next start.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -165,9 +165,8 @@ TEST_P(SignalExitE2e, ASignalOnTheAccountScreenWritesNoListAndGivesBackTheTermin
     ExpectTerminalGivenBack(s, terminal);
     EXPECT_TRUE(s.ScreenHas("1 315 Growth Fund")) << "the last screen stays readable\n" << s.ScreenText();
     EXPECT_NE(access(s.ModemLockPath().c_str(), F_OK), 0) << "the lock of the line is gone";
-    bool keeps = GetParam().Signal == SIGTERM || GetParam().Signal == SIGHUP;
-    ExpectFilesAsSaved(folder, files, keeps);
-    if (keeps) ExpectAddedItemKept(folder);
+    ExpectFilesAsSaved(folder, files, true);
+    ExpectAddedItemKept(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignal, SignalExitE2e,

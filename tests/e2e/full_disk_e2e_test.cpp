@@ -2,7 +2,8 @@
 // A save on a full disk, shown by a file size limit below the file's size, end
 // to end: F10 leaves the account screen, the program ends with "Runtime error
 // 101" and exit code 101, gives the terminal and the port back and leaves the
-// old file as it was, with nothing beside it.
+// old file as it was, with nothing beside it: the edits that no .save could
+// take are named on standard error.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -54,6 +55,12 @@ TEST(FullDiskE2e, F10OnTheAccountScreenWithTheDiskFullEndsWithError101AndTheOldF
     EXPECT_EQ(s.WaitForExit(), 101);
     EXPECT_TRUE(s.ScreenHas("Runtime error 101"));
     ExpectTerminalGivenBack(s.Output());
+    size_t given = s.Output().rfind("\x1b[?1049l");
+    EXPECT_NE(s.Output().find("kalvano: the unsaved changes to MAIN.ACT could not be kept as MAIN.ACT.save: "
+                              "File too large",
+                              given),
+              std::string::npos)
+        << "the lost edits are named after the terminal is back";
     EXPECT_EQ(folder.Read("MAIN.ACT"), accounts);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.nms"}));
     EXPECT_NE(access(lock.c_str(), F_OK), 0) << "the port was let go";

@@ -34,18 +34,7 @@ E2eOptions SmallWindow() {
     return options;
 }
 
-// Resizes the program's terminal from its side, which signals the program.
-bool ResizeTerminal(int pid, int columns, int rows) {
-    std::string terminal = "/proc/" + std::to_string(pid) + "/fd/0";
-    int fd = open(terminal.c_str(), O_RDWR | O_NOCTTY);
-    if (fd < 0) return false;
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    bool done = ioctl(fd, TIOCSWINSZ, &size) == 0;
-    close(fd);
-    return done;
-}
+bool ResizeTerminal(int pid, int columns, int rows) { return ResizeProgramTerminal(pid, columns, rows); }
 
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;

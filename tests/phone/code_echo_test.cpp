@@ -35,6 +35,9 @@ TEST(CodeEcho, RequestsWithASecurityCodeEchoItAsAsterisks) {
         {"one balance", [] { OneBalanceRequest(Account("ONE", "AB1", "8642")); }, "ATDT*2*00*221*****#;"},
         {"quote login", [] { QuoteLogin(); }, "ATDT*40*2212*****#;"},
         {"empty code", [] { FundBalanceRequest(Account("315", "1", "")); }, "ATDT*2*315*1*#;"},
+        {"exchange", [] { ExchangeRequest(Account("012", "7305516", "8642"), "00"); }, "ATDT*4*012*7305516*00*****#;"},
+        {"bank purchase", [] { BankPurchaseRequest(Account("315", "X57-680", "86"), "1,000.00"); },
+         "ATDT*5*315*X57-680*1,000.00***#;"},
     };
     for (const Case& c : cases) {
         ResetHeadlessScreen();

@@ -533,12 +533,38 @@ TEST_F(DataFileReadsTest, OnlyARegularFileIsReadAsADataFile) {
         EXPECT_EQ(OpenTextFile(file, name, ReportFailure), 5) << name;
         EXPECT_EQ(OpenFile(file, name, 4, ReportFailure), 5) << name;
         EXPECT_EQ(file.Handle, -1);
+        std::string bytes = "old";
+        EXPECT_FALSE(ReadWholeFile(name, bytes, 100)) << name;
+        EXPECT_EQ(bytes, "") << name;
     }
     close(writer);
     DosFile none;
     EXPECT_EQ(OpenFile(none, "", 4, ReportFailure), 2) << "an empty name is no file";
     EXPECT_EQ(CreateFile(none, "", 4, ReportFailure), 2);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"FOLDER.ACT", "NULL.ACT", "PIPE.NMS", "ZERO.NMS"}));
+}
+
+// Every byte comes back, Ctrl-Z and NUL too, over more than one chunk, or up
+// to just past a limit; the path is taken as given, not as a DOS name.
+TEST_F(DataFileReadsTest, AWholeFileReadGivesEveryByteOfTheFileAtThePathAsGiven) {
+    std::string content;
+    for (int i = 0; i < 200000; ++i) content += static_cast<char>(i % 251);
+    std::filesystem::create_directory("lists");
+    WriteFileBytes("lists/big.bin", content);
+    WriteFileBytes("empty.bin", "");
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile("lists/big.bin", bytes, content.size()));
+    EXPECT_TRUE(bytes == content) << bytes.size() << " bytes";
+    EXPECT_TRUE(ReadWholeFile("lists/big.bin", bytes, 1000));   // a file too long for its reader
+    EXPECT_GT(bytes.size(), 1000u);
+    EXPECT_LT(bytes.size(), content.size());
+    EXPECT_EQ(bytes, content.substr(0, bytes.size()));
+    EXPECT_TRUE(ReadWholeFile("empty.bin", bytes, 100));
+    EXPECT_EQ(bytes, "");
+    bytes = "old";
+    EXPECT_FALSE(ReadWholeFile("lists/BIG.BIN", bytes, 100));
+    EXPECT_FALSE(ReadWholeFile("", bytes, 100));
+    EXPECT_EQ(bytes, "");
 }
 
 TEST_F(DataFileReadsTest, AUtf8NameIsFoundAgainWhateverTheCaseOfItsAsciiLetters) {

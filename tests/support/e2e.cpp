@@ -868,3 +868,15 @@ bool WalkThroughTransfer(E2eSession& s, const TransferWalk& walk) {
     s.Press("F3");
     return s.WaitForText("Transaction is complete.", 24);
 }
+
+bool ResizeProgramTerminal(int pid, int columns, int rows) {
+    std::string terminal = "/proc/" + std::to_string(pid) + "/fd/0";
+    int fd = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    if (fd < 0) return false;
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    bool done = ioctl(fd, TIOCSWINSZ, &size) == 0;
+    close(fd);
+    return done;
+}

@@ -190,6 +190,9 @@ private:
     int ExitCode = -1;
 };
 
+// Resizes the program's terminal from its side, which signals the program.
+bool ResizeProgramTerminal(int pid, int columns, int rows);
+
 // Runs the program with pipes for standard input, output and error (no
 // terminal at all), in the given folder, with the input written and closed.
 struct PipedRun {

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "portfolio/list_life.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 #include "core/date.h"
@@ -53,6 +54,7 @@ void TempDirTest::SetUp() {
     ASSERT_EQ(chdir(Directory.c_str()), 0);
     // The runner's own data folder must not stand in for a file a test leaves out.
     setenv("XDG_DATA_HOME", (Directory + "/no-data-home").c_str(), 1);
+    ForgetListFiles();   // the lists another test read are no part of this folder
 }
 
 void TempDirTest::TearDown() {

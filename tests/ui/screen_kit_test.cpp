@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "ui/screen_kit.h"
@@ -125,6 +127,29 @@ TEST_F(ScreenKitTest, CursorOnAndOffKeepCursorHidden) {
 TEST_F(ScreenKitTest, WriteRealFormatsAtTheCursor) {
     WriteReal(Real48FromDouble(10.125), 8, 2);
     EXPECT_EQ(Row(1), "   10.13");
+}
+
+// The modem's echo row is written while a screen works in a window of its own
+// (the report dialogue's box): the window, cursor and colours come back, and
+// the screen's next text goes on where it left off.
+TEST_F(ScreenKitTest, ARowWrittenAsideLeavesTheWindowCursorAndColoursInForce) {
+    MoveCursor(1, 2);
+    WriteText(std::string(80, 'x'));
+    SetWindow(20, 10, 60, 14);
+    MoveCursor(3, 2);
+    UseScheme(Heading);
+    WriteAsideRow(2, Prompt, "RINGING");
+    EXPECT_EQ(Row(2), "RINGING");
+    EXPECT_EQ(AttributeAt(7, 2), Attr(11, 1));
+    EXPECT_EQ(AttributeAt(8, 2), Attr(14, 1));
+    EXPECT_EQ(AttributeAt(80, 2), Attr(14, 1));
+    EXPECT_EQ(Console.Attribute, Attr(10, 1));
+    EXPECT_EQ(CursorColumn(), 3);
+    EXPECT_EQ(CursorRow(), 2);
+    WriteText(std::string(40, 'w'));   // wraps inside the window
+    EXPECT_EQ(RowSpan(11, 22, 39), std::string(39, 'w'));
+    EXPECT_EQ(RowSpan(12, 20, 1), "w");
+    EXPECT_EQ(AttributeAt(20, 12), Attr(10, 1));
 }
 
 }   // namespace

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The life of each list between its file and the program's end, kept in one
+// place: which file was read and what it was on disk then (device, inode,
+// size, time of change), the bytes it held, and so whether the table holds
+// unsaved edits. Every read, save and end of the program goes through here:
+//   - a save never writes over a file that changed on disk since it was read;
+//     the edits go to the list's .save instead, offered at the next start;
+//   - a reload keeps unsaved edits while the file under them is unchanged;
+//   - wherever the program ends with unsaved edits, they are kept as the
+//     .save first, or standard error says, after the terminal is back, that
+//     they could not be.
+#pragma once
+#include <string>
+
+#include "portfolio/list_kinds.h"
+
+// Reads the list's file into its table and notes what was read; false when
+// the file cannot be opened (the table is then blank). A list whose unsaved
+// edits stand on the same file, unchanged since it was read, keeps them and
+// reads nothing; edits that a read would replace are kept as their .save first.
+bool LoadListFile(ListKind kind);
+
+// The table differs from the file as it was read or last saved.
+bool HasUnsavedEdits(ListKind kind);
+
+enum class SaveOutcome : uint8_t {
+    Saved,         // the table is in the file, the list's .save gone
+    LeftAlone,     // no edits, and the file changed on disk: nothing to write
+    EditsKept,     // the file changed on disk: the edits went to the .save
+    EditsNotKept,  // the file changed on disk and the .save could not be written
+};
+// Saves the table over the list's file, unless that file changed on disk
+// since it was read. A failed write stops the program with its run-time
+// error (and the end keeps the edits).
+SaveOutcome SaveList(ListKind kind);
+// What the message line says of an outcome other than Saved; empty for Saved
+// and LeftAlone.
+std::string SaveOutcomeMessage(ListKind kind, SaveOutcome outcome);
+
+// Adds the exit handler that keeps each list's unsaved edits as its .save
+// (where they are not there already), and notes the lists it could not keep.
+void KeepEditsAtEnd();
+// The exit handler itself, for a test.
+void KeepUnsavedEditsNow();
+
+// Test seam: every list as never read, nothing to keep.
+void ForgetListFiles();
