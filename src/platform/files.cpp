@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -20,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/exit_chain.h"
+#include "platform/folder_entries.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ constexpr int ErrorFileNotOpen = 103;
 
 constexpr char CtrlZ = 0x1A;
 constexpr size_t TextChunk = 64 * 1024;
+constexpr size_t MinTextChunk = 512;
 
 struct ErrnoMapping {
     int Errno;
@@ -178,6 +179,7 @@ void ResetFile(DosFile& file) {
     file.Buffer.clear();
     file.BufferPos = 0;
     file.EndOfText = false;
+    file.TextUnread = -1;
 }
 
 // Closes without finishing: the temporary file of a save goes, the old file stays.
@@ -233,20 +235,27 @@ bool IsNoFolder(mode_t kind) { return !S_ISDIR(kind); }
 
 // Opens without blocking, so that a FIFO without a peer cannot hang the open,
 // keeps the descriptor only when takes() accepts what it names, and then
-// blocks as usual. The result is 0 or a DOS error number.
-int OpenOfKind(DosFile& file, const std::string& path, int flags, bool (*takes)(mode_t), bool writing, int& fd) {
+// blocks as usual. The result is 0 or a DOS error number, whose cause is
+// noted in the file when one is given (the text of an error number costs a
+// look for the message catalogue).
+int OpenOfKind(DosFile* file, const std::string& path, int flags, bool (*takes)(mode_t), bool writing, int& fd) {
     fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return NoteCause(file, DosErrorFromErrno(errno, writing), ErrnoCause(errno));
+    if (fd < 0) {
+        int error = errno;
+        int code = DosErrorFromErrno(error, writing);
+        return file != nullptr ? NoteCause(*file, code, ErrnoCause(error)) : code;
+    }
     struct stat info;
     bool known = fstat(fd, &info) == 0;
-    std::string cause = known ? KindCause(info.st_mode) : ErrnoCause(errno);
-    if (!known || !takes(info.st_mode)) {
-        close(fd);
-        fd = -1;
-        return NoteCause(file, ErrorAccessDenied, cause);
+    int error = errno;
+    if (known && takes(info.st_mode)) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return 0;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return 0;
+    close(fd);
+    fd = -1;
+    if (file == nullptr) return ErrorAccessDenied;
+    return NoteCause(*file, ErrorAccessDenied, known ? KindCause(info.st_mode) : ErrnoCause(error));
 }
 
 // Every open starts the file afresh: a stopping caller first meets the error
@@ -277,7 +286,7 @@ int OpenForReading(DosFile& file, std::string_view name, int recordSize, FileFai
     file.Path = path;   // named by a failure
     // A device or a FIFO is no data file, whatever it would give.
     int fd = -1;
-    int error = OpenOfKind(file, path, O_RDONLY, IsRegularFile, false, fd);
+    int error = OpenOfKind(&file, path, O_RDONLY, IsRegularFile, false, fd);
     if (error != 0) return Fail(file, error, mode);
     file.Handle = fd;
     file.Path = path;
@@ -391,13 +400,25 @@ ssize_t ReadFully(int fd, char* data, size_t size) {
     return static_cast<ssize_t>(done);
 }
 
+// The bytes the next read of a text file asks for: what its size says is
+// left and a little more, so that a small file costs no large buffer and one
+// that grows is still read on; never more than a chunk.
+size_t NextTextChunk(DosFile& file) {
+    if (file.TextUnread < 0) {
+        struct stat info;
+        file.TextUnread = fstat(file.Handle, &info) == 0 ? static_cast<long long>(info.st_size) : TextChunk;
+    }
+    return std::min<size_t>(TextChunk, static_cast<size_t>(std::max(file.TextUnread, 0LL)) + MinTextChunk);
+}
+
 // Makes the next text byte available. False at the end of the text (the physical
 // end or a Ctrl-Z) or on a read error, which is then pending in the file.
 bool TextByteReady(DosFile& file) {
     if (file.EndOfText || file.Handle < 0 || file.PendingError != 0) return false;
     if (file.BufferPos >= file.Buffer.size()) {
-        file.Buffer.resize(TextChunk);
-        ssize_t n = ReadFully(file.Handle, file.Buffer.data(), TextChunk);
+        size_t chunk = NextTextChunk(file);
+        file.Buffer.resize(chunk);
+        ssize_t n = ReadFully(file.Handle, file.Buffer.data(), chunk);
         if (n < 0) {
             file.Buffer.clear();
             file.BufferPos = 0;
@@ -407,6 +428,7 @@ bool TextByteReady(DosFile& file) {
         }
         file.Buffer.resize(static_cast<size_t>(n));
         file.BufferPos = 0;
+        file.TextUnread -= n;
         if (n == 0) {
             file.EndOfText = true;
             return false;
@@ -435,17 +457,12 @@ std::string ResolveDosName(std::string_view name) {
     std::string exact = JoinPath(directory, base);
     struct stat info;
     if (base.empty() || lstat(exact.c_str(), &info) == 0) return exact;
-    DIR* listing = opendir(directory.c_str());
-    if (listing == nullptr) return exact;
     // Several names may differ only in case; take the first in byte order so
     // the choice does not depend on the directory's order.
     std::string match;
-    while (dirent* entry = readdir(listing)) {
-        if (strcasecmp(entry->d_name, base.c_str()) == 0 && (match.empty() || entry->d_name < match)) {
-            match = entry->d_name;
-        }
-    }
-    closedir(listing);
+    ForEachFolderEntry(directory.c_str(), [&](const char* entry) {
+        if (strcasecmp(entry, base.c_str()) == 0 && (match.empty() || entry < match)) match = entry;
+    });
     return match.empty() ? exact : JoinPath(directory, match);
 }
 
@@ -495,7 +512,7 @@ int AppendFile(DosFile& file, std::string_view name, FileFailure mode) {
     std::string path = ResolveDosName(name);
     file.Path = path;   // named by a failure
     int fd = -1;
-    int error = OpenOfKind(file, path, O_WRONLY | O_APPEND, IsNoFolder, true, fd);
+    int error = OpenOfKind(&file, path, O_WRONLY | O_APPEND, IsNoFolder, true, fd);
     if (error != 0) return Fail(file, error, mode);
     file.Handle = fd;
     file.Path = path;
@@ -572,8 +589,7 @@ void RunTimeError(int code) {
 bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit) {
     bytes.clear();
     int fd = -1;
-    DosFile causes;   // only for the open's note of its cause
-    if (path.empty() || OpenOfKind(causes, path, O_RDONLY, IsRegularFile, false, fd) != 0) return false;
+    if (path.empty() || OpenOfKind(nullptr, path, O_RDONLY, IsRegularFile, false, fd) != 0) return false;
     // One byte beyond the limit tells the caller that the file is larger.
     size_t wanted = limit + 1;
     struct stat info;
@@ -697,15 +713,10 @@ int FolderHandle = -1;   // the folder itself, locked where the file system allo
 // The temporary files that killed saves left in the current folder. Only the
 // owner of the folder may do this: another copy's save may be under way.
 void RemoveLeftoverSaves() {
-    DIR* listing = opendir(".");
-    if (listing == nullptr) return;
-    while (dirent* entry = readdir(listing)) {
+    ForEachFolderEntry(".", [](const char* entry) {
         struct stat info;
-        if (IsTemporaryName(entry->d_name) && lstat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode)) {
-            unlink(entry->d_name);
-        }
-    }
-    closedir(listing);
+        if (IsTemporaryName(entry) && lstat(entry, &info) == 0 && S_ISREG(info.st_mode)) unlink(entry);
+    });
 }
 
 // The folder as a message names it; getcwd needs no right to the folders above.

@@ -25,6 +25,7 @@ struct DosFile {
     std::string Buffer;
     size_t BufferPos = 0;
     bool EndOfText = false;
+    long long TextUnread = -1;   // what the file held beyond the bytes read, as its size said; -1 not asked yet
     // A failure in reporting mode stays with the file until the next open or
     // create: the operations in between do nothing and give it again, and the
     // next operation in stopping mode ends the program with it.

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/plain_files.h"
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/folder_entries.h"
 
 namespace {
 
@@ -50,12 +49,7 @@ bool MakeUsableFolder(const std::string& path) {
 
 std::vector<std::string> FolderNames(const std::string& path) {
     std::vector<std::string> names;
-    DIR* dir = opendir(path.c_str());
-    if (!dir) return names;
-    while (dirent* entry = readdir(dir))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.push_back(entry->d_name);
-    closedir(dir);
+    ForEachFolderEntry(path.c_str(), [&](const char* name) { names.push_back(name); });
     return names;
 }
 
@@ -121,20 +115,9 @@ void CloseDescriptor(int& fd) {
 void RemoveFolderTree(const std::string& folder) {
     int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir >= 0) {
-        alignas(8) char entries[4096];
-        for (;;) {
-            long n = syscall(SYS_getdents64, dir, entries, sizeof entries);
-            if (n <= 0) break;
-            for (long at = 0; at < n;) {
-                // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name
-                unsigned short length;
-                std::memcpy(&length, entries + at + 16, sizeof length);
-                const char* name = entries + at + 19;
-                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 && unlinkat(dir, name, 0) != 0)
-                    unlinkat(dir, name, AT_REMOVEDIR);
-                at += length;
-            }
-        }
+        ForEachFolderEntry(dir, [dir](const char* name) {
+            if (unlinkat(dir, name, 0) != 0) unlinkat(dir, name, AT_REMOVEDIR);
+        });
         close(dir);
     }
     rmdir(folder.c_str());
