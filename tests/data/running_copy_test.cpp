@@ -27,12 +27,7 @@ constexpr char ListCsv[] =
     "315,Imported Fund,0001234567,1234,412.5,18.37,0.85,7577.625\r\n";
 
 TEST(ImportBesideARunningCopy, IsRefusedUntilTheCopyEndsThenTaken) {
-    SetDefaultSettings();
-    Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, "Growth Fund");
+    PutOneAccountUser();
     TempFolder folder;
     folder.Write({"kv53.cnf", BytesOf(Settings)});
     folder.Write({"MAIN.ACT", TableBytes(Accounts)});

@@ -28,12 +28,7 @@ struct UserFiles {
 
 // A returning user's folder: settings, one account, one stock, the fund names.
 UserFiles WriteReturningUser(const TempFolder& folder) {
-    SetDefaultSettings();
-    Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, "Growth Fund");
+    PutOneAccountUser();
     Assign(Stocks[1].Symbol, "ABC");
     UserFiles files{TableBytes(Accounts), TableBytes(Stocks)};
     folder.Write({"kv53.cnf", BytesOf(Settings)});
