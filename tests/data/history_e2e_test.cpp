@@ -37,24 +37,14 @@ std::string WorkOnDay(TempFolder& folder, const char* date, bool firstStart, voi
                       const char* expectedTotal) {
     E2eSession s({.Folder = &folder, .Environment = {{"KALVANO_TODAY", date}}});
     if (firstStart) {
-        for (const char* question : {"Can't find configuration file - shall I create it ? (Y/N)",
-                                     "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)",
-                                     "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)"}) {
-            EXPECT_TRUE(s.WaitForText(question));
-            s.Type("Y");
-            s.Press("Enter");
-        }
+        EXPECT_TRUE(AnswerFirstStartQuestions(s));
     }
-    EXPECT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    EXPECT_TRUE(s.WaitForText("Enter your selection", 24));
-    s.Press("F1");
-    EXPECT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    EXPECT_TRUE(ReachMainMenu(s));
+    EXPECT_TRUE(EnterAccountScreen(s));
     edit(s);
     EXPECT_TRUE(s.WaitForText(expectedTotal, 1)) << s.ScreenText();
     std::string total = ShownTotal(s);
-    s.Press("F10");
-    EXPECT_TRUE(s.WaitForText("Enter your selection", 24));
+    EXPECT_TRUE(BackToMainMenu(s));
     s.Press("F10");
     EXPECT_EQ(s.WaitForExit(), 0);
     return total;

@@ -17,6 +17,7 @@
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
+#include "support/folder_owner.h"
 #include "support/record_files.h"
 #include "core/date.h"
 
@@ -60,42 +61,14 @@ TEST(ImportBesideARunningCopy, IsRefusedUntilTheCopyEndsThenTaken) {
     EXPECT_NE(folder.Read("MAIN.ACT").find("Imported Fund"), std::string::npos);
 }
 
-// A copy in a folder that takes no new entry (it runs as nobody in a folder
-// of mode 0555, so no lock file can be made) holds the folder itself, and
-// that is what the import finds.
-pid_t HoldAsNobodyWithoutALockFile(const TempFolder& folder) {
-    int ready[2];
-    if (pipe(ready) != 0) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        if (chdir(folder.Path.c_str()) != 0) _exit(90);
-        if (geteuid() == 0) {
-            passwd* nobody = getpwnam("nobody");
-            uid_t uid = nobody ? nobody->pw_uid : 65534;
-            if (setgid(uid) != 0 || setuid(uid) != 0) _exit(90);
-        }
-        std::string refusal;
-        char answer = ClaimFolder(refusal) && access(FolderLockName, F_OK) != 0 ? 'y' : 'n';
-        if (write(ready[1], &answer, 1) != 1) _exit(91);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char answer = 0;
-    if (read(ready[0], &answer, 1) != 1 || answer != 'y') {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        child = -1;
-    }
-    close(ready[0]);
-    return child;
-}
-
 TEST(ImportBesideARunningCopy, FindsTheFolderHeldWhereNoLockFileCouldBeMade) {
     TempFolder folder;
     folder.Write({"in.csv", ListCsv});
     chmod(folder.Path.c_str(), 0555);
-    pid_t holder = HoldAsNobodyWithoutALockFile(folder);
+    // A copy in a folder that takes no new entry (it runs as nobody in a folder
+    // of mode 0555, so no lock file can be made) holds the folder itself, and
+    // that is what the import finds.
+    pid_t holder = StartFolderOwner(folder.Path, true, true);
     chmod(folder.Path.c_str(), 0700);   // for the run's own output files; the copy keeps the folder
     ASSERT_GT(holder, 0) << "the copy could not take the folder without a lock file";
     ToolRun refused = RunData(folder, {"import", "in.csv", "MAIN.ACT"});

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/folder_owner.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -34,43 +35,10 @@ protected:
     }
 };
 
-// In a child: root, who may add to any folder, becomes nobody, who may not
-// add to a folder of mode 0555.
-void BecomeNobody() {
-    if (geteuid() != 0) return;
-    passwd* nobody = getpwnam("nobody");
-    uid_t uid = nobody ? nobody->pw_uid : 65534;
-    if (setgid(uid) != 0 || setuid(uid) != 0) _exit(90);
-}
-
-// A child process that owns the folder until it is killed.
-pid_t StartOwner(bool asNobody = false) {
-    int ready[2];
-    if (pipe(ready) != 0) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        if (asNobody) BecomeNobody();
-        std::string refusal;
-        char answer = ClaimFolder(refusal) ? 'y' : 'n';
-        if (write(ready[1], &answer, 1) != 1) _exit(1);
-        for (;;) pause();
-    }
-    close(ready[1]);
-    char answer = 0;
-    if (read(ready[0], &answer, 1) != 1 || answer != 'y') {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        child = -1;
-    }
-    close(ready[0]);
-    return child;
-}
-
 TEST_F(FolderLockTest, ASecondCopyIsRefusedWithTheFolderAndTheOwnersProcessId) {
     WriteFileBytes("MAIN.ACT", "accounts");
     WriteFileBytes(".MAIN.ACT.abc123.tmp", "the owner's save under way");
-    pid_t owner = StartOwner();
+    pid_t owner = StartFolderOwner("", false);
     ASSERT_GT(owner, 0);
     std::vector<std::string> before = Entries();
     std::string refusal;
@@ -127,7 +95,7 @@ TEST_F(FolderLockTest, AFolderThatTakesNoNewEntryIsStillHeldByOneCopy) {
         WriteFileBytes("MAIN.ACT", "accounts");
         chmod(".", 0555);
         std::vector<std::string> before = Entries();
-        pid_t owner = StartOwner(true);
+        pid_t owner = StartFolderOwner("", true);
         std::string refusal;
         int second = ClaimAsNobody(refusal);
         const std::string secondRefusal = refusal;
@@ -147,7 +115,7 @@ TEST_F(FolderLockTest, AFolderThatTakesNoNewEntryIsStillHeldByOneCopy) {
 
 TEST_F(FolderLockTest, TheRefusalOfAFolderHeldWithoutALockFileNamesTheFolder) {
     chmod(".", 0555);
-    pid_t owner = StartOwner(true);
+    pid_t owner = StartFolderOwner("", true);
     std::string refusal;
     int second = ClaimAsNobody(refusal);
     kill(owner, SIGKILL);
