@@ -75,16 +75,18 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 }
 
 // Appends the UTF-8 form of code page 437 text; the control bytes (line ends,
-// form feed) stay as they are.
+// form feed) stay as they are. ASCII, most of any text, is copied a run at a time.
 void AppendUtf8Text(std::string& text, std::string_view bytes) {
-    for (char c : bytes) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            text += c;
-            continue;
-        }
+    while (!bytes.empty()) {
+        size_t ascii = 0;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+        text.append(bytes.data(), ascii);
+        bytes.remove_prefix(ascii);
+        if (bytes.empty()) return;
         char utf8[4];
+        unsigned char byte = static_cast<unsigned char>(bytes.front());
         text.append(utf8, static_cast<size_t>(EncodeUtf8(Cp437ToUnicode[byte], utf8)));
+        bytes.remove_prefix(1);
     }
 }
 
