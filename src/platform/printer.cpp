@@ -170,8 +170,6 @@ int StartJob(PrinterOutput& printer) {
     return 0;
 }
 
-// Ends the job under way: the command has all of it and says whether it took
-// it. A job that failed on the way is cut short, its command stopped.
 // Sends the bytes kept for the job; false when the spooler did not take them.
 bool SendJobBlock(PrinterOutput& printer) {
     int error = 0;
@@ -180,6 +178,8 @@ bool SendJobBlock(PrinterOutput& printer) {
     return sent;
 }
 
+// Ends the job under way: the command has all of it and says whether it took
+// it. A job that failed on the way is cut short, its command stopped.
 int EndJob(PrinterOutput& printer, bool failed) {
     if (printer.JobHandle < 0) return 0;
     if (!failed && !SendJobBlock(printer)) failed = true;

@@ -72,8 +72,8 @@ void PrintDocument(std::string_view fileName) {
             return;
         }
     }
-    // The document is one job, streamed a line at a time; the spooler says
-    // whether it took it at the form feed that ends it.
+    // The document is one job, its lines passed on to the spooler in whole
+    // blocks; the spooler says whether it took it at the form feed that ends it.
     if (SendToPrinter("\f") != 0) {
         ReportPrinterError(document);
         return;
