@@ -2,6 +2,7 @@
 #include "core/real48.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -34,6 +35,28 @@ Unpacked Unpack(Real48 value) {
     result.Exponent = value.Bytes[0] - ExponentBias - FractionBits;
     return result;
 }
+
+// A double's own fields, read from its bits: the maths library's frexp and
+// ldexp would make every start load that library for them.
+struct DoubleParts {
+    uint64_t Mantissa;   // the top bit at 2^52
+    int Exponent;        // the magnitude is Mantissa x 2^Exponent
+};
+
+DoubleParts SplitMagnitude(double magnitude) {
+    constexpr uint64_t FieldMask = (uint64_t{1} << 52) - 1;
+    int scale = 0;
+    if (magnitude < 0x1p-1022) {   // subnormal: made normal first, exactly
+        magnitude *= 0x1p64;
+        scale = 64;
+    }
+    auto bits = std::bit_cast<uint64_t>(magnitude);
+    int biased = static_cast<int>(bits >> 52);
+    return {(bits & FieldMask) | (uint64_t{1} << 52), biased - 1075 - scale};
+}
+
+// 2^exponent, for the exponents of normal doubles.
+double PowerOfTwo(int exponent) { return std::bit_cast<double>(static_cast<uint64_t>(exponent + 1023) << 52); }
 
 Real48 Pack(bool negative, int biasedExponent, uint64_t mantissa) {
     Real48 result;
@@ -180,10 +203,16 @@ Decimal ExactDecimal(double value) {
 // below the grid's last place are a one and twelve zeros.
 bool HalfwayOnGrid(double value) {
     if (value == 0.0) return false;
-    int exponent;
-    auto mantissa = static_cast<uint64_t>(std::ldexp(std::frexp(std::fabs(value), &exponent), 53));
+    uint64_t mantissa = SplitMagnitude(std::fabs(value)).Mantissa;
     constexpr int Below = 53 - MantissaBits;
     return (mantissa & ((uint64_t{1} << Below) - 1)) == uint64_t{1} << (Below - 1);
+}
+
+// The double one step further from zero (or nearer to it) than a finite
+// non-zero value: the magnitude is the low 63 bits of its pattern.
+double NextMagnitude(double value, bool larger) {
+    auto bits = std::bit_cast<uint64_t>(value);
+    return std::bit_cast<double>(larger ? bits + 1 : bits - 1);
 }
 
 bool ReadDecimal(std::string_view text, Real48& result) {
@@ -206,7 +235,7 @@ bool ReadDecimal(std::string_view text, Real48& result) {
     // tell on which side of it the text lies.
     if (HalfwayOnGrid(nearest)) {
         int side = CompareMagnitude(number, ExactDecimal(nearest));
-        if (side != 0) nearest = std::nextafter(nearest, side > 0 ? std::copysign(INFINITY, nearest) : 0.0);
+        if (side != 0) nearest = NextMagnitude(nearest, side > 0);
     }
     return DoubleToReal48(nearest, result);
 }
@@ -258,7 +287,7 @@ bool IsZero(Real48 value) { return value.Bytes[0] == 0; }
 double Real48ToDouble(Real48 value) {
     if (IsZero(value)) return 0.0;
     Unpacked parts = Unpack(value);
-    double magnitude = std::ldexp(static_cast<double>(parts.Mantissa), parts.Exponent);
+    double magnitude = static_cast<double>(parts.Mantissa) * PowerOfTwo(parts.Exponent);
     return parts.Negative ? -magnitude : magnitude;
 }
 
@@ -271,11 +300,9 @@ bool DoubleToReal48(double value, Real48& result) {
         result = Real48Zero();
         return true;
     }
-    int exponent;
-    double fraction = std::frexp(std::fabs(value), &exponent);   // [0.5, 1)
-    auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    DoubleParts parts = SplitMagnitude(std::fabs(value));
     Real48 rounded;
-    if (!RoundToGrid(value < 0, mantissa, exponent - 53, false, rounded)) return false;
+    if (!RoundToGrid(value < 0, parts.Mantissa, parts.Exponent, false, rounded)) return false;
     result = rounded;
     return true;
 }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,12 +36,31 @@ size_t SampleCount(int sampleRate, int milliseconds) {
     return static_cast<size_t>(sampleRate) * static_cast<size_t>(milliseconds) / 1000;
 }
 
+// The sine by its series, after folding x into [-pi/2, pi/2], where the
+// terms to x^15 leave less than 1e-11: the program links no maths library,
+// whose load would cost every start more than this one use is worth.
+double Sine(double x) {
+    constexpr double TwoPi = 2.0 * Pi;
+    double turns = x / TwoPi;
+    x -= TwoPi * static_cast<double>(static_cast<long long>(turns + (turns < 0 ? -0.5 : 0.5)));
+    if (x > Pi / 2) x = Pi - x;
+    if (x < -Pi / 2) x = -Pi - x;
+    double square = x * x;
+    double sum = 1.0;
+    for (int n = 15; n > 1; n -= 2) sum = 1.0 - square / (n * (n - 1)) * sum;
+    return x * sum;
+}
+
+// A sample rounded half away from zero.
+int16_t Rounded(double value) { return static_cast<int16_t>(value < 0 ? value - 0.5 : value + 0.5); }
+
 // Raised cosine over the first and last fade samples, so the tone starts and
-// stops without a click.
+// stops without a click: (1 - cos a) / 2 is the square of sin(a / 2).
 double Envelope(size_t i, size_t count, size_t fade) {
     size_t fromEdge = std::min(i, count - 1 - i);
     if (fromEdge >= fade) return 1.0;
-    return 0.5 * (1.0 - std::cos(Pi * (static_cast<double>(fromEdge) + 0.5) / static_cast<double>(fade)));
+    double half = Sine(Pi * (static_cast<double>(fromEdge) + 0.5) / static_cast<double>(fade) / 2.0);
+    return half * half;
 }
 
 void AppendPair(std::vector<int16_t>& samples, int low, int high, size_t count, int sampleRate) {
@@ -51,8 +69,8 @@ void AppendPair(std::vector<int16_t>& samples, int low, int high, size_t count, 
     double highStep = 2.0 * Pi * high / sampleRate;
     for (size_t i = 0; i < count; ++i) {
         double t = static_cast<double>(i);
-        double value = ToneLevel * Envelope(i, count, fade) * (std::sin(lowStep * t) + std::sin(highStep * t));
-        samples.push_back(static_cast<int16_t>(std::lround(value)));
+        double value = ToneLevel * Envelope(i, count, fade) * (Sine(lowStep * t) + Sine(highStep * t));
+        samples.push_back(Rounded(value));
     }
 }
 

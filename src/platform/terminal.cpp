@@ -614,9 +614,10 @@ void RestoreTerminal() {
 }
 
 // Box drawing needs a character set that has it; a locale without one falls back
-// to UTF-8, which every terminal of today speaks.
+// to UTF-8, which every terminal of today speaks. The character set is all the
+// program takes from the locale: its numbers, dates and texts are its own.
 void ChooseLocale() {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 

@@ -81,6 +81,8 @@ TEST(Real48Encode, DoublesRoundToTheNearestGridValueTiesToEven) {
         {std::ldexp(1.0, -128), Smallest},
         {std::ldexp(1.5, -129), Zero},   // below the smallest
         {-std::ldexp(1.0, -130), Zero},
+        {5e-324, Zero},   // the doubles below the normal ones, too
+        {-2.2e-308, Zero},
         {std::ldexp(2.0 - Ulp, 126), Largest},
         {std::ldexp(2.0 - Ulp * 0.75, 126), Largest},   // rounds down onto it
         {-std::ldexp(2.0 - Ulp, 126), LargestNegative},
