@@ -469,7 +469,8 @@ bool Convert(std::string_view text, char* out, size_t& length, Utf8Fault& fault)
 // refused (Utf8Faults::Refuse), the first of these, or a control character,
 // ends the conversion and is told in fault.
 bool ConvertUtf8ToCp437(std::string_view text, char* out, size_t& length, Utf8Faults faults, Utf8Fault& fault) {
-    return faults == Utf8Faults::Keep ? Convert<false>(text, out, length, fault) : Convert<true>(text, out, length, fault);
+    return faults == Utf8Faults::Keep ? Convert<false>(text, out, length, fault)
+                                      : Convert<true>(text, out, length, fault);
 }
 
 void ConvertUtf8ToCp437(std::string& text) {
