@@ -406,7 +406,7 @@ void CopyRun(const char*& in, const char* end, char*& out) {
         std::memcpy(&word, in, 8);
         uint64_t enders = RunEnders<Refuse>(word);
         size_t run = enders == 0 ? 8 : static_cast<size_t>(std::countr_zero(enders)) / 8;
-        if (out + 8 <= in + run)   // the whole word lands on bytes already read
+        if (out + 8 <= in + run)   // the whole word lands on bytes already read, or elsewhere
             std::memcpy(out, &word, 8);
         else if (out != in)
             for (size_t i = 0; i < run; ++i) out[i] = in[i];
