@@ -41,7 +41,6 @@ constexpr int ErrorWriteFailed = 101;
 constexpr int ErrorFileNotOpen = 103;
 
 constexpr char CtrlZ = 0x1A;
-constexpr size_t TextChunk = 64 * 1024;
 constexpr size_t MinTextChunk = 512;
 
 struct ErrnoMapping {
@@ -180,6 +179,7 @@ void ResetFile(DosFile& file) {
     file.BufferPos = 0;
     file.EndOfText = false;
     file.TextUnread = -1;
+    file.TextChunk = TextChunkBytes;
 }
 
 // Closes without finishing: the temporary file of a save goes, the old file stays.
@@ -406,9 +406,9 @@ ssize_t ReadFully(int fd, char* data, size_t size) {
 size_t NextTextChunk(DosFile& file) {
     if (file.TextUnread < 0) {
         struct stat info;
-        file.TextUnread = fstat(file.Handle, &info) == 0 ? static_cast<long long>(info.st_size) : TextChunk;
+        file.TextUnread = fstat(file.Handle, &info) == 0 ? static_cast<long long>(info.st_size) : TextChunkBytes;
     }
-    return std::min<size_t>(TextChunk, static_cast<size_t>(std::max(file.TextUnread, 0LL)) + MinTextChunk);
+    return std::min<size_t>(file.TextChunk, static_cast<size_t>(std::max(file.TextUnread, 0LL)) + MinTextChunk);
 }
 
 // Makes the next text byte available. False at the end of the text (the physical
@@ -472,7 +472,11 @@ int OpenFile(DosFile& file, std::string_view name, int recordSize, FileFailure m
     return OpenForReading(file, name, recordSize, mode);
 }
 
-int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode) { return OpenForReading(file, name, 0, mode); }
+int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode, size_t chunkBytes) {
+    int result = OpenForReading(file, name, 0, mode);
+    if (result == 0) file.TextChunk = std::clamp(chunkBytes, MinTextChunk, TextChunkBytes);
+    return result;
+}
 
 int CreateFile(DosFile& file, std::string_view name, int recordSize, FileFailure mode, bool privateFile) {
     int result = 0;
@@ -599,7 +603,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, size_t limit) {
     for (;;) {
         if (done == bytes.size()) {
             if (done >= wanted) break;
-            bytes.resize(std::min(wanted, std::max<size_t>(done * 2, TextChunk)));
+            bytes.resize(std::min(wanted, std::max<size_t>(done * 2, TextChunkBytes)));
         }
         ssize_t n = ReadFully(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {

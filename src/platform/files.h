@@ -13,6 +13,9 @@
 
 enum FileFailure { StopOnFailure, ReportFailure };
 
+// The most bytes a text file reads at once, unless its reader asks for fewer.
+constexpr size_t TextChunkBytes = 64 * 1024;
+
 struct DosFile {
     int Handle = -1;
     std::string Path;        // the path opened (the existing match of the DOS name; a link's target for a save)
@@ -26,6 +29,7 @@ struct DosFile {
     size_t BufferPos = 0;
     bool EndOfText = false;
     long long TextUnread = -1;   // what the file held beyond the bytes read, as its size said; -1 not asked yet
+    size_t TextChunk = TextChunkBytes;   // the most bytes read at once
     // A failure in reporting mode stays with the file until the next open or
     // create: the operations in between do nothing and give it again, and the
     // next operation in stopping mode ends the program with it.
@@ -63,8 +67,8 @@ int CloseFile(DosFile& file, FileFailure mode);
 
 // Text input: a line ends at CR, CR LF or a bare LF; Ctrl-Z or the physical end
 // ends the file. A longer line keeps its first maxLength characters; the rest of
-// it is skipped.
-int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode);
+// it is skipped. A reader that keeps its memory small reads in smaller chunks.
+int OpenTextFile(DosFile& file, std::string_view name, FileFailure mode, size_t chunkBytes = TextChunkBytes);
 bool TextAtEnd(DosFile& file);
 int ReadTextLine(DosFile& file, std::string& line, size_t maxLength, FileFailure mode);
 // Text output: the bytes as given (lines end with CR LF by the caller's text).

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/cp437.h"
@@ -74,17 +76,30 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
     return true;
 }
 
+// How many bytes at the start are ASCII, looked at eight at a time.
+size_t AsciiLength(std::string_view bytes) {
+    constexpr uint64_t HighBits = 0x8080808080808080ULL;
+    size_t length = 0;
+    for (uint64_t word = 0; length + sizeof word <= bytes.size(); length += sizeof word) {
+        std::memcpy(&word, bytes.data() + length, sizeof word);
+        if ((word & HighBits) != 0) break;
+    }
+    while (length < bytes.size() && static_cast<unsigned char>(bytes[length]) < 0x80) ++length;
+    return length;
+}
+
 // Appends the UTF-8 form of code page 437 text; the control bytes (line ends,
-// form feed) stay as they are.
+// form feed) stay as they are. ASCII, most of any text, is copied a run at a time.
 void AppendUtf8Text(std::string& text, std::string_view bytes) {
-    for (char c : bytes) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            text += c;
-            continue;
-        }
+    while (!bytes.empty()) {
+        size_t ascii = AsciiLength(bytes);
+        text.append(bytes.data(), ascii);
+        bytes.remove_prefix(ascii);
+        if (bytes.empty()) return;
         char utf8[4];
+        unsigned char byte = static_cast<unsigned char>(bytes.front());
         text.append(utf8, static_cast<size_t>(EncodeUtf8(Cp437ToUnicode[byte], utf8)));
+        bytes.remove_prefix(1);
     }
 }
 
@@ -168,8 +183,6 @@ int StartJob(PrinterOutput& printer) {
     return 0;
 }
 
-// Ends the job under way: the command has all of it and says whether it took
-// it. A job that failed on the way is cut short, its command stopped.
 // Sends the bytes kept for the job; false when the spooler did not take them.
 bool SendJobBlock(PrinterOutput& printer) {
     int error = 0;
@@ -178,6 +191,8 @@ bool SendJobBlock(PrinterOutput& printer) {
     return sent;
 }
 
+// Ends the job under way: the command has all of it and says whether it took
+// it. A job that failed on the way is cut short, its command stopped.
 int EndJob(PrinterOutput& printer, bool failed) {
     if (printer.JobHandle < 0) return 0;
     if (!failed && !SendJobBlock(printer)) failed = true;

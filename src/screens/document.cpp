@@ -13,6 +13,9 @@
 namespace {
 
 constexpr size_t PrintedLineLength = 80;
+// Read a few of the printer's blocks at a time: printing takes the same
+// little memory whatever the size of the document.
+constexpr size_t DocumentChunkBytes = 16 * 1024;
 constexpr int MessageRow = 22;
 constexpr char BeginPrompt[] = "    Be sure your printer is set up; press ENTER to begin printing...";
 constexpr char PrinterErrorText[] = "    Printer error...";
@@ -38,7 +41,7 @@ void ReportPrinterError(DosFile& document) {
 
 void PrintDocument(std::string_view fileName) {
     DosFile document;
-    int opened = OpenTextFile(document, FindDataFile(fileName), ReportFailure);
+    int opened = OpenTextFile(document, FindDataFile(fileName), ReportFailure, DocumentChunkBytes);
     ClearScreen();
     MoveCursor(1, MessageRow);
     if (opened != 0) {
@@ -63,13 +66,14 @@ void PrintDocument(std::string_view fileName) {
     std::string line;
     while (!TextAtEnd(document)) {
         ReadDataLine(document, line, PrintedLineLength, StopOnFailure);
-        if (SendToPrinter(line + "\r\n") != 0) {
+        line += "\r\n";
+        if (SendToPrinter(line) != 0) {
             ReportPrinterError(document);
             return;
         }
     }
-    // The document is one job, streamed a line at a time; the spooler says
-    // whether it took it at the form feed that ends it.
+    // The document is one job, its lines passed on to the spooler in whole
+    // blocks; the spooler says whether it took it at the form feed that ends it.
     if (SendToPrinter("\f") != 0) {
         ReportPrinterError(document);
         return;

@@ -425,11 +425,11 @@ TEST_F(FilesTest, AppendingAddsTextAfterTheOldContents) {
     EXPECT_EQ(ReadFileBytes("REPORT.PRN"), "first\r\n\fsecond\r\n\f");
 }
 
-std::vector<std::string> ReadAllLines(std::string_view bytes, size_t maxLength) {
+std::vector<std::string> ReadAllLines(std::string_view bytes, size_t maxLength, size_t chunkBytes = TextChunkBytes) {
     WriteFileBytes("TEXT", std::string(bytes));
     DosFile file;
     std::vector<std::string> lines;
-    if (OpenTextFile(file, "TEXT", ReportFailure) != 0) return {"<open failed>"};
+    if (OpenTextFile(file, "TEXT", ReportFailure, chunkBytes) != 0) return {"<open failed>"};
     std::string line;
     while (!TextAtEnd(file)) {
         if (ReadTextLine(file, line, maxLength, ReportFailure) != 0) return {"<read failed>"};
@@ -472,6 +472,18 @@ TEST_F(FilesTest, ALongLineKeepsItsFirstCharactersAndTheRestIsSkipped) {
     std::string huge(65535, 'h');
     EXPECT_EQ(ReadAllLines(huge + "\r\nnext", 300000), (std::vector<std::string>{huge, "next"}));
     EXPECT_EQ(ReadAllLines(std::string(200000, 'x') + "\nend", 3), (std::vector<std::string>{"xxx", "end"}));
+}
+
+TEST_F(FilesTest, AReaderOfSmallChunksGetsTheSameLines) {
+    // Read 512 bytes at a time (the least a reader may ask for): a CR LF split
+    // by the first edge, a line across two, a Ctrl-Z just beyond the fourth.
+    const std::string text = std::string(511, 'p') + "\r\n" + std::string(1500, 'q') + "\n" + std::string(34, 'r') +
+                             "\x1A" + "not text\r\n";
+    const std::vector<std::string> lines = {std::string(511, 'p'), std::string(1500, 'q'), std::string(34, 'r')};
+    for (size_t chunk : {size_t{1}, size_t{512}, size_t{700}, TextChunkBytes}) {
+        SCOPED_TRACE(chunk);
+        EXPECT_EQ(ReadAllLines(text, 2000, chunk), lines);
+    }
 }
 
 }   // namespace

@@ -102,12 +102,19 @@ TEST_F(PrinterTest, SpoolerThatCannotTakeTheJobIsAnErrorForTheCaller) {
 }
 
 TEST_F(PrinterTest, TheSpoolerGetsUtf8AndADeviceTheCodePageBytes) {
-    const std::string cp437 =
+    std::string cp437 =
         "\xC9\xCD\xBB Caf\x82 \x9C"
-        "12\r\n\f";
-    const std::string utf8 =
+        "12\r\n";
+    std::string utf8 =
         "\u2554\u2550\u2557 Caf\u00E9 \u00A3"
-        "12\r\n\f";
+        "12\r\n";
+    // A letter beyond ASCII at every place of a long run of ASCII.
+    for (size_t before = 0; before <= 17; ++before) {
+        cp437 += std::string(before, 'a') + "\x82" + std::string(17 - before, 'b') + "\r\n";
+        utf8 += std::string(before, 'a') + "\u00E9" + std::string(17 - before, 'b') + "\r\n";
+    }
+    cp437 += '\f';
+    utf8 += '\f';
     UseFakeSpooler(SpoolerTakesJobs);
     PrinterOutput printer;
     ASSERT_EQ(OpenPrinter(printer), 0);
