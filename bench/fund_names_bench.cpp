@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 // LoadFundNames on a generated list of a million funds: time, and memory per line.
+// BM_Utf8OverDos loads the list as DOS text and as UTF-8 in turn, in one run,
+// and reports utf8_over_dos, the median UTF-8 load over the median DOS load.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "portfolio/fund_names.h"
 #include "state/loaders.h"
@@ -62,8 +67,43 @@ void BM_LoadFundNames(benchmark::State& state, bool utf8) {
     std::filesystem::remove_all(folder);
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Milliseconds LoadFundNames takes in the folder.
+double TimedLoad(const std::string& folder) {
+    if (chdir(folder.c_str()) != 0) return 0;
+    ReleaseFundNames();
+    auto start = std::chrono::steady_clock::now();
+    LoadFundNames();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_Utf8OverDos(benchmark::State& state) {
+    std::string dos = MakeListFolder(false);
+    std::string utf8 = MakeListFolder(true);
+    std::string previous = std::filesystem::current_path().string();
+    std::vector<double> dosTimes;
+    std::vector<double> utf8Times;
+    for (auto _ : state) {
+        dosTimes.push_back(TimedLoad(dos));
+        utf8Times.push_back(TimedLoad(utf8));
+    }
+    double dosMedian = Median(dosTimes);
+    state.counters["dos_ms"] = dosMedian;
+    state.counters["utf8_ms"] = Median(utf8Times);
+    state.counters["utf8_over_dos"] = dosMedian > 0 ? Median(utf8Times) / dosMedian : 0;
+    ReleaseFundNames();
+    if (chdir(previous.c_str()) != 0) state.SkipWithError("cannot return");
+    std::filesystem::remove_all(dos);
+    std::filesystem::remove_all(utf8);
+}
+
 }   // namespace
 
 BENCHMARK_CAPTURE(BM_LoadFundNames, dos_text, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadFundNames, utf8_text, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8OverDos)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_MAIN();

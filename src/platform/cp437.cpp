@@ -2,6 +2,8 @@
 #include "platform/cp437.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 const char32_t Cp437ToUnicode[256] = {
     // 00h - 1Fh: the symbols video memory shows for the control bytes
@@ -369,6 +371,97 @@ int UnicodeToCp437(char32_t codePoint) {
     return codePoint < 0x80 ? -1 : Glyphs().Find(codePoint);
 }
 
+namespace {
+
+constexpr uint64_t EachByte = 0x0101010101010101ULL;
+constexpr uint64_t HighBits = 0x8080808080808080ULL;
+
+// The high bit of each byte of the word that ends a run of letters copied as
+// they stand: a byte beyond ASCII, and when controls are refused, a control
+// byte or DEL. The lowest one marked is exact (a borrow only marks bytes
+// above it).
+template <bool Refuse>
+uint64_t RunEnders(uint64_t word) {
+    uint64_t enders = word;
+    if (Refuse) {
+        uint64_t notDel = word ^ (EachByte * 0x7F);
+        enders |= ((word - EachByte * 0x20) & ~word) | ((notDel - EachByte) & ~notDel);
+    }
+    return enders & HighBits;
+}
+
+template <bool Refuse>
+bool EndsRun(unsigned char byte) {
+    return byte >= 0x80 || (Refuse && (byte < 0x20 || byte == 0x7F));
+}
+
+// Copies the run of bytes at in that stay as they are to out, eight at a
+// time (a long list written on Linux is mostly such runs); nothing moves while
+// out is still in, and copying forward is safe as the output never overtakes
+// the input. Both end up after the run.
+template <bool Refuse>
+void CopyRun(const char*& in, const char* end, char*& out) {
+    while (end - in >= 8) {
+        uint64_t word;
+        std::memcpy(&word, in, 8);
+        uint64_t enders = RunEnders<Refuse>(word);
+        size_t run = enders == 0 ? 8 : static_cast<size_t>(std::countr_zero(enders)) / 8;
+        if (out + 8 <= in + run)   // the whole word lands on bytes already read, or elsewhere
+            std::memcpy(out, &word, 8);
+        else if (out != in)
+            for (size_t i = 0; i < run; ++i) out[i] = in[i];
+        in += run;
+        out += run;
+        if (run < 8) return;
+    }
+    while (in != end && !EndsRun<Refuse>(static_cast<unsigned char>(*in))) *out++ = *in++;
+}
+
+// The letter of a two-byte sequence at in (U+0080 to U+07FF, the accented
+// ones), or 0 when the bytes there are something else.
+char32_t TwoByteLetter(const char* in, const char* end) {
+    unsigned char lead = static_cast<unsigned char>(in[0]);
+    if (lead < 0xC2 || lead >= 0xE0 || end - in < 2) return 0;
+    unsigned char next = static_cast<unsigned char>(in[1]);
+    if ((next & 0xC0) != 0x80) return 0;
+    return static_cast<char32_t>(((lead & 0x1F) << 6) | (next & 0x3F));
+}
+
+template <bool Refuse>
+bool Convert(std::string_view text, char* out, size_t& length, Utf8Fault& fault) {
+    const GlyphIndex& glyphs = Glyphs();
+    const char* in = text.data();
+    const char* end = in + text.size();
+    char* to = out;
+    for (;;) {
+        CopyRun<Refuse>(in, end, to);   // ASCII letters, most of any text
+        if (in == end) break;
+        size_t at = static_cast<size_t>(in - text.data());
+        char32_t codePoint = TwoByteLetter(in, end);
+        int sequence = codePoint != 0 ? 2 : DecodeUtf8(text.substr(at), codePoint);
+        if (sequence == 0 && Refuse) {
+            fault = {at, 0, true};
+            return false;
+        }
+        if (sequence <= 1 && !Refuse) {   // a byte that is code page 437 already
+            *to++ = *in++;
+            continue;
+        }
+        in += sequence;
+        if (codePoint == ByteOrderMark && !Refuse) continue;
+        int byte = codePoint < 0x80 ? -1 : glyphs.Find(codePoint);
+        if (byte < 0 && Refuse) {
+            fault = {at, codePoint, false};
+            return false;
+        }
+        *to++ = byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    length = static_cast<size_t>(to - out);
+    return true;
+}
+
+}   // namespace
+
 // The one conversion from UTF-8 to code page 437. The bytes are written from
 // the start of out, which may be the text itself: the output never overtakes
 // the input. Taken as it comes (Utf8Faults::Keep), a byte that is not UTF-8
@@ -376,37 +469,8 @@ int UnicodeToCp437(char32_t codePoint) {
 // refused (Utf8Faults::Refuse), the first of these, or a control character,
 // ends the conversion and is told in fault.
 bool ConvertUtf8ToCp437(std::string_view text, char* out, size_t& length, Utf8Faults faults, Utf8Fault& fault) {
-    const GlyphIndex& glyphs = Glyphs();
-    bool keep = faults == Utf8Faults::Keep;
-    size_t written = 0;
-    size_t in = 0;
-    while (in < text.size()) {
-        unsigned char lead = static_cast<unsigned char>(text[in]);
-        if (lead >= 0x20 && lead < 0x7F) {   // ASCII letters, most of any text
-            out[written++] = text[in++];
-            continue;
-        }
-        char32_t codePoint = 0;
-        int sequence = DecodeUtf8(text.substr(in), codePoint);
-        if (sequence == 0 && !keep) {
-            fault = {in, 0, true};
-            return false;
-        }
-        if (sequence <= 1 && keep) {   // a control byte, or a byte that is code page 437 already
-            out[written++] = text[in++];
-            continue;
-        }
-        in += static_cast<size_t>(sequence);
-        if (codePoint == ByteOrderMark && keep) continue;
-        int byte = codePoint < 0x80 ? -1 : glyphs.Find(codePoint);
-        if (byte < 0 && !keep) {
-            fault = {in - static_cast<size_t>(sequence), codePoint, false};
-            return false;
-        }
-        out[written++] = byte < 0 ? '?' : static_cast<char>(byte);
-    }
-    length = written;
-    return true;
+    return faults == Utf8Faults::Keep ? Convert<false>(text, out, length, fault)
+                                      : Convert<true>(text, out, length, fault);
 }
 
 void ConvertUtf8ToCp437(std::string& text) {

@@ -62,6 +62,57 @@ TEST(Utf8ToCp437Test, Utf8LettersBecomeTheirCodePage437BytesAndOtherBytesStayAsT
     }
 }
 
+// Letters that differ from place to place, so that a run copied to the
+// wrong place shows.
+std::string Letters(size_t length, char first) {
+    std::string letters;
+    for (size_t i = 0; i < length; ++i) letters += static_cast<char>(first + i % 26);
+    return letters;
+}
+
+// Long runs of ASCII are taken a word at a time: a sequence converts the same
+// at every place in a word, and so do the runs after it, shifted or not.
+TEST(Utf8ToCp437Test, ASequenceConvertsTheSameWhereverItFallsAmidLongRunsOfAscii) {
+    constexpr size_t Accepted = std::string::npos;
+    const struct {
+        const char* Name;
+        std::string Utf8;
+        std::string Kept;   // taken as it comes
+        size_t RefusedAt;   // refused: where, from the sequence; or Accepted
+    } cases[] = {
+        {"a two-byte letter", "\xC3\xA9", "\x82", Accepted},
+        {"a three-byte glyph", "\xE2\x95\x90", "\xCD", Accepted},
+        {"a blank and a tilde", " ~", " ~", Accepted},
+        {"a letter the code page lacks", "\xC5\x91", "?", 0},
+        {"a byte order mark", "\xEF\xBB\xBF", "", 0},
+        {"a byte from DOS", "\x82", "\x82", 0},
+        {"a lead byte before ASCII", "\xC3", "\xC3", 0},
+        {"a control byte", "\x1F", "\x1F", 0},
+        {"DEL", "\x7F", "\x7F", 0},
+        {"a letter then a control byte", "\xC3\xA9\t", "\x82\t", 2},
+    };
+    for (const auto& c : cases) {
+        for (size_t at = 0; at <= 17; ++at) {
+            SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(at));
+            std::string before = Letters(at, 'a');
+            std::string between = Letters(at + 3, 'A');
+            std::string after = Letters(19, 'a');
+            std::string text = before + c.Utf8 + between + c.Utf8 + after;
+            EXPECT_EQ(Utf8ToCp437(text), before + c.Kept + between + c.Kept + after);
+
+            std::string out(text.size(), '.');
+            size_t length = 0;
+            Utf8Fault fault;
+            bool accepted = ConvertUtf8ToCp437(text, out.data(), length, Utf8Faults::Refuse, fault);
+            EXPECT_EQ(accepted, c.RefusedAt == Accepted);
+            if (accepted)
+                EXPECT_EQ(out.substr(0, length), before + c.Kept + between + c.Kept + after);
+            else
+                EXPECT_EQ(fault.At, at + c.RefusedAt);
+        }
+    }
+}
+
 TEST(Utf8ToCp437Test, EveryGlyphOfTheCodePageWrittenAsUtf8ComesBackAsItsByte) {
     for (int byte = 1; byte < 256; ++byte) {
         char utf8[4];
