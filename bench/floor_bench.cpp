@@ -2,7 +2,8 @@
 // The program against the floor: a bare ncurses program that paints one
 // 80 x 25 screen in colour and moves a two-cell highlight. Each sample starts
 // both, one after the other, on a fresh pty each; the figures are medians of
-// the samples, with the program's figure over the floor's beside them.
+// the samples, with the median of the program's figure over the floor's beside
+// them.
 //   start-up     from the fork to the last byte of the first painted screen
 //   dirty idle   Private_Dirty of /proc/PID/smaps_rollup, idle on the account
 //                screen (the floor: idle on its one screen)
@@ -10,8 +11,10 @@
 //   full paint   bytes and write calls of the account screen entered from
 //                the menu (the floor: its first screen)
 // Write calls are counted in one more run of each under strace: the calls that
-// write to the pty after each key the program reads. The benchmark reports;
-// it never fails on a figure. KALVANO_BENCH_PROGRAM names
+// write to the pty after each key the program reads. The ratio is the median
+// of each sample's own ratio: the two of a sample run back to back, in turn
+// first, so a moment when the machine is busy slows both. The benchmark
+// reports; it never fails on a figure. KALVANO_BENCH_PROGRAM names
 // another build of the program to measure in place of this one.
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +30,7 @@ namespace {
 using namespace bench;
 using Clock = std::chrono::steady_clock;
 
-constexpr int Samples = 15;
+constexpr int Samples = 31;
 
 struct Sample {
     double StartMs = 0;
@@ -129,11 +132,23 @@ bool MeasureProgram(Sample& sample, const char* trace) {
     return true;
 }
 
-double Median(std::vector<Sample>& samples, double Sample::*figure) {
-    std::vector<double> values;
-    for (const Sample& s : samples) values.push_back(s.*figure);
+double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+double Median(const std::vector<Sample>& samples, double Sample::*figure) {
+    std::vector<double> values;
+    for (const Sample& s : samples) values.push_back(s.*figure);
+    return Median(values);
+}
+
+// The median of the samples' own ratios, or 0 when the floor has none.
+double MedianRatio(const std::vector<Sample>& program, const std::vector<Sample>& floor, double Sample::*figure) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < program.size(); ++i)
+        if (floor[i].*figure > 0) ratios.push_back(program[i].*figure / (floor[i].*figure));
+    return ratios.empty() ? 0 : Median(ratios);
 }
 
 struct Figure {
@@ -170,7 +185,10 @@ int main() {
     std::vector<Sample> program, floor;
     for (int i = 0; i < Samples; ++i) {
         Sample p, f;
-        if (!MeasureFloor(f, nullptr) || !MeasureProgram(p, nullptr)) {
+        bool floorFirst = i % 2 == 0;
+        bool measured = floorFirst ? MeasureFloor(f, nullptr) && MeasureProgram(p, nullptr)
+                                   : MeasureProgram(p, nullptr) && MeasureFloor(f, nullptr);
+        if (!measured) {
             std::fprintf(stderr, "sample %d: a program did not start in a pty\n", i + 1);
             return 0;
         }
@@ -191,8 +209,9 @@ int main() {
     for (const Figure& figure : Figures) {
         double mine = Median(program, figure.Value);
         double base = Median(floor, figure.Value);
+        double paired = MedianRatio(program, floor, figure.Value);
         char ratio[16] = "-";
-        if (base > 0) std::snprintf(ratio, sizeof ratio, "%.2f", mine / base);
+        if (paired > 0) std::snprintf(ratio, sizeof ratio, "%.2f", paired);
         std::printf("%-30s %9.1f %-2s %9.1f %-2s %8s\n", figure.Name, mine, figure.Unit, base, figure.Unit, ratio);
     }
     return 0;
