@@ -41,13 +41,15 @@ size_t SampleCount(int sampleRate, int milliseconds) {
 // whose load would cost every start more than this one use is worth.
 double Sine(double x) {
     constexpr double TwoPi = 2.0 * Pi;
-    double turns = x / TwoPi;
+    // 1 / (n (n - 1)) for n = 15, 13, ... 3: each term of the series over the one before.
+    constexpr double TermRatios[] = {1.0 / 210, 1.0 / 156, 1.0 / 110, 1.0 / 72, 1.0 / 42, 1.0 / 20, 1.0 / 6};
+    double turns = x * (1.0 / TwoPi);
     x -= TwoPi * static_cast<double>(static_cast<long long>(turns + (turns < 0 ? -0.5 : 0.5)));
     if (x > Pi / 2) x = Pi - x;
     if (x < -Pi / 2) x = -Pi - x;
     double square = x * x;
     double sum = 1.0;
-    for (int n = 15; n > 1; n -= 2) sum = 1.0 - square / (n * (n - 1)) * sum;
+    for (double ratio : TermRatios) sum = 1.0 - square * ratio * sum;
     return x * sum;
 }
 
