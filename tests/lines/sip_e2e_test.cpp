@@ -32,10 +32,13 @@ std::vector<E2eFile> CallerFiles() {
 }
 
 // The line on COM1 with the user's folder; its private folders go into run.
+// The sound library named is nowhere: the line needs none of its own.
 E2eOptions LineOptions(const UserSipFolder& user, const TempFolder& run) {
     return {.Files = CallerFiles(),
-            .Environment = {
-                {"KALVANO_COM1", "sip"}, {"KALVANO_SIP_HOME", user.Folder.Path}, {"XDG_RUNTIME_DIR", run.Path}}};
+            .Environment = {{"KALVANO_COM1", "sip"},
+                            {"KALVANO_SIP_HOME", user.Folder.Path},
+                            {"XDG_RUNTIME_DIR", run.Path},
+                            {"KALVANO_SOUND_LIBRARY", "libkalvano-no-sound.so.2"}}};
 }
 
 void OpenAccountScreen(E2eSession& s) {
