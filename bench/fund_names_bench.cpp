@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // LoadFundNames on a generated list of a million funds: time, and memory per line.
 // BM_Utf8OverDos loads the list as DOS text and as UTF-8 in turn, in one run,
-// and reports utf8_over_dos, the median UTF-8 load over the median DOS load.
+// each of the two first in turn, and reports utf8_over_dos, the median of
+// each pair's UTF-8 load over its DOS load.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -87,14 +88,18 @@ void BM_Utf8OverDos(benchmark::State& state) {
     std::string previous = std::filesystem::current_path().string();
     std::vector<double> dosTimes;
     std::vector<double> utf8Times;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        dosTimes.push_back(TimedLoad(dos));
-        utf8Times.push_back(TimedLoad(utf8));
+        bool dosFirst = dosTimes.size() % 2 == 0;
+        double first = TimedLoad(dosFirst ? dos : utf8);
+        double second = TimedLoad(dosFirst ? utf8 : dos);
+        dosTimes.push_back(dosFirst ? first : second);
+        utf8Times.push_back(dosFirst ? second : first);
+        if (dosTimes.back() > 0) ratios.push_back(utf8Times.back() / dosTimes.back());
     }
-    double dosMedian = Median(dosTimes);
-    state.counters["dos_ms"] = dosMedian;
+    state.counters["dos_ms"] = Median(dosTimes);
     state.counters["utf8_ms"] = Median(utf8Times);
-    state.counters["utf8_over_dos"] = dosMedian > 0 ? Median(utf8Times) / dosMedian : 0;
+    state.counters["utf8_over_dos"] = ratios.empty() ? 0 : Median(ratios);
     ReleaseFundNames();
     if (chdir(previous.c_str()) != 0) state.SkipWithError("cannot return");
     std::filesystem::remove_all(dos);
