@@ -462,6 +462,17 @@ bool Convert(std::string_view text, char* out, size_t& length, Utf8Fault& fault)
 
 }   // namespace
 
+// Eight bytes at a time: a text is mostly ASCII.
+size_t AsciiPrefixLength(std::string_view bytes) {
+    size_t length = 0;
+    for (uint64_t word = 0; length + sizeof word <= bytes.size(); length += sizeof word) {
+        std::memcpy(&word, bytes.data() + length, sizeof word);
+        if ((word & HighBits) != 0) break;
+    }
+    while (length < bytes.size() && static_cast<unsigned char>(bytes[length]) < 0x80) ++length;
+    return length;
+}
+
 // The one conversion from UTF-8 to code page 437. The bytes are written from
 // the start of out, which may be the text itself: the output never overtakes
 // the input. Taken as it comes (Utf8Faults::Keep), a byte that is not UTF-8

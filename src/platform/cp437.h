@@ -22,6 +22,9 @@ int EncodeUtf8(char32_t codePoint, char out[4]);
 // shows a blank, becomes a blank).
 std::string Cp437ToUtf8(std::string_view bytes);
 
+// How many of the bytes at the start are ASCII (below 80h).
+size_t AsciiPrefixLength(std::string_view bytes);
+
 // The code point of the UTF-8 sequence at the start of bytes and its length,
 // 1 to 4; 0 when the bytes there are not UTF-8 (a stray continuation byte, an
 // overlong form, a surrogate, a sequence cut short).

@@ -10,9 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/cp437.h"
@@ -76,23 +74,11 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
     return true;
 }
 
-// How many bytes at the start are ASCII, looked at eight at a time.
-size_t AsciiLength(std::string_view bytes) {
-    constexpr uint64_t HighBits = 0x8080808080808080ULL;
-    size_t length = 0;
-    for (uint64_t word = 0; length + sizeof word <= bytes.size(); length += sizeof word) {
-        std::memcpy(&word, bytes.data() + length, sizeof word);
-        if ((word & HighBits) != 0) break;
-    }
-    while (length < bytes.size() && static_cast<unsigned char>(bytes[length]) < 0x80) ++length;
-    return length;
-}
-
 // Appends the UTF-8 form of code page 437 text; the control bytes (line ends,
 // form feed) stay as they are. ASCII, most of any text, is copied a run at a time.
 void AppendUtf8Text(std::string& text, std::string_view bytes) {
     while (!bytes.empty()) {
-        size_t ascii = AsciiLength(bytes);
+        size_t ascii = AsciiPrefixLength(bytes);
         text.append(bytes.data(), ascii);
         bytes.remove_prefix(ascii);
         if (bytes.empty()) return;

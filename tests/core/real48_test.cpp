@@ -166,6 +166,15 @@ TEST(Real48Decimal, TextsWhoseNearestDoubleIsHalfwayRoundOnce) {
     for (const Case& c : cases) EXPECT_EQ(Hex(FromText(c.Text)), c.Bytes) << c.Text;
 }
 
+Real48 Apply(char operation, Real48 a, Real48 b) {
+    switch (operation) {
+        case '+': return a + b;
+        case '-': return a - b;
+        case '*': return a * b;
+        default: return a / b;
+    }
+}
+
 TEST(Real48Arithmetic, ResultsAreRoundedOnceToNearestTiesToEven) {
     struct Case {
         char Operation;
@@ -195,14 +204,8 @@ TEST(Real48Arithmetic, ResultsAreRoundedOnceToNearestTiesToEven) {
         {'/', "8A000000007A", "820000000040", "89ABAAAAAA26"},   // 1000 / 3
     };
     for (const Case& c : cases) {
-        Real48 a = FromHex(c.A), b = FromHex(c.B), result;
-        switch (c.Operation) {
-            case '+': result = a + b; break;
-            case '-': result = a - b; break;
-            case '*': result = a * b; break;
-            default: result = a / b; break;
-        }
-        EXPECT_EQ(Hex(result), c.Result) << c.A << ' ' << c.Operation << ' ' << c.B;
+        EXPECT_EQ(Hex(Apply(c.Operation, FromHex(c.A), FromHex(c.B))), c.Result)
+            << c.A << ' ' << c.Operation << ' ' << c.B;
     }
 }
 
@@ -229,14 +232,8 @@ TEST(Real48Arithmetic, OverflowSaturatesUnderflowAndZerosGiveZero) {
         {'-', One, "00FFFFFFFFFF", One},
     };
     for (const Case& c : cases) {
-        Real48 a = FromHex(c.A), b = FromHex(c.B), result;
-        switch (c.Operation) {
-            case '+': result = a + b; break;
-            case '-': result = a - b; break;
-            case '*': result = a * b; break;
-            default: result = a / b; break;
-        }
-        EXPECT_EQ(Hex(result), c.Result) << c.A << ' ' << c.Operation << ' ' << c.B;
+        EXPECT_EQ(Hex(Apply(c.Operation, FromHex(c.A), FromHex(c.B))), c.Result)
+            << c.A << ' ' << c.Operation << ' ' << c.B;
     }
 }
 

@@ -38,11 +38,8 @@ TEST(ImportBesideARunningCopy, IsRefusedUntilTheCopyEndsThenTaken) {
     const std::string before = folder.Read("MAIN.ACT");
 
     E2eSession s({.Folder = &folder});
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
 
     ToolRun refused = RunData(folder, {"import", "--force", "in.csv", "MAIN.ACT"});
     EXPECT_EQ(refused.Exit, 1);

@@ -138,14 +138,27 @@ bool OnHalfCent(Real48 total) {
     return ExactPlaces(total) == 3 && exact.back() == '5';
 }
 
+// One list of the cases made, loaded and exported in a format; Total is
+// what its list screen shows.
+struct ExportedList {
+    Real48 Total;
+    ToolRun Run;
+    bool Empty;
+};
+
+ExportedList ExportList(const ListCase& c, const TempFolder& folder, const char* format) {
+    c.Make(folder);
+    LoadTable(folder, c.File);
+    Real48 total = ScreenTotal(c.File);
+    bool empty = ListLength(std::strstr(c.File, ".STK") ? ListKind::Stocks : ListKind::Accounts) == 0;
+    return {total, RunData(folder, {"export", "--format", format, "--date", Date, c.File}), empty};
+}
+
 TEST(LedgerJournal, HledgerValuesEveryListAtTheTotalOfTheListScreen) {
     for (const ListCase& c : ListCases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
-        c.Make(folder);
-        LoadTable(folder, c.File);
-        Real48 total = ScreenTotal(c.File);
-        ToolRun exported = RunData(folder, {"export", "--format", "hledger", "--date", Date, c.File});
+        auto [total, exported, empty] = ExportList(c, folder, "hledger");
         ASSERT_EQ(exported.Exit, 0) << exported.Err;
         EXPECT_EQ(exported.Err, "");
         folder.Write({"list.journal", exported.Out});
@@ -180,14 +193,26 @@ TEST(LedgerJournal, LedgerReadsEveryListAndValuesItAtTheTotalOfTheListScreen) {
     for (const ListCase& c : ListCases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
-        c.Make(folder);
-        LoadTable(folder, c.File);
-        Real48 total = ScreenTotal(c.File);
-        ToolRun exported = RunData(folder, {"export", "--format", "ledger", "--date", Date, c.File});
+        auto [total, exported, empty] = ExportList(c, folder, "ledger");
         ASSERT_EQ(exported.Exit, 0) << exported.Err;
         folder.Write({"list.journal", exported.Out});
-        ExpectLedgerTakes(folder, exported.Out, total, ListLength(std::strstr(c.File, ".STK") ? ListKind::Stocks : ListKind::Accounts) == 0);
+        ExpectLedgerTakes(folder, exported.Out, total, empty);
     }
+}
+
+// bean-check takes list.beancount without a word, and bean-query sums its
+// assets to the total.
+void ExpectBeancountTakes(const TempFolder& folder, const std::string& journal, Real48 total, bool empty) {
+    ToolRun check = RunIn(folder, "bean-check", {"list.beancount"});
+    EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << journal;
+    EXPECT_EQ(check.Out + check.Err, "") << journal;
+    if (empty) return;
+    ToolRun query =
+        RunIn(folder, "bean-query",
+              {"list.beancount", "SELECT str(sum(number(convert(position, 'USD')))) WHERE account ~ '^Assets'"});
+    ASSERT_EQ(query.Exit, 0) << query.Err;
+    EXPECT_LE(std::fabs(LastAmount(query.Out) - Real48ToDouble(total)), 1e-6 * (1 + std::fabs(Real48ToDouble(total))))
+        << query.Out;
 }
 
 // Both lists in one file: every tool takes it, each commodity and account is
@@ -227,16 +252,7 @@ TEST(Journals, AnAccountListAndAStockListGoIntoOneFileThatEveryToolTakes) {
             RunData(folder, {"export", "--format", "beancount", "--date", Date, "MAIN.ACT", "STOCKS.STK"});
         ASSERT_EQ(beancount.Exit, 0) << beancount.Err;
         folder.Write({"list.beancount", beancount.Out});
-        ToolRun beanCheck = RunIn(folder, "bean-check", {"list.beancount"});
-        EXPECT_EQ(beanCheck.Exit, 0) << beanCheck.Out << beanCheck.Err << beancount.Out;
-        EXPECT_EQ(beanCheck.Out + beanCheck.Err, "") << beancount.Out;
-        ToolRun query =
-            RunIn(folder, "bean-query",
-                  {"list.beancount", "SELECT str(sum(number(convert(position, 'USD')))) WHERE account ~ '^Assets'"});
-        ASSERT_EQ(query.Exit, 0) << query.Err;
-        EXPECT_LE(std::fabs(LastAmount(query.Out) - Real48ToDouble(total)),
-                  1e-6 * (1 + std::fabs(Real48ToDouble(total))))
-            << query.Out;
+        ExpectBeancountTakes(folder, beancount.Out, total, false);
     }
 }
 
@@ -244,23 +260,10 @@ TEST(Beancount, BeanCheckTakesEveryListAndItsAssetsAreTheScreenTotal) {
     for (const ListCase& c : ListCases) {
         SCOPED_TRACE(c.Name);
         TempFolder folder;
-        c.Make(folder);
-        LoadTable(folder, c.File);
-        Real48 total = ScreenTotal(c.File);
-        ToolRun exported = RunData(folder, {"export", "--format", "beancount", "--date", Date, c.File});
+        auto [total, exported, empty] = ExportList(c, folder, "beancount");
         ASSERT_EQ(exported.Exit, 0) << exported.Err;
         folder.Write({"list.beancount", exported.Out});
-        ToolRun check = RunIn(folder, "bean-check", {"list.beancount"});
-        EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << exported.Out;
-        EXPECT_EQ(check.Out + check.Err, "") << exported.Out;
-        if (ListLength(std::strstr(c.File, ".STK") ? ListKind::Stocks : ListKind::Accounts) == 0) continue;
-        ToolRun query =
-            RunIn(folder, "bean-query",
-                  {"list.beancount", "SELECT str(sum(number(convert(position, 'USD')))) WHERE account ~ '^Assets'"});
-        ASSERT_EQ(query.Exit, 0) << query.Err;
-        EXPECT_LE(std::fabs(LastAmount(query.Out) - Real48ToDouble(total)),
-                  1e-6 * (1 + std::fabs(Real48ToDouble(total))))
-            << query.Out;
+        ExpectBeancountTakes(folder, exported.Out, total, empty);
     }
 }
 

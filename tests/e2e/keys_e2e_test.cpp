@@ -103,11 +103,8 @@ TEST(KeysE2e, APortThatCannotBeOpenedIsSaidOnTheMessageLineUntilTheNextKey) {
 // type-ahead buffer, Enter and F10 with them.)
 TEST(KeysE2e, APasteBeyondAFieldsRoomBeepsOnceAndTheKeysAfterItAreTaken) {
     E2eSession s({.Files = ReturningUserFiles()});
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
     s.Press("Ins");
     ASSERT_TRUE(s.WaitForText(" 1 000 New Account", 4));
     s.Press("Right");

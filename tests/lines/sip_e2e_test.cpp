@@ -42,11 +42,8 @@ E2eOptions LineOptions(const UserSipFolder& user, const TempFolder& run) {
 }
 
 void OpenAccountScreen(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN:", 1));
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
 }
 
 pid_t LineChild(E2eSession& s) {

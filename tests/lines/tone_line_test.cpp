@@ -447,11 +447,8 @@ std::vector<E2eFile> OneAccountFiles() {
 // Menu, account screen, call, balance of the account; row 2 shows each dial
 // command as a modem would get it.
 void CallForTheBalance(E2eSession& s) {
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN", 1));
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
     s.Press("F1");
     ASSERT_TRUE(s.WaitForText("ATDT1-800-555-0142;", 2));
     s.Press("F3");
@@ -534,11 +531,8 @@ TEST(SoundDialerE2e, WithoutTheSoundLibraryTheModemTheWavFolderAndThePrinterWork
         std::vector<E2eFile> files = OneAccountFiles();
         files.push_back({"kv53.doc", "The first line of the documentation.\r\nThe last.\r\n"});
         E2eSession s({.Files = files, .Environment = {NoSoundLibrary}});
-        ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-        s.Type(" ");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-        s.Press("F1");
-        ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN", 1));
+        ASSERT_TRUE(ReachMainMenu(s));
+        ASSERT_TRUE(EnterAccountScreen(s));
         s.Press("F1");
         EXPECT_TRUE(s.WaitForModem("ATDT1-800-555-0142;\r"));
         EXPECT_EQ(FileText("/proc/" + std::to_string(s.Pid) + "/maps").find("libasound"), std::string::npos)
@@ -581,9 +575,7 @@ TEST(SoundDialerE2e, ASoundLineThatCannotOpenSaysWhichDeviceAndWhyAtTheEnd) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         E2eSession s({.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "sound"}, c.Variable}});
-        ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-        s.Type(" ");
-        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        ASSERT_TRUE(ReachMainMenu(s));
         s.Press("F1");
         ASSERT_TRUE(s.WaitForText("Can't open comport"));
         s.Press("F10");
@@ -598,11 +590,8 @@ TEST(SoundDialerE2e, AWavFileThatCannotBeWrittenShowsErrorOnRowTwoAndItsCauseAtT
     TempFolder place;
     const std::string tones = place.PathOf("tones");
     E2eSession s({.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "wav:" + tones}}});
-    ASSERT_TRUE(s.WaitForText("K A L V A N O", 4));
-    s.Type(" ");
-    ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
-    s.Press("F1");
-    ASSERT_TRUE(s.WaitForText("ACCOUNT SCREEN", 1));
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
     // The folder the line made is gone: it takes no file, whoever runs the test.
     ASSERT_EQ(rmdir(tones.c_str()), 0);
     s.Press("F1");
