@@ -151,14 +151,15 @@ TEST_F(ReportTest, EmptyListsGiveHeaderTotalHeadingsEmptyLineAndFormFeed) {
 }
 
 TEST_F(ReportTest, AccountLineColumnsAndTheCodeOnlyAsAsterisks) {
-    Assign(AccountAt(Lists.Accounts, 1).FundNumber, "31");
-    Assign(AccountAt(Lists.Accounts, 1).Description, "ABCDEFGHIJKLMNOPQRSTUVW");
-    Assign(AccountAt(Lists.Accounts, 1).AccountNumber, "1234567890");
-    Assign(AccountAt(Lists.Accounts, 1).SecurityCode, "7316");
-    AccountAt(Lists.Accounts, 1).Shares = R(100.5);
-    AccountAt(Lists.Accounts, 1).Yield = R(5.25);
-    AccountAt(Lists.Accounts, 1).Price = R(10.5);
-    AccountAt(Lists.Accounts, 1).Value = R(1055.25);
+    FundAccount& account = AccountAt(Lists.Accounts, 1);
+    Assign(account.FundNumber, "31");
+    Assign(account.Description, "ABCDEFGHIJKLMNOPQRSTUVW");
+    Assign(account.AccountNumber, "1234567890");
+    Assign(account.SecurityCode, "7316");
+    account.Shares = R(100.5);
+    account.Yield = R(5.25);
+    account.Price = R(10.5);
+    account.Value = R(1055.25);
     Assign(AccountAt(Lists.Accounts, 2).FundNumber, "1234");
     Assign(AccountAt(Lists.Accounts, 2).Description, "Growth 8");
     Assign(AccountAt(Lists.Accounts, 2).AccountNumber, "");
@@ -216,14 +217,15 @@ TEST_F(ReportTest, FullStockListMatchesLinesBuiltFromTheRecords) {
 
 // A small negative holding shows as negative even when its digits round away.
 TEST_F(ReportTest, NegativeValuesThatRoundToZeroKeepTheirMinusSign) {
-    Assign(AccountAt(Lists.Accounts, 1).FundNumber, "31");
-    Assign(AccountAt(Lists.Accounts, 1).Description, "Small");
-    Assign(AccountAt(Lists.Accounts, 1).AccountNumber, "");
-    Assign(AccountAt(Lists.Accounts, 1).SecurityCode, "");
-    AccountAt(Lists.Accounts, 1).Shares = R(-0.04);
-    AccountAt(Lists.Accounts, 1).Yield = R(-0.004);
-    AccountAt(Lists.Accounts, 1).Price = R(0.025);
-    AccountAt(Lists.Accounts, 1).Value = R(-0.001);
+    FundAccount& account = AccountAt(Lists.Accounts, 1);
+    Assign(account.FundNumber, "31");
+    Assign(account.Description, "Small");
+    Assign(account.AccountNumber, "");
+    Assign(account.SecurityCode, "");
+    account.Shares = R(-0.04);
+    account.Yield = R(-0.004);
+    account.Price = R(0.025);
+    account.Value = R(-0.001);
     ShowList(AccountMode, 1);
     std::string accounts = PrintToFile("accounts");
     EXPECT_NE(accounts.find("\r\n" + std::string(69, ' ') + "     -0.00\r\n"), std::string::npos) << accounts;
@@ -231,12 +233,13 @@ TEST_F(ReportTest, NegativeValuesThatRoundToZeroKeepTheirMinusSign) {
               std::string::npos)
         << accounts;
 
-    Assign(StockAt(Lists.Stocks, 1).Symbol, "IBM");
-    Assign(StockAt(Lists.Stocks, 1).Name, "Tiny");
-    StockAt(Lists.Stocks, 1).Shares = R(-0.4);
-    StockAt(Lists.Stocks, 1).RefPrice = R(-0.0004);
-    StockAt(Lists.Stocks, 1).Price = R(0.001);
-    StockAt(Lists.Stocks, 1).Value = R(-0.0004);
+    StockItem& stock = StockAt(Lists.Stocks, 1);
+    Assign(stock.Symbol, "IBM");
+    Assign(stock.Name, "Tiny");
+    stock.Shares = R(-0.4);
+    stock.RefPrice = R(-0.0004);
+    stock.Price = R(0.001);
+    stock.Value = R(-0.0004);
     ShowList(StockMode, 1);
     std::string stocks = PrintToFile("stocks");
     EXPECT_NE(stocks.find("\r\n" + std::string(61, ' ') + "     -0.00\r\n"), std::string::npos) << stocks;
