@@ -23,7 +23,7 @@ std::string SampleText(const std::string& name) {
     return text.str();
 }
 
-History SampleHistory() { return ParseHistory(SampleText("MAIN.ACT.history")); }
+HistorySource SampleHistory() { return HistoryText(SampleText("MAIN.ACT.history")); }
 
 // A folder holding the sample history beside the name of its list.
 void PutSample(TempFolder& folder) { folder.Write({"MAIN.ACT.history", SampleText("MAIN.ACT.history")}); }
@@ -63,7 +63,7 @@ TEST(HistoryChart, MatchesTheStoredDrawingInBlocksAndInAscii) {
 }
 
 TEST(HistoryChart, TakesTheWidthItIsGivenAndDrawsOneDateAlone) {
-    History history = ParseHistory("2026-12-24\t012\t1\t2\t3\t6.00\n");
+    HistorySource history = HistoryText("2026-12-24\t012\t1\t2\t3\t6.00\n");
     for (int width : {20, 80, 132}) {
         std::string chart = ChartText(TotalsByDate(history), width, false);
         std::istringstream lines(chart);
@@ -114,7 +114,8 @@ TEST(HistoryJournal, HledgerValuesEachPastDateAtTheHistorysTotal) {
     folder.Write({"history.journal", exported.Out});
     ToolRun check = RunIn(folder, "hledger", {"-f", "history.journal", "check", "--strict"});
     EXPECT_EQ(check.Exit, 0) << check.Err << exported.Out;
-    std::vector<HistoryPoint> totals = TotalsByDate(SampleHistory());
+    HistorySource sample = SampleHistory();
+    std::vector<HistoryPoint> totals = TotalsByDate(sample);
     ASSERT_EQ(totals.size(), 8u);
     for (const HistoryPoint& point : totals) {
         SCOPED_TRACE(point.Date);
@@ -137,7 +138,8 @@ TEST(HistoryJournal, BeancountTakesItAndValuesEachPastDateAtTheHistorysTotal) {
     ToolRun check = RunIn(folder, "bean-check", {"history.beancount"});
     EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << exported.Out;
     EXPECT_EQ(check.Out + check.Err, "");
-    for (const HistoryPoint& point : TotalsByDate(SampleHistory())) {
+    HistorySource sample = SampleHistory();
+    for (const HistoryPoint& point : TotalsByDate(sample)) {
         SCOPED_TRACE(point.Date);
         ToolRun value = RunIn(folder, "bean-query",
                               {"history.beancount", "SELECT str(sum(number(convert(position, 'USD', " + point.Date +

@@ -39,7 +39,7 @@ protected:
         CountList(Lists.Stocks);
     }
     void SaveOn(int day) {
-        Today = {2026, 12, static_cast<uint16_t>(day)};
+        SetFixedDate({2026, 12, static_cast<uint16_t>(day)});
         SaveList(Lists.Accounts);
     }
 };
@@ -97,7 +97,7 @@ TEST_F(HistoryTest, TheListFileIsTheSameByteForByteAndTheHistoryIsPrivateAndHold
 }
 
 TEST_F(HistoryTest, StocksAreKnownByTheirKindAndSymbol) {
-    Today = {2026, 12, 7};
+    SetFixedDate({2026, 12, 7});
     BlankRecord(Lists.Stocks, 1);
     Assign(StockAt(Lists.Stocks, 1).Symbol, "IBM");
     StockAt(Lists.Stocks, 1).Shares = Real48FromDouble(10);
