@@ -6,8 +6,8 @@
 //   BM_FirstSave/N  the first save of a run (what the program knows of the
 //                   history is from before: a fresh table each time)
 //   BM_History/N, BM_Chart/N   the tool on the file, as a child process
-// Each reports peak_kb: the peak resident memory of a child that does the
-// one thing, over that of a child that does nothing.
+// Each reports peak_kb: for a save the peak resident memory of a child that
+// saves over that of a child that does nothing; for the tool its own peak.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -141,18 +141,23 @@ void BM_FirstSave(benchmark::State& state) {
     }));
 }
 
-// kalvano-data on the list, its output thrown away: its peak resident kB.
+// kalvano-data on the list, its output thrown away: its peak resident kB as
+// GNU time gives it (a child forked from here would count this process's
+// pages too).
 long RunTool(const char* command) {
+    std::string peakFile = std::filesystem::current_path().string() + "/peak";
     pid_t child = fork();
     if (child == 0) {
         if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(126);
-        execl(KALVANO_DATA_BINARY, "kalvano-data", command, "MAIN.ACT", static_cast<char*>(nullptr));
+        execl("/usr/bin/time", "time", "-f", "%M", "-o", peakFile.c_str(), KALVANO_DATA_BINARY, command, "MAIN.ACT",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    return usage.ru_maxrss;
+    waitpid(child, &status, 0);
+    long peak = -1;
+    std::ifstream(peakFile) >> peak;
+    return peak;
 }
 
 void BM_Tool(benchmark::State& state, const char* command) {

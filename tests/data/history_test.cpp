@@ -89,6 +89,52 @@ TEST(HistoryReport, ALineAKillCutShortIsSkippedAndSaid) {
     EXPECT_EQ(run.Err, "kalvano-data: STOCKS.STK.history: line 2: cut short (a save was interrupted): skipped\n");
 }
 
+// Histories a clock set back wrote (or a program before the dates were kept in
+// order): each save belongs after the one before it, whatever its date says.
+TEST(HistoryDates, ASaveDatedBeforeTheLastOneIsTakenAsOfTheLastDate) {
+    struct Case {
+        const char* Name;
+        const char* History;
+        const char* Totals;
+    };
+    const Case cases[] = {
+        {"back a few days, then forward again",
+         "2026-06-10\t012\t1\t10\t10\t100.00\n"
+         "2026-06-05\t012\t1\t10\t11\t110.00\n"
+         "2026-06-05\t315\t2\t1\t5\t5.00\n"
+         "2026-06-10\t012\t1\t10\t12\t120.00\n",
+         "2026-06-10          125.00\n"},
+        {"an item leaves and comes back before the last date",
+         "2026-06-10\t012\t1\t10\t10\t100.00\n"
+         "2026-06-11\t315\t2\t1\t5\t5.00\n"
+         "2026-06-01\t012\t1\t-\t-\t-\n"
+         "2026-06-05\t012\t1\t20\t10\t200.00\n"
+         "2026-06-05\t480\t3\t2\t1.5\t3.00\n"
+         "2026-07-01\t315\t2\t2\t5\t10.00\n",
+         "2026-06-10          100.00\n"
+         "2026-06-11          208.00\n"
+         "2026-07-01          213.00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        folder.Write({"MAIN.ACT.history", c.History});
+        ToolRun report = RunData(folder, {"history", "MAIN.ACT"});
+        EXPECT_EQ(report.Exit, 0) << report.Err;
+        EXPECT_EQ(report.Out, std::string("Date                 Total\n") + c.Totals);
+
+        ToolRun ledger = RunData(folder, {"export", "--format", "hledger", "--history", "MAIN.ACT"});
+        folder.Write({"history.journal", ledger.Out});
+        ToolRun check = RunIn(folder, "hledger", {"-f", "history.journal", "check", "--strict", "ordereddates"});
+        EXPECT_EQ(check.Exit, 0) << check.Err << ledger.Out;
+
+        ToolRun beancount = RunData(folder, {"export", "--format", "beancount", "--history", "MAIN.ACT"});
+        folder.Write({"history.beancount", beancount.Out});
+        ToolRun beanCheck = RunIn(folder, "bean-check", {"history.beancount"});
+        EXPECT_EQ(beanCheck.Exit, 0) << beanCheck.Out << beanCheck.Err << beancount.Out;
+    }
+}
+
 TEST(HistoryJournal, ShareChangesAreExactDecimals) {
     struct Case {
         const char *A, *B, *Difference;
