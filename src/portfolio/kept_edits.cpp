@@ -65,7 +65,9 @@ bool RestoreKeptEdits(ListKind list) {
     return true;
 }
 
-void RemoveKeptEdits(ListKind list) { std::remove(ResolveDosName(KeptEditsName(list)).c_str()); }
+void RemoveKeptEdits(ListKind list) { RemoveKeptEditsOf(ListFileName(list)); }
+
+void RemoveKeptEditsOf(const std::string& listFile) { std::remove(ResolveDosName(KeptEditsNameOf(listFile)).c_str()); }
 
 void SetKeptEditsAside(ListKind list) {
     std::rename(ResolveDosName(KeptEditsName(list)).c_str(), SetAsideName(list).c_str());

@@ -26,5 +26,6 @@ KeptState FindKeptEdits(ListKind list);
 // Loads a whole .save file into the table (the list's file untouched).
 bool RestoreKeptEdits(ListKind list);
 void RemoveKeptEdits(ListKind list);
+void RemoveKeptEditsOf(const std::string& listFile);
 // Renames a damaged .save file out of the way, so it is never loaded.
 void SetKeptEditsAside(ListKind list);
