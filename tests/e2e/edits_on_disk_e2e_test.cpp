@@ -213,4 +213,69 @@ TEST(EditsOnDiskE2e, KilledAtRandomMomentsTheProgramOffersEveryEditTypedTwoSecon
     }
 }
 
+// The account list with one account added on its screen, the .save on disk.
+void AddAnAccount(E2eSession& s) {
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
+    s.Press("Ins");
+    ASSERT_TRUE(s.WaitForText(" 2 000 New Account", 5));
+}
+
+class CrashE2e : public ::testing::TestWithParam<int> {};
+
+TEST_P(CrashE2e, ACrashWritesNothingAndTheEditsOnDiskAreOfferedAtTheNextStart) {
+    int signal = GetParam();
+    TempFolder folder;
+    PutOneAccountUser();
+    folder.WriteAll(FilesOfTheTables());
+    std::string file = folder.Read(AccountList.File);
+    std::string kept;
+    {
+        E2eSession s({.Folder = &folder});
+        AddAnAccount(s);
+        ASSERT_TRUE(PollUntil([&] { return folder.Exists(SaveName(AccountList)); }));
+        kept = folder.Read(SaveName(AccountList));
+        s.Kill(signal);
+        EXPECT_EQ(s.WaitForExit(), 128 + signal);
+    }
+    EXPECT_EQ(folder.Read(SaveName(AccountList)), kept) << "the crash handler wrote nothing";
+    EXPECT_EQ(folder.Read(AccountList.File), file);
+    ExpectNoTemporaryFile(folder);
+    E2eSession s({.Folder = &folder});
+    ASSERT_TRUE(s.WaitForText(AccountList.Question, 24));
+    s.Type("Y\r");
+    ASSERT_TRUE(ReachMainMenu(s));
+    ASSERT_TRUE(EnterAccountScreen(s));
+    EXPECT_TRUE(s.WaitForText(" 2 000 New Account", 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCrash, CrashE2e, ::testing::Values(SIGSEGV, SIGBUS, SIGABRT),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(EditsOnDiskE2e, ASaveThatCannotBeWrittenIsSaidWhileTypingGoesOnAndNamedAgainAtTheEnd) {
+    TempFolder folder;
+    PutOneAccountUser();
+    folder.WriteAll(FilesOfTheTables());
+    // A file size limit below the .save's: the program inherits it, the test lifts it again.
+    signal(SIGXFSZ, SIG_IGN);
+    LimitFileSize(2000);
+    E2eSession s({.Folder = &folder});
+    LiftFileSizeLimit();
+    AddAnAccount(s);
+    ASSERT_TRUE(s.WaitForText("Unsaved changes cannot be kept as MAIN.ACT.save: File too large", 24));
+    EXPECT_EQ(s.CursorRow(), 5) << "the cursor stays on the list";
+    s.Press("Right");
+    s.Press("Right");
+    s.Type("Still typing\r");
+    EXPECT_TRUE(s.WaitForText(" 2 000 Still typing", 5));
+    s.Kill(SIGTERM);
+    EXPECT_EQ(s.WaitForExit(), 128 + SIGTERM);
+    EXPECT_NE(s.Output().find("kalvano: the unsaved changes to MAIN.ACT could not be kept as MAIN.ACT.save: "
+                              "File too large",
+                              s.Output().rfind("\x1b[?1049l")),
+              std::string::npos);
+    EXPECT_FALSE(folder.Exists(SaveName(AccountList)));
+    ExpectNoTemporaryFile(folder);
+}
+
 }   // namespace
