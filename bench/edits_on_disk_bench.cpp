@@ -8,11 +8,12 @@
 //     falls due: the time from each key to its last byte of screen (the
 //     "worst_ms" counter is the slowest key);
 //   - 20 seconds of steady typing (a character every 200 ms, a field stored
-//     every ten): the .save files written and their bytes, as per minute.
+//     every ten): the .save files written and their bytes, as per minute
+//     (each also costs two syncs: the file's and the folder's).
 // Goal: the two key times the same within noise.
 #include <benchmark/benchmark.h>
 
-#include <sys/inotify.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -108,38 +109,32 @@ void BM_MovesAfterAPaste(benchmark::State& state) {
 }
 BENCHMARK(BM_MovesAfterAPaste)->Arg(1)->Arg(0)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The .save files renamed into the folder while the keys are typed.
+// The .save as a new file (each write renames one into place), looked for
+// after every key: writes come a second apart at the least.
 void BM_SteadyTypingDiskBytes(benchmark::State& state) {
     ProgramInField program;
     if (!program.Open(state.range(0) != 0)) {
         state.SkipWithError("the program did not start in a pty");
         return;
     }
-    int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0 || inotify_add_watch(watch, program.Files.Folder.c_str(), IN_MOVED_TO) < 0) {
-        state.SkipWithError("no inotify");
-        return;
-    }
     constexpr int Seconds = 20;
     constexpr int KeyMs = 200;
+    std::string kept = program.Files.Folder + "/MAIN.ACT.save";
     long saves = 0;
+    ino_t last = 0;
+    program.Child.QuietMs = KeyMs;
     for (auto _ : state) {
         for (int key = 0; key < Seconds * 1000 / KeyMs; ++key) {
             std::string typed = key % 10 == 9 ? std::string(KeyDown) : std::string(1, static_cast<char>('a' + key % 26));
             if (write(program.Child.Master, typed.data(), typed.size()) < 0) break;
-            program.Child.QuietMs = KeyMs;
             program.Child.Drain();
-        }
-        alignas(inotify_event) char events[4096];
-        ssize_t n;
-        while ((n = read(watch, events, sizeof events)) > 0)
-            for (char* at = events; at < events + n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0 && std::string(event->name) == "MAIN.ACT.save") ++saves;
-                at += sizeof(inotify_event) + event->len;
+            struct stat info {};
+            if (stat(kept.c_str(), &info) == 0 && info.st_ino != last) {
+                ++saves;
+                last = info.st_ino;
             }
+        }
     }
-    close(watch);
     double perMinute = 60.0 / Seconds;
     state.counters["saves_per_minute"] = static_cast<double>(saves) * perMinute;
     state.counters["bytes_per_minute"] = static_cast<double>(saves) * sizeof(FundAccount) * TableSlots * perMinute;
