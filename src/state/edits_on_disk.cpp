@@ -30,16 +30,16 @@ void SayFailure(ListKind kind, const std::string& message) {
 
 }   // namespace
 
-int KeepEditsStep() {
+int KeepEditsStep(PortfolioLists& lists) {
     int rest = -1;
     for (ListKind kind : ListKinds) {
-        EditsStep step = KeepEditsOnDisk(kind, MonotonicMs());
+        EditsStep step = KeepEditsOnDisk(TableOf(lists, kind), MonotonicMs());
         if (!step.Failure.empty()) SayFailure(kind, step.Failure);
         rest = EarlierRest(rest, step.RestMs);
     }
     return rest;
 }
 
-void KeepEditsAsTyped() {
-    if (!EditsKeptOnlyAtEnd()) SetKeyIdleStep(KeepEditsStep);
+void KeepEditsAsTyped(int (*step)()) {
+    if (!EditsKeptOnlyAtEnd()) SetKeyIdleStep(step);
 }

@@ -4,9 +4,13 @@
 // leaves them to the next start's question.
 #pragma once
 
-// Has the key wait keep each list's .save current whenever no key is waiting;
-// a .save that cannot be written is said once on the message line. Not when
-// KALVANO_KEEP_EDITS=at-end asks for the edits to be kept only at the end.
-void KeepEditsAsTyped();
-// The step itself, for a test: the milliseconds until it is due again, -1 none.
-int KeepEditsStep();
+#include "portfolio/list_table.h"
+
+// One step for the program's lists: each list's .save brought up to date where
+// it is due; a .save that cannot be written is said once on the message line.
+// Gives the milliseconds until a step is due again, -1 when none is.
+int KeepEditsStep(PortfolioLists& lists);
+// Has the key wait run the step (over the program's lists) whenever no key is
+// waiting. Not when KALVANO_KEEP_EDITS=at-end asks for the edits to be kept
+// only at the end.
+void KeepEditsAsTyped(int (*step)());

@@ -24,6 +24,7 @@
 #include "support/e2e.h"
 #include "support/file_size_limit.h"
 #include "support/record_files.h"
+#include "support/test_lists.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ std::vector<E2eFile> EightOfEach() {
     }
     BlankStockFileBytes();
     for (int slot = 1; slot <= Items; ++slot) {
-        Assign(Stocks[slot].Symbol, "SYM" + std::to_string(slot));
-        Assign(Stocks[slot].Name, "Stock " + std::to_string(slot));
+        Assign(StockAt(Lists.Stocks, slot).Symbol, "SYM" + std::to_string(slot));
+        Assign(StockAt(Lists.Stocks, slot).Name, "Stock " + std::to_string(slot));
     }
     return FilesOfTheTables();
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "portfolio/kept_edits.h"
+#include "support/test_lists.h"
 #include "portfolio/list_files.h"
 #include "portfolio/list_life.h"
 
@@ -26,11 +27,11 @@ protected:
         ListFileTest<List>::SetUp();
         this->Original = this->FileBytes({});
         WriteFileBytes(List::FileName, this->Original);
-        ASSERT_TRUE(LoadListFile(List::Kind));
+        ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
     }
     static std::string KeptName() { return std::string(List::FileName) + ".save"; }
     // An edit of the table: the key of slot 1.
-    static void Edit() { RecordOf(List::Kind, 1)[List::KeyOffset + 1] ^= 1; }
+    static void Edit() { RecordOf(TableOf(Lists, List::Kind), 1)[List::KeyOffset + 1] ^= 1; }
     // Another program replaces the file, as an import does.
     void WriteAsOtherProgram() {
         this->Other = this->FileBytes({{2, "END"}});
@@ -41,8 +42,8 @@ protected:
     std::string Other;
 };
 
-using Lists = ::testing::Types<AccountFiles, StockFiles>;
-TYPED_TEST_SUITE(ListLifeTest, Lists);
+using ListFiles = ::testing::Types<AccountFiles, StockFiles>;
+TYPED_TEST_SUITE(ListLifeTest, ListFiles);
 
 TYPED_TEST(ListLifeTest, ASaveGoesOverTheFileOnlyWhileItIsAsItWasRead) {
     using List = TypeParam;
@@ -63,27 +64,27 @@ TYPED_TEST(ListLifeTest, ASaveGoesOverTheFileOnlyWhileItIsAsItWasRead) {
         SCOPED_TRACE(c.Story);
         WriteFileBytes(List::FileName, this->Original);
         std::remove(this->KeptName().c_str());
-        ASSERT_TRUE(LoadListFile(List::Kind));
+        ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
         if (c.Edited) this->Edit();
         if (c.Changed) this->WriteAsOtherProgram();
         std::string table = this->TableBytes();
-        EXPECT_EQ(SaveList(List::Kind), c.Outcome);
+        EXPECT_EQ(SaveList(TableOf(Lists, List::Kind)), c.Outcome);
         EXPECT_EQ(ReadFileBytes(List::FileName), c.FileIsOurs ? table : this->Other);
         EXPECT_EQ(ReadFileBytes(this->KeptName()), c.Kept ? table : "");
-        EXPECT_EQ(HasUnsavedEdits(List::Kind), c.Kept) << "kept edits stay unsaved";
+        EXPECT_EQ(HasUnsavedEdits(TableOf(Lists, List::Kind)), c.Kept) << "kept edits stay unsaved";
     }
 }
 
 TYPED_TEST(ListLifeTest, TheSaveRemovesTheKeptEditsOnlyWhenItWrites) {
     using List = TypeParam;
     WriteFileBytes(this->KeptName(), this->FileBytes({{3, "END"}}));
-    ASSERT_TRUE(RestoreKeptEdits(List::Kind));
-    ASSERT_TRUE(LoadListFile(List::Kind)) << "a reload";
+    ASSERT_TRUE(RestoreKeptEdits(TableOf(Lists, List::Kind)));
+    ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind))) << "a reload";
     EXPECT_EQ(this->TableBytes(), this->FileBytes({{3, "END"}})) << "the restored edits stay";
     this->WriteAsOtherProgram();
-    EXPECT_EQ(SaveList(List::Kind), SaveOutcome::EditsKept);
+    EXPECT_EQ(SaveList(TableOf(Lists, List::Kind)), SaveOutcome::EditsKept);
     EXPECT_TRUE(std::ifstream(this->KeptName()).good());
-    EXPECT_EQ(SaveOutcomeMessage(List::Kind, SaveOutcome::EditsKept),
+    EXPECT_EQ(SaveOutcomeMessage(TableOf(Lists, List::Kind), SaveOutcome::EditsKept),
               std::string(List::FileName) + " changed on disk: your changes are kept as " + this->KeptName());
 }
 
@@ -91,27 +92,27 @@ TYPED_TEST(ListLifeTest, AReloadKeepsEditsOnAnUnchangedFileAndKeepsThemAsideBefo
     using List = TypeParam;
     this->Edit();
     std::string edited = this->TableBytes();
-    ASSERT_TRUE(LoadListFile(List::Kind));
+    ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
     EXPECT_EQ(this->TableBytes(), edited);
     EXPECT_FALSE(std::ifstream(this->KeptName()).good()) << "nothing to keep aside yet";
 
     this->WriteAsOtherProgram();
-    ASSERT_TRUE(LoadListFile(List::Kind));
+    ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
     EXPECT_EQ(this->TableBytes(), this->Other) << "the changed file is read";
     EXPECT_EQ(ReadFileBytes(this->KeptName()), edited) << "the edits it replaced are kept";
-    EXPECT_FALSE(HasUnsavedEdits(List::Kind));
+    EXPECT_FALSE(HasUnsavedEdits(TableOf(Lists, List::Kind)));
 }
 
 TYPED_TEST(ListLifeTest, TheEndKeepsUnsavedEditsOnceAndNothingWithoutEdits) {
     using List = TypeParam;
-    KeepUnsavedEditsNow();
+    KeepUnsavedEdits(Lists);
     EXPECT_FALSE(std::ifstream(this->KeptName()).good());
     this->Edit();
-    KeepUnsavedEditsNow();
+    KeepUnsavedEdits(Lists);
     EXPECT_EQ(ReadFileBytes(this->KeptName()), this->TableBytes());
     struct stat first {};
     ASSERT_EQ(stat(this->KeptName().c_str(), &first), 0);
-    KeepUnsavedEditsNow();
+    KeepUnsavedEdits(Lists);
     struct stat second {};
     ASSERT_EQ(stat(this->KeptName().c_str(), &second), 0);
     EXPECT_EQ(first.st_ino, second.st_ino) << "kept edits are not written again";
@@ -153,7 +154,7 @@ TYPED_TEST(ListLifeTest, AChangeReachesTheSaveWhenItIsDueAndTheSaveGoesWhenTheTa
     for (const EditsStepCase& step : steps) {
         SCOPED_TRACE(step.AtMs);
         if (step.Edit) this->Edit();
-        EditsStep got = KeepEditsOnDisk(List::Kind, step.AtMs);
+        EditsStep got = KeepEditsOnDisk(TableOf(Lists, List::Kind), step.AtMs);
         EXPECT_EQ(got.RestMs, step.RestMs);
         EXPECT_EQ(got.Failure, "");
         EXPECT_TRUE(ReadFileBytes(this->KeptName()) == (step.Kept ? edited : "")) << "the .save is wrong";
@@ -167,35 +168,35 @@ TYPED_TEST(ListLifeTest, TheSaveOfAnEarlierRunWaitsForItsQuestionAndARestoredOne
     std::string earlier = this->FileBytes({{3, "END"}});
     WriteFileBytes(this->KeptName(), earlier);
     this->Edit();
-    KeepEditsOnDisk(List::Kind, 0);
+    KeepEditsOnDisk(TableOf(Lists, List::Kind), 0);
     this->Edit();   // back to the file before the change was due
-    KeepEditsOnDisk(List::Kind, EditsReachDiskMs);
+    KeepEditsOnDisk(TableOf(Lists, List::Kind), EditsReachDiskMs);
     EXPECT_EQ(ReadFileBytes(this->KeptName()), earlier) << "not this run's to take away";
 
     ino_t kept = InodeOf(this->KeptName());
-    ASSERT_TRUE(RestoreKeptEdits(List::Kind));
-    KeepEditsOnDisk(List::Kind, 2 * EditsReachDiskMs);
-    KeepEditsOnDisk(List::Kind, 3 * EditsReachDiskMs);
+    ASSERT_TRUE(RestoreKeptEdits(TableOf(Lists, List::Kind)));
+    KeepEditsOnDisk(TableOf(Lists, List::Kind), 2 * EditsReachDiskMs);
+    KeepEditsOnDisk(TableOf(Lists, List::Kind), 3 * EditsReachDiskMs);
     EXPECT_EQ(InodeOf(this->KeptName()), kept) << "it holds the table already";
-    std::memcpy(RecordOf(List::Kind, 1), this->Original.data(), this->Original.size());   // every restored edit undone
-    KeepEditsOnDisk(List::Kind, 4 * EditsReachDiskMs);
-    KeepEditsOnDisk(List::Kind, 5 * EditsReachDiskMs);
+    std::memcpy(RecordOf(TableOf(Lists, List::Kind), 1), this->Original.data(), this->Original.size());   // every restored edit undone
+    KeepEditsOnDisk(TableOf(Lists, List::Kind), 4 * EditsReachDiskMs);
+    KeepEditsOnDisk(TableOf(Lists, List::Kind), 5 * EditsReachDiskMs);
     EXPECT_FALSE(std::ifstream(this->KeptName()).good()) << "restored, it is this run's";
 }
 
 TYPED_TEST(ListLifeTest, ASaveThatCannotBeWrittenIsSaidAndTriedAgainLater) {
     using List = TypeParam;
     this->Edit();
-    KeepEditsOnDisk(List::Kind, 0);
+    KeepEditsOnDisk(TableOf(Lists, List::Kind), 0);
     FailWritesAfter(0);
-    EditsStep failed = KeepEditsOnDisk(List::Kind, EditsReachDiskMs);
+    EditsStep failed = KeepEditsOnDisk(TableOf(Lists, List::Kind), EditsReachDiskMs);
     EXPECT_EQ(failed.Failure,
               "Unsaved changes cannot be kept as " + this->KeptName() + ": No space left on device");
     EXPECT_EQ(failed.RestMs, KeptEditsRetryMs);
     EXPECT_FALSE(std::ifstream(this->KeptName()).good());
     FailWritesAfter(-1);
-    EXPECT_EQ(KeepEditsOnDisk(List::Kind, EditsReachDiskMs + 10).RestMs, KeptEditsRetryMs - 10);
-    EditsStep again = KeepEditsOnDisk(List::Kind, EditsReachDiskMs + KeptEditsRetryMs);
+    EXPECT_EQ(KeepEditsOnDisk(TableOf(Lists, List::Kind), EditsReachDiskMs + 10).RestMs, KeptEditsRetryMs - 10);
+    EditsStep again = KeepEditsOnDisk(TableOf(Lists, List::Kind), EditsReachDiskMs + KeptEditsRetryMs);
     EXPECT_EQ(again.Failure, "");
     EXPECT_EQ(ReadFileBytes(this->KeptName()), this->TableBytes());
     for (const auto& entry : std::filesystem::directory_iterator("."))
@@ -218,7 +219,7 @@ TYPED_TEST(ListLifeTest, TheListFileIsReadInOneRead) {
     if (before < 0) GTEST_SKIP() << "no /proc/self/io";
     long looking = ReadCalls() - before;   // what reading the counter itself costs
     before = ReadCalls();
-    ASSERT_TRUE(ReadListTable(List::Kind));
+    ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
     EXPECT_LE(ReadCalls() - before - looking, 1);
     EXPECT_EQ(this->TableBytes(), this->Original);
 }
