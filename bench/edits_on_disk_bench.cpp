@@ -64,6 +64,15 @@ struct ProgramInField {
     }
 };
 
+// Argument 1: kept as typed, 0: kept at the end only; the label says which.
+bool OpenFor(benchmark::State& state, ProgramInField& program) {
+    bool keptAsTyped = state.range(0) != 0;
+    state.SetLabel(keptAsTyped ? "kept as typed" : "kept at the end only");
+    if (program.Open(keptAsTyped)) return true;
+    state.SkipWithError("the program did not start in a pty");
+    return false;
+}
+
 // 22 characters and an arrow, once a row: 1,000 characters.
 std::string Paste(int round, const char* arrow) {
     std::string keys;
@@ -77,25 +86,18 @@ std::string Paste(int round, const char* arrow) {
 
 void BM_PasteIntoFields(benchmark::State& state) {
     ProgramInField program;
-    if (!program.Open(state.range(0) != 0)) {
-        state.SkipWithError("the program did not start in a pty");
-        return;
-    }
+    if (!OpenFor(state, program)) return;
     int round = 0;
     for (auto _ : state) {
         state.SetIterationTime(program.KeyToScreenMs(Paste(round, round % 2 == 0 ? KeyDown : KeyUp)) / 1000);
         ++round;
     }
-    state.SetLabel(state.range(0) ? "kept as typed" : "kept at the end only");
 }
 BENCHMARK(BM_PasteIntoFields)->Arg(1)->Arg(0)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MovesAfterAPaste(benchmark::State& state) {
     ProgramInField program;
-    if (!program.Open(state.range(0) != 0)) {
-        state.SkipWithError("the program did not start in a pty");
-        return;
-    }
+    if (!OpenFor(state, program)) return;
     program.KeyToScreenMs(Paste(0, KeyDown));
     double worst = 0;
     int moves = 0;
@@ -105,7 +107,6 @@ void BM_MovesAfterAPaste(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
     }
     state.counters["worst_ms"] = worst;
-    state.SetLabel(state.range(0) ? "kept as typed" : "kept at the end only");
 }
 BENCHMARK(BM_MovesAfterAPaste)->Arg(1)->Arg(0)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -113,10 +114,7 @@ BENCHMARK(BM_MovesAfterAPaste)->Arg(1)->Arg(0)->Iterations(30)->UseManualTime()-
 // after every key: writes come a second apart at the least.
 void BM_SteadyTypingDiskBytes(benchmark::State& state) {
     ProgramInField program;
-    if (!program.Open(state.range(0) != 0)) {
-        state.SkipWithError("the program did not start in a pty");
-        return;
-    }
+    if (!OpenFor(state, program)) return;
     constexpr int Seconds = 20;
     constexpr int KeyMs = 200;
     std::string kept = program.Files.Folder + "/MAIN.ACT.save";
@@ -138,7 +136,6 @@ void BM_SteadyTypingDiskBytes(benchmark::State& state) {
     double perMinute = 60.0 / Seconds;
     state.counters["saves_per_minute"] = static_cast<double>(saves) * perMinute;
     state.counters["bytes_per_minute"] = static_cast<double>(saves) * sizeof(FundAccount) * TableSlots * perMinute;
-    state.SetLabel(state.range(0) ? "kept as typed" : "kept at the end only");
 }
 BENCHMARK(BM_SteadyTypingDiskBytes)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
