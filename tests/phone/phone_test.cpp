@@ -83,7 +83,7 @@ void PhoneTest::SetUp() {
     InitSerialPort();
     SetDefaultSettings();
     SetDialPrefixFromSettings();
-    OptionQuoteMode = false;
+    EndCall();
 }
 
 void PhoneTest::TearDown() {
