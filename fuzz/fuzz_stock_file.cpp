@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         screen.Mode = StockMode;
         PaintHeader(screen);
         for (screen.CurrentPage = 1; screen.CurrentPage <= 4; ++screen.CurrentPage) PaintPage(screen);
-        OptionQuoteMode = false;
-        for (int slot = 1; slot <= TableSlots; ++slot) QuoteRequest(Stocks[slot]);
+        EndCall();
+        for (int slot = 1; slot <= TableSlots; ++slot) SendRequest(ServiceRequest::Quote, AboutItem(Stocks[slot]));
     });
     return 0;
 }

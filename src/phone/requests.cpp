@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "phone/requests.h"
 
+#include <iterator>
 #include <string>
 
 #include "core/typed_number.h"
@@ -100,11 +101,15 @@ constexpr RequestForm RequestForms[] = {
     {ServiceRequest::CancelTransfer, "*88", NoPart, nullptr},
 };
 
-const RequestForm& FormOf(ServiceRequest request) {
-    for (const RequestForm& form : RequestForms)
-        if (form.Request == request) return form;
-    return RequestForms[0];   // every request has its row
+// A row for every request, in the order of ServiceRequest.
+constexpr bool InRequestOrder() {
+    for (size_t i = 0; i < std::size(RequestForms); ++i)
+        if (static_cast<size_t>(RequestForms[i].Request) != i) return false;
+    return std::size(RequestForms) == static_cast<size_t>(ServiceRequest::CancelTransfer) + 1;
 }
+static_assert(InRequestOrder());
+
+const RequestForm& FormOf(ServiceRequest request) { return RequestForms[static_cast<size_t>(request)]; }
 
 // --- which request a list screen's key sends ---
 

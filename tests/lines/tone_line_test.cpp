@@ -23,7 +23,7 @@
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
-#include "support/request_records.h"
+#include "support/phone_fixture.h"
 #include "support/screen_test.h"
 #include "core/date.h"
 
@@ -187,18 +187,12 @@ protected:
         TempDirTest::SetUp();
         ResetHeadlessScreen();
         Folder = Directory + "/tones";
-        setenv("KALVANO_COM1", ("wav:" + Folder).c_str(), 1);
-        for (const char* name : {"KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"})
-            setenv(name, (Directory + "/no-such-device").c_str(), 1);
-        InitSerialPort();
-        SetDefaultSettings();
-        SetDialPrefixFromSettings();
-        EndCall();
+        StartPhoneLink("wav:" + Folder, Directory);
     }
     void TearDown() override {
         ClosePort();
         ReleasePortLine();
-        for (const char* name : {"KALVANO_COM1", "KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"}) unsetenv(name);
+        ForgetComPorts();
         TempDirTest::TearDown();
     }
     std::string File(int number) {

@@ -11,7 +11,7 @@
 #include "phone/modem.h"
 #include "phone/requests.h"
 #include "settings/settings.h"
-#include "support/request_records.h"
+#include "support/phone_fixture.h"
 #include "support/screen_test.h"
 
 namespace {

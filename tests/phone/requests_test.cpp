@@ -8,7 +8,7 @@
 #include "phone/serial_port.h"
 #include "phone_test.h"
 #include "settings/settings.h"
-#include "support/request_records.h"
+#include "support/phone_fixture.h"
 #include "support/screen_test.h"
 #include "ui/screen_kit.h"
 

@@ -1,5 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "support/request_records.h"
+#include "support/phone_fixture.h"
+
+#include <stdlib.h>
+
+#include "phone/modem.h"
+#include "phone/serial_port.h"
+#include "settings/settings.h"
 
 FundAccount RequestAccount(const char* fund, const char* number, const char* code) {
     FundAccount account{};
@@ -21,3 +27,17 @@ void SendRequestAbout(ServiceRequest request, const FundAccount& account) {
 }
 
 void SendRequestAbout(ServiceRequest request, const StockItem& item) { SendRequest(request, AboutItem(item)); }
+
+void StartPhoneLink(const std::string& com1, const std::string& folder) {
+    setenv("KALVANO_COM1", com1.c_str(), 1);
+    for (const char* name : {"KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"})
+        setenv(name, (folder + "/no-such-device").c_str(), 1);
+    InitSerialPort();
+    SetDefaultSettings();
+    SetDialPrefixFromSettings();
+    EndCall();
+}
+
+void ForgetComPorts() {
+    for (const char* name : {"KALVANO_COM1", "KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"}) unsetenv(name);
+}
