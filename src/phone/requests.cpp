@@ -83,16 +83,20 @@ struct RequestForm {
 };
 
 constexpr RequestForm RequestForms[] = {
+    // An account's price and balance, by its service: numbered, USA, ONE.
     {ServiceRequest::FundPrice, "*1*", StoredNumbers, AccountCode},
     {ServiceRequest::OnePrice, "*1*00*", KeypadNumber, AccountCode},
     {ServiceRequest::FundBalance, "*2*", StoredNumbers, AccountCode},
     {ServiceRequest::UsaBalance, "*3*", KeypadNumber, AccountCode},
     {ServiceRequest::OneBalance, "*2*00*", KeypadNumber, AccountCode},
+    // The information that follows a balance.
     {ServiceRequest::PurchaseInfo, "*22", NoPart, nullptr},
     {ServiceRequest::DividendInfo, "*23", NoPart, nullptr},
     {ServiceRequest::RedemptionInfo, "*28", NoPart, nullptr},
+    // The quote service.
     {ServiceRequest::QuoteLogin, StockQuotes, QuoteAccountNumber, QuoteCode},
     {ServiceRequest::Quote, "", SymbolTones, nullptr},
+    // The exchange call: its opening, the receiving account, the answer to the question.
     {ServiceRequest::Exchange, "*4*", NumbersAndQuantity, AccountCode},
     {ServiceRequest::BankPurchase, "*5*", NumbersAndQuantity, AccountCode},
     {ServiceRequest::OtherFund, "*", ReceivingNumbers, nullptr},
