@@ -22,6 +22,7 @@ void SetDialPrefixFromSettings();   // called by LoadAll: "DT" for tone, "DP" fo
 bool SwitchQuoteMode(bool options);
 // The call is over: the service's quote mode goes with it. HangUp ends every call so.
 void EndCall();
+
 constexpr char PortFailedMessage[] = "Can't open comport";
 
 // Opens the port and sends the modem its set-up; a port that cannot be opened
