@@ -343,27 +343,40 @@ TEST_F(FilesTest, AFileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"STOCKS.STK"});
 }
 
+// The names a start takes for its own, as the program's lists and settings are.
+bool IsListOrSettings(std::string_view name) { return name == "KV53.CNF" || name == "MAIN.ACT"; }
+
 TEST_F(FilesTest, LeftoversOfKilledSavesGoAtTheNextStartAndOtherFilesStay) {
     WriteFileBytes("KV53.CNF", "old");
     WriteFileBytes(".KV53.CNF.a1B2c3.tmp", "half-written leftover of a killed save");
     WriteFileBytes(".MAIN.ACT.Zz09Qx.tmp", "another");
-    // Not the temporary files of a save: the user's own, and names an earlier
-    // version used, which a FIFO may hold.
-    const std::vector<std::string> strangers = {".KV53.CNF.tmp", ".notes.tmp", "KV53.CNF.a1B2c3.tmp",
-                                                ".KV53.CNF.a1B2.tmp", ".KV53.CNF.a1B2c3.txt"};
+    // Not the temporary files of the program's saves: the user's own (of the
+    // same shape, but of names the program never saves), and names an
+    // earlier version used, which a FIFO may hold.
+    const std::vector<std::string> strangers = {".KV53.CNF.tmp",        ".notes.tmp",         "KV53.CNF.a1B2c3.tmp",
+                                                ".KV53.CNF.a1B2.tmp",   ".KV53.CNF.a1B2c3.txt", ".notes.backup.tmp",
+                                                ".budget.2026Q1.tmp", ".MAIN.STK.q1w2e3.tmp"};
     for (const std::string& name : strangers) WriteFileBytes(name, "mine");
     ASSERT_EQ(mkfifo(".MAIN.ACT.tmp", 0600), 0);
-    std::filesystem::create_directory(".STOCKS.STK.q1w2e3.tmp");
+    std::filesystem::create_directory(".KV53.CNF.q1w2e3.tmp");
     std::string refusal;
-    ASSERT_TRUE(ClaimFolder(refusal)) << refusal;
+    ASSERT_TRUE(ClaimFolder(refusal, IsListOrSettings)) << refusal;
     Save("kv53.cnf", {"new"});
     ReleaseFolder();
     EXPECT_EQ(ReadFileBytes("KV53.CNF"), "new");
     std::vector<std::string> expected = strangers;
-    expected.insert(expected.end(), {"KV53.CNF", ".MAIN.ACT.tmp", ".STOCKS.STK.q1w2e3.tmp"});
+    expected.insert(expected.end(), {"KV53.CNF", ".MAIN.ACT.tmp", ".KV53.CNF.q1w2e3.tmp"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Entries(), expected);
     for (const std::string& name : strangers) EXPECT_EQ(ReadFileBytes(name), "mine") << name;
+}
+
+TEST_F(FilesTest, AStartThatKnowsNoNameOfItsOwnRemovesNothing) {
+    WriteFileBytes(".MAIN.ACT.Zz09Qx.tmp", "leftover");
+    std::string refusal;
+    ASSERT_TRUE(ClaimFolder(refusal)) << refusal;
+    ReleaseFolder();
+    EXPECT_EQ(Entries(), std::vector<std::string>{".MAIN.ACT.Zz09Qx.tmp"});
 }
 
 TEST_F(FilesTest, NothingPlantedAtATemporaryNameIsWrittenThrough) {

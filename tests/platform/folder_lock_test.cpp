@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "program/own_saves.h"
 #include "support/folder_owner.h"
 #include "support/screen_test.h"
 
@@ -42,7 +43,7 @@ TEST_F(FolderLockTest, ASecondCopyIsRefusedWithTheFolderAndTheOwnersProcessId) {
     ASSERT_GT(owner, 0);
     std::vector<std::string> before = Entries();
     std::string refusal;
-    EXPECT_FALSE(ClaimFolder(refusal));
+    EXPECT_FALSE(ClaimFolder(refusal, IsOwnSaveName));
     EXPECT_EQ(refusal, "kalvano: " + std::filesystem::current_path().string() +
                            " is in use by another copy of kalvano (process " + std::to_string(owner) + ")");
     EXPECT_EQ(Entries(), before) << "the refused copy removed or made a file";
@@ -51,7 +52,7 @@ TEST_F(FolderLockTest, ASecondCopyIsRefusedWithTheFolderAndTheOwnersProcessId) {
     // When the owner is gone, even killed, the folder is free again.
     kill(owner, SIGKILL);
     waitpid(owner, nullptr, 0);
-    EXPECT_TRUE(ClaimFolder(refusal)) << refusal;
+    EXPECT_TRUE(ClaimFolder(refusal, IsOwnSaveName)) << refusal;
     EXPECT_EQ(ReadFileBytes(FolderLockName), std::to_string(getpid()) + "\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"MAIN.ACT", FolderLockName}));
     ReleaseFolder();

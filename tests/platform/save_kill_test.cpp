@@ -31,6 +31,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
+#include "program/own_saves.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
 #include "support/record_files.h"
@@ -108,7 +109,7 @@ std::string ContentsOf(const SavedFile& file, long generation) {
 [[noreturn]] void SaveForever(const SavedFile& file, long from, int report) {
     ResetConsole();
     std::string refusal;
-    if (!ClaimFolder(refusal)) _exit(91);
+    if (!ClaimFolder(refusal, IsOwnSaveName)) _exit(91);
     for (long generation = from;; ++generation) {
         file.Fill(generation);
         if (write(report, &generation, sizeof generation) != sizeof generation) _exit(90);
@@ -215,7 +216,7 @@ TEST_P(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWholeAndNoLitter) {
     // The next start removes the leftover, a save that runs to its end leaves
     // none, and the end of the program takes the lock file away.
     std::string refusal;
-    ASSERT_TRUE(ClaimFolder(refusal)) << refusal;
+    ASSERT_TRUE(ClaimFolder(refusal, IsOwnSaveName)) << refusal;
     file.Fill(saved + 1);
     file.Save();
     ReleaseFolder();
