@@ -14,19 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "files_fixture.h"
 #include "platform/files.h"
 #include "program/own_saves.h"
 #include "support/folder_owner.h"
 #include "support/screen_test.h"
 
 namespace {
-
-std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class FolderLockTest : public TempDirTest {
 protected:

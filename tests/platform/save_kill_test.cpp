@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "files_fixture.h"
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
@@ -138,13 +139,6 @@ long MicrosecondsOfOneSave(const SavedFile& file) {
     }
     auto spent = std::chrono::steady_clock::now() - start;
     return std::max<long>(50, std::chrono::duration_cast<std::chrono::microseconds>(spent).count() / Saves);
-}
-
-std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct KillRound {
