@@ -46,14 +46,14 @@ constexpr const char* KnownModuleFolders[] = {"/usr/lib/baresip/modules", "/usr/
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// The first two words of a config line, comments left out.
+// The first two words of a config line, a comment left out unless told.
 struct ConfigWords {
     std::string_view Key;
     std::string_view Value;
 };
 
-ConfigWords WordsOf(std::string_view line) {
-    line = line.substr(0, line.find('#'));
+ConfigWords WordsOf(std::string_view line, bool withoutComment = true) {
+    if (withoutComment) line = line.substr(0, line.find('#'));
     ConfigWords words;
     size_t i = 0;
     auto word = [&]() {
@@ -209,7 +209,10 @@ std::string LineConfig(std::string_view userConfig, const std::string& modulePat
         std::string_view line = NextLine(userConfig);   // between CR and LF, as baresip reads them
         ConfigWords words = WordsOf(line);
         if (IsModuleKey(words.Key)) {
-            std::string_view module = ModuleName(words.Value);
+            // baresip ends a value at a blank only ("g711.so#x" is a module of that
+            // name), and the loader takes a file's name up to a NUL.
+            std::string_view value = WordsOf(line, false).Value;
+            std::string_view module = ModuleName(value.substr(0, value.find('\0')));
             if (!Allowed(module)) {
                 out += "#(left out: the telephone line loads no such module) ";
                 out += line;
@@ -249,6 +252,8 @@ std::string MinimalLineConfig(const std::string& modulePath, bool withOpus) {
     config += std::string(StatusModeOff) + "\n";
     return config;
 }
+
+bool IsAllowedSipModule(std::string_view name) { return Allowed(name); }
 
 bool HoldsAccount(std::string_view accounts) {
     while (!accounts.empty())

@@ -25,6 +25,8 @@ bool PrepareLineFolder(const std::string& userFolder, const std::string& moduleP
 
 // --- the parts, for tests ---
 
+// True when the line lets baresip load the module of that name ("g711").
+bool IsAllowedSipModule(std::string_view name);
 // The user's config made safe for the line, its lines ended at LF or CR as
 // baresip reads them: only audio codecs, sound drivers and the line's own
 // modules are loaded (any other is left out), the ones the line needs are added when missing
