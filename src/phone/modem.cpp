@@ -94,7 +94,9 @@ void SendDialCommandWithCode(std::string_view text, size_t codeLength) {
 
 void DialService() {
     Dialing = true;
+    SetPortLineDialing(true);
     SendDialCommand(Text(Settings.PhoneNumber));
+    SetPortLineDialing(false);
     Dialing = false;
 }
 
