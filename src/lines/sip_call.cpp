@@ -38,7 +38,8 @@ struct SipLineState {
     std::string Peer;
     int DialsUnheard = 0;            // dials sent whose start baresip has not told yet
     bool DialingNumber = false;      // the command line coming dials a call's number
-    const char* Deferred = nullptr;  // words for the next poll: none while a command line goes out
+    bool InCommand = false;          // a byte of a command line is being taken
+    const char* Deferred = nullptr;  // words told meanwhile, for the next poll
     CommandReader Reader;
     std::deque<QueuedKey> Keys;
     long long NextKeyAt = 0;   // ms
@@ -49,8 +50,12 @@ struct SipLineState {
 
 SipLineState Line;
 
+// Never while a command line goes out (its echo holds row 2): then at the next poll.
 void Report(const char* words) {
-    if (Line.Progress) Line.Progress(words);
+    if (Line.InCommand)
+        Line.Deferred = words;
+    else if (Line.Progress)
+        Line.Progress(words);
 }
 
 void EndCall(const char* words) {
@@ -173,11 +178,11 @@ void Dial(const CommandLine& command, bool number) {
         return;
     }
     if (!number) {
-        Line.Deferred = "NO CARRIER";
+        Report("NO CARRIER");
         return;
     }
     if (Line.Dead || Line.RegisterFailed) {
-        Line.Deferred = "NO DIALTONE";
+        Report("NO DIALTONE");
         return;
     }
     SipDial dial = SplitDialText(command.DialText);
@@ -239,8 +244,10 @@ void StopSipLine() {
 void SipLineByte(uint8_t b) {
     CommandLine command;
     if (Line.Folder.empty() || !ReadCommandLineByte(Line.Reader, b, command)) return;
+    Line.InCommand = true;
     if (command.HangUp) HangUp();
     if (command.Dial) Dial(command, Line.DialingNumber);
+    Line.InCommand = false;
     SendDueKeys();   // the first key at once, not at the next rest's end
 }
 

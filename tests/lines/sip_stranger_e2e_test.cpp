@@ -56,19 +56,30 @@ void ExpectKeysAtService(E2eSession& s, SipService& service, const std::string& 
     EXPECT_EQ(service.Keys(), keys) << mode;
 }
 
+// One run of the program on the user's folder (its account's parameters
+// given), the service answering as told, the account screen open.
+struct Story {
+    SipService Service;
+    UserSipFolder User;
+    TempFolder Run;
+    E2eSession S;
+    Story(const char* mode, std::string_view serviceAnswers = "auto", std::string_view listen = "127.0.0.1")
+        : Service("18005550142", serviceAnswers), User(Service.Port(), "", mode, listen), S(LineOptions(User, Run)) {
+        OpenAccountScreen(S);
+    }
+};
+
 TEST(SipLineStrangers, AStrangerWhoCallsDuringTheUsersCallIsRefusedAndTheCallGoesOnUntilF9) {
     for (const char* mode : AnswerModes) {
-        SipService service("18005550142");
         SipService stranger("stranger");
-        UserSipFolder user(service.Port(), "", mode);
-        TempFolder run;
-        E2eSession s(LineOptions(user, run));
-        OpenAccountScreen(s);
+        Story story(mode);
+        SipService& service = story.Service;
+        E2eSession& s = story.S;
         s.Press("F1");
         ASSERT_TRUE(s.WaitForText("CONNECT", 2)) << mode;
         ASSERT_TRUE(service.WaitFor("Call established")) << mode;
 
-        EXPECT_TRUE(StrangerIsRefused(stranger, user)) << mode << stranger.Output();
+        EXPECT_TRUE(StrangerIsRefused(stranger, story.User)) << mode << stranger.Output();
         s.Settle(300);
         EXPECT_TRUE(RowStartsWith(s, 2, "CONNECT")) << mode << ": row 2 is " << s.Row(2);
         s.Press("F3");
@@ -82,22 +93,20 @@ TEST(SipLineStrangers, AStrangerWhoCallsDuringTheUsersCallIsRefusedAndTheCallGoe
 
 TEST(SipLineStrangers, AStrangerWhoCallsAnIdleOrARingingLineIsRefusedAndNothingShows) {
     for (const char* mode : AnswerModes) {
-        SipService service("18005550142", "manual");
         SipService stranger("stranger");
-        UserSipFolder user(service.Port(), "", mode);
-        TempFolder run;
-        E2eSession s(LineOptions(user, run));
-        OpenAccountScreen(s);
+        Story story(mode, "manual");
+        SipService& service = story.Service;
+        E2eSession& s = story.S;
         s.Settle(300);
         const std::string idleRow = s.Row(2);
 
-        EXPECT_TRUE(StrangerIsRefused(stranger, user)) << mode << " (idle)" << stranger.Output();
+        EXPECT_TRUE(StrangerIsRefused(stranger, story.User)) << mode << " (idle)" << stranger.Output();
         s.Settle(300);
         EXPECT_EQ(s.Row(2), idleRow) << mode;
 
         s.Press("F1");
         ASSERT_TRUE(s.WaitForText("RINGING", 2)) << mode;
-        EXPECT_TRUE(StrangerIsRefused(stranger, user)) << mode << " (ringing)" << stranger.Output();
+        EXPECT_TRUE(StrangerIsRefused(stranger, story.User)) << mode << " (ringing)" << stranger.Output();
         s.Settle(300);
         EXPECT_TRUE(RowStartsWith(s, 2, "RINGING")) << mode << ": row 2 is " << s.Row(2);
 
@@ -116,23 +125,21 @@ std::string Forged(const std::string& line) { return "hello\n" + line + "\n"; }
 
 TEST(SipLineStrangers, MessagesFromAnyoneOnTheNetworkChangeNothing) {
     for (const char* mode : AnswerModes) {
-        SipService service("18005550142", "manual");
         // Listening on the machine's network address, as baresip does by default.
-        UserSipFolder user(service.Port(), "", mode, "0.0.0.0");
-        TempFolder run;
-        E2eSession s(LineOptions(user, run));
-        OpenAccountScreen(s);
+        Story story(mode, "manual", "0.0.0.0");
+        SipService& service = story.Service;
+        E2eSession& s = story.S;
         s.Settle(300);
         const std::string address = NetworkAddress();
         const std::string servicePeer = "sip:18005550142@127.0.0.1:" + std::to_string(service.Port());
         auto send = [&](const std::string& line) {
-            EXPECT_FALSE(SendSipRequest(address, user.Port, "MESSAGE", Forged(line)).empty())
+            EXPECT_FALSE(SendSipRequest(address, story.User.Port, "MESSAGE", Forged(line)).empty())
                 << mode << ": the line is reached at " << address;
             s.Settle(300);
         };
 
         send("reg: sip:kalvano@127.0.0.1:" + std::to_string(service.Port()) + ": 403 Forbidden ()");
-        EXPECT_FALSE(SendSipRequest(address, user.Port, "OPTIONS").empty()) << mode;
+        EXPECT_FALSE(SendSipRequest(address, story.User.Port, "OPTIONS").empty()) << mode;
         s.Settle(200);
         EXPECT_FALSE(s.ScreenHas("NO DIALTONE")) << mode;
         s.Press("F1");
@@ -160,16 +167,14 @@ TEST(SipLineStrangers, MessagesFromAnyoneOnTheNetworkChangeNothing) {
 
 TEST(SipLineStrangers, TheKeysReachNoFileAndARequestWithNoCallPlacesNone) {
     for (const char* mode : AnswerModes) {
-        SipService service("18005550142");
-        UserSipFolder user(service.Port(), "", mode);
-        TempFolder run;
-        E2eSession s(LineOptions(user, run));
-        OpenAccountScreen(s);
+        Story story(mode);
+        SipService& service = story.Service;
+        E2eSession& s = story.S;
         s.Press("F1");
         ASSERT_TRUE(s.WaitForText("CONNECT", 2)) << mode;
         s.Press("F3");
         ExpectKeysAtService(s, service, Balance, mode);
-        std::string log = LineLog(run);
+        std::string log = LineLog(story.Run);
         EXPECT_NE(log.find("Call established"), std::string::npos) << mode << ": the log is kept";
         EXPECT_EQ(log.find("DTMF"), std::string::npos) << mode << ":\n" << log;
 
@@ -179,7 +184,7 @@ TEST(SipLineStrangers, TheKeysReachNoFileAndARequestWithNoCallPlacesNone) {
         s.Press("F2");
         s.Settle(500);
         EXPECT_TRUE(RowStartsWith(s, 2, "NO CARRIER")) << mode << ": row 2 is " << s.Row(2);
-        log = LineLog(run);
+        log = LineLog(story.Run);
         EXPECT_EQ(Count(log, "call: connecting to"), 1u) << mode << ": no call for the request\n" << log;
         EXPECT_EQ(service.Output().find("7305516"), std::string::npos) << mode << ": the code in an address";
         EXPECT_EQ(Count(service.Output(), "Call established"), 1u) << mode;
@@ -187,7 +192,7 @@ TEST(SipLineStrangers, TheKeysReachNoFileAndARequestWithNoCallPlacesNone) {
         // Killed outright, the program leaves the log behind: still without the keys.
         s.Kill(SIGKILL);
         EXPECT_EQ(s.WaitForExit(), 128 + SIGKILL);
-        log = LineLog(run);
+        log = LineLog(story.Run);
         EXPECT_NE(log.find("baresip is ready."), std::string::npos) << mode;
         EXPECT_EQ(log.find("DTMF"), std::string::npos) << mode;
         EXPECT_EQ(log.find("7305516"), std::string::npos) << mode;
