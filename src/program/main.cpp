@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 #include "portfolio/list_life.h"
 #include "program/main_menu.h"
+#include "state/edits_on_disk.h"
 #include "state/kept_edits_offer.h"
 #include "state/load_all.h"
 #include "program/title_screen.h"
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
     // their unsaved edits are kept first.
     static PortfolioLists lists;
     AddExitHandler([] { KeepUnsavedEdits(lists); });
+    KeepEditsAsTyped([] { return KeepEditsStep(lists); });
     LoadAll(lists);
     OfferKeptEdits(lists);
     ShowTitle();
