@@ -48,10 +48,7 @@ Decimal Aligned(const std::string& text, size_t places) {
     return number;
 }
 
-size_t PlacesOf(const std::string& text) {
-    size_t point = text.find('.');
-    return point == std::string::npos ? 0 : text.size() - point - 1;
-}
+size_t PlacesOf(const std::string& text) { return static_cast<size_t>(DecimalPlaces(text)); }
 
 int CompareMagnitude(std::string a, std::string b) {
     size_t width = std::max(a.size(), b.size());
@@ -131,6 +128,7 @@ struct JournalItems {
     std::vector<JournalItem> Items;
     std::unordered_map<std::string, size_t> Where;   // ItemKey to its place
     size_t Dates = 0;
+    int ValuePlaces = 0;   // of the most exact shares times price
 };
 
 JournalItems ItemsOf(const ListDescription& list, HistorySource& history, CommodityRule rule) {
@@ -149,7 +147,9 @@ JournalItems ItemsOf(const ListDescription& list, HistorySource& history, Commod
             items.Items.push_back({record, account, commodity, RoleField(list, FieldRole::Quantity).Decimals});
         }
         JournalItem& item = items.Items[where->second];
-        if (!IsRemoval(record)) item.Places = std::max(item.Places, ExactPlaces(HistoryNumber(record.Shares)));
+        if (IsRemoval(record)) return;
+        item.Places = std::max(item.Places, ExactPlaces(HistoryNumber(record.Shares)));
+        items.ValuePlaces = std::max(items.ValuePlaces, DecimalPlaces(record.Shares) + DecimalPlaces(record.Price));
     });
     return items;
 }
@@ -245,6 +245,7 @@ std::string HistoryAsBeancount(const ListDescription& list, const std::string& f
     out += "\noption \"operating_currency\" \"" + std::string(PriceCommodity) + "\"\n";
     std::unordered_map<std::string, std::string> held;
     std::unordered_set<std::string> opened;
+    int places = BeancountPricePlaces(items.ValuePlaces);
     ForEachDate(history, [&](const DatedChanges& date) {
         if (opened.empty())
             out += "\n" + date.Date + " commodity " + PriceCommodity + "\n" + date.Date + " open " + OpeningAccount + "\n";
@@ -255,7 +256,8 @@ std::string HistoryAsBeancount(const ListDescription& list, const std::string& f
                 opening += date.Date + " commodity " + item.Commodity + "\n" + date.Date + " open " + item.Account + "\n";
             }
             if (!IsRemoval(record))
-                prices += date.Date + " price " + item.Commodity + " " + record.Price + " " + PriceCommodity + "\n";
+                prices += date.Date + " price " + item.Commodity + " " + BeancountPriceText(record.Price, places) + " " +
+                          PriceCommodity + "\n";
             std::string change = SharesChange(held, record);
             if (change.empty()) continue;
             postings += "  " + item.Account + "  " + change + " " + item.Commodity + "\n";

@@ -67,7 +67,6 @@ void RunStockScreen(ListScreenState& state) {
     state.CurrentItem = 1;
     state.CurrentPage = 1;
     state.CallState = Idle;
-    OptionQuoteMode = false;
     UseScheme(Normal);
     ClearScreen();
     state.Mode = StockMode;
