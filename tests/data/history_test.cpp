@@ -23,7 +23,11 @@ std::string SampleText(const std::string& name) {
     return text.str();
 }
 
-HistorySource SampleHistory() { return HistoryText(SampleText("MAIN.ACT.history")); }
+// The sample's totals by date, as the history report gives them.
+std::vector<HistoryPoint> SampleTotals() {
+    HistorySource sample = HistoryText(SampleText("MAIN.ACT.history"));
+    return TotalsByDate(sample);
+}
 
 // A folder holding the sample history beside the name of its list.
 void PutSample(TempFolder& folder) { folder.Write({"MAIN.ACT.history", SampleText("MAIN.ACT.history")}); }
@@ -156,8 +160,7 @@ TEST(HistoryJournal, HledgerValuesEachPastDateAtTheHistorysTotal) {
     folder.Write({"history.journal", exported.Out});
     ToolRun check = RunIn(folder, "hledger", {"-f", "history.journal", "check", "--strict"});
     EXPECT_EQ(check.Exit, 0) << check.Err << exported.Out;
-    HistorySource sample = SampleHistory();
-    std::vector<HistoryPoint> totals = TotalsByDate(sample);
+    std::vector<HistoryPoint> totals = SampleTotals();
     ASSERT_EQ(totals.size(), 8u);
     for (const HistoryPoint& point : totals) {
         SCOPED_TRACE(point.Date);
@@ -180,8 +183,7 @@ TEST(HistoryJournal, BeancountTakesItAndValuesEachPastDateAtTheHistorysTotal) {
     ToolRun check = RunIn(folder, "bean-check", {"history.beancount"});
     EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << exported.Out;
     EXPECT_EQ(check.Out + check.Err, "");
-    HistorySource sample = SampleHistory();
-    for (const HistoryPoint& point : TotalsByDate(sample)) {
+    for (const HistoryPoint& point : SampleTotals()) {
         SCOPED_TRACE(point.Date);
         ToolRun value = RunIn(folder, "bean-query",
                               {"history.beancount", "SELECT str(sum(number(convert(position, 'USD', " + point.Date +
@@ -202,7 +204,7 @@ TEST(HistoryJournal, TheReadmesBeanQueryShowsEachDatesTotalToTheCent) {
     ToolRun exported = RunData(folder, {"export", "--format", "beancount", "--history", "MAIN.ACT"});
     ASSERT_EQ(exported.Exit, 0) << exported.Err;
     folder.Write({"h.beancount", exported.Out});
-    for (const HistoryPoint& point : TotalsByDate(SampleHistory())) {
+    for (const HistoryPoint& point : SampleTotals()) {
         SCOPED_TRACE(point.Date);
         std::string dated = query;
         for (size_t at; (at = dated.find(readmeDate)) != std::string::npos;) dated.replace(at, readmeDate.size(), point.Date);
