@@ -10,8 +10,6 @@
 #include "ui/screen_kit.h"
 #include "screens/transfer_screen.h"
 
-ListScreenState ListScreen;
-
 namespace {
 
 struct MenuEntry {
@@ -68,21 +66,21 @@ void QuitProgram() {
 }
 
 // Runs the screen of one menu key; false for a key the menu does not use.
-bool RunMenuChoice(int code) {
+bool RunMenuChoice(int code, ListScreenState& listScreen) {
     switch (code) {
         case KeyF1:
             StartModem();
-            ListScreen.CurrentPage = 1;
-            RunAccountScreen(ListScreen);
+            listScreen.CurrentPage = 1;
+            RunAccountScreen(listScreen);
             return true;
         case KeyF2:
             StartModem();
-            ListScreen.CurrentPage = 1;
-            RunTransferScreen(ListScreen);
+            listScreen.CurrentPage = 1;
+            RunTransferScreen(listScreen);
             return true;
         case KeyF3:
             StartModem();
-            RunStockScreen(ListScreen);
+            RunStockScreen(listScreen);
             return true;
         case KeyF4: ViewFundList(); return true;
         case KeyF5: RunSetupScreen(); return true;
@@ -94,10 +92,16 @@ bool RunMenuChoice(int code) {
 }   // namespace
 
 void MainMenu() {
+    ListScreenState listScreen;
+    RunMainMenu(listScreen);
+}
+
+void RunMainMenu(ListScreenState& listScreen) {
     PaintMainMenu();
     for (;;) {
-        int code = ReadKeyCode();
-        if (!ExtendedKey) {
+        KeyPress key = ReadKeyCode();
+        int code = key.Code;
+        if (!key.Extended) {
             Beep();
             continue;
         }
@@ -105,7 +109,7 @@ void MainMenu() {
             QuitProgram();
             return;
         }
-        if (!RunMenuChoice(code)) Beep();
+        if (!RunMenuChoice(code, listScreen)) Beep();
         // F1 to F10 repaint the menu, also F7 to F9, which only beep.
         if (code >= KeyF1 && code <= KeyF10) PaintMainMenu();
     }

@@ -2,6 +2,7 @@
 // Typing into the columns of the account and stock screens. The first printable
 // key opens an entry in a highlighted box as wide as the field; Enter or an
 // arrow stores it whole (a field is always retyped, never edited in place).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,9 +35,11 @@ bool CurrentIsListItem(const ListScreenState& state) {
            ItemOnPage(state, state.CurrentItem);
 }
 
-bool IsPrintable(int key) { return !ExtendedKey && key >= 0x20 && key <= 0x7E; }
+bool IsPrintable(KeyPress key) { return !key.Extended && key.Code >= 0x20 && key.Code <= 0x7E; }
 
-bool IsArrow(int key) { return ExtendedKey && (key == KeyUp || key == KeyDown || key == KeyLeft || key == KeyRight); }
+bool IsArrow(KeyPress key) {
+    return key.Extended && (key.Code == KeyUp || key.Code == KeyDown || key.Code == KeyLeft || key.Code == KeyRight);
+}
 
 // The security code is echoed as asterisks and never drawn in the clear.
 bool EchoMasked(const ListScreenState& state) { return FieldUnder(state, state.FieldCursor).Form == FieldForm::Secret; }
@@ -105,27 +108,22 @@ void AddCharacter(ListScreenState& state, int key) {
     EditBuffer.push_back(static_cast<char>(key));
 }
 
-// Reads keys until Enter or an arrow ends the entry.
-void TypeEntry(ListScreenState& state) {
+// Reads keys until Enter or an arrow ends the entry, and stores it; an arrow
+// is handed on to move once the entry is stored.
+EntryEnd TypeEntry(ListScreenState& state) {
     for (;;) {
-        int key = ReadKeyCode();
-        if (IsArrow(key)) {
+        KeyPress key = ReadKeyCode();
+        bool arrow = IsArrow(key);
+        if (arrow || IsCharacterKey(key, KeyEnter)) {
             SoundOwedBeep();
-            state.LastKey = key;
-            CommitField(state);
-            ListCommand(state, key);
-            return;
+            StoreField(state);
+            return {true, arrow ? std::optional<KeyPress>(key) : std::nullopt};
         }
-        if (ExtendedKey) continue;   // other command keys wait until the entry is stored
-        if (key == KeyEnter) {
-            SoundOwedBeep();
-            CommitField(state);
-            return;
-        }
-        if (key == KeyBackspace)
+        if (key.Extended) continue;   // other command keys wait until the entry is stored
+        if (key.Code == KeyBackspace)
             EraseLastCharacter();
         else if (IsPrintable(key))
-            AddCharacter(state, key);
+            AddCharacter(state, key.Code);
         else
             Beep();
     }
@@ -161,36 +159,20 @@ void StoreField(ListScreenState& state) {
     if (field.Store & SpreadsQuote) SpreadFundQuote(state);
 }
 
-void CommitField(ListScreenState& state) {
-    if (!IsEditableField(state)) return;
-    StoreField(state);
-    int column = FieldColumn(state, state.FieldCursor);
-    int row = RowOfItem(state, state.CurrentItem);
-    UseScheme(Normal);
-    // The whole row, not the box alone: the box goes, the values that depend on
-    // the entry follow it, and a number that was wider than its column before
-    // leaves nothing behind.
-    PaintItemFields(state, state.CurrentItem);
-    MoveCursor(column, row);
-    PaintTotal(state);
-}
-
-void FieldEntry(ListScreenState& state) {
+EntryEnd FieldEntry(ListScreenState& state) {
     EditBuffer.clear();
-    state.LastKey = ReadKeyCode();
-    if (ExtendedKey) {
-        if (IsListKey(state.LastKey))
-            ListCommand(state, state.LastKey);
-        else
-            Beep();
-        return;
-    }
-    if (state.LastKey == KeyEnter) return;
-    // A field the cursor cannot legally stand on takes no entry.
-    if (!IsPrintable(state.LastKey) || !IsEditableField(state) || !CurrentIsListItem(state)) {
+    KeyPress key = ReadKeyCode();
+    if (key.Extended) {
+        if (IsListKey(state, key)) return {false, key};
         Beep();
-        return;
+        return {};
     }
-    OpenEntryBox(state, state.LastKey);
-    TypeEntry(state);
+    if (key.Code == KeyEnter) return {};
+    // A field the cursor cannot legally stand on takes no entry.
+    if (!IsPrintable(key) || !IsEditableField(state) || !CurrentIsListItem(state)) {
+        Beep();
+        return {};
+    }
+    OpenEntryBox(state, key.Code);
+    return TypeEntry(state);
 }

@@ -27,33 +27,6 @@ constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Co
 constexpr char StockHeadings[] = " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
 constexpr char EmptyListMessage[] = "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.";
 
-// The page keys' name starts with the left, up, down and right arrows.
-constexpr char PointKeys[] =
-    "\x1B\x18\x19\x1A"
-    "PgUp,PgDn:";
-
-constexpr LegendEntry AccountLegendTop[] = {
-    {"F1:", "Call "}, {"F2:", "Price "}, {"F3:", "Bal "},       {"F4:", "Purch "},
-    {"F5:", "Div "},  {"F6:", "Redem "}, {PointKeys, "Point "}, {"Alt-P:", "Print"},
-};
-constexpr LegendEntry AccountLegendBottom[] = {
-    {"Ins:", "Add New Acct  "}, {"Del:", "Del Acct  "}, {"F7:", "Sort Up  "},
-    {"F8:", "Sort Down  "},     {"F9:", "Hangup  "},    {"F10:", "Quit"},
-};
-constexpr LegendEntry StockLegendTop[] = {
-    {"F1:", "Call  "},         {"F2:", "Login  "},     {"F3:", "Request  "},
-    {"F4:", "Option Codes  "}, {PointKeys, "Point  "}, {"Alt-P:", "Print"},
-};
-constexpr LegendEntry StockLegendBottom[] = {
-    {"Ins:", "Add New Item  "}, {"Del:", "Del Item  "}, {"F7:", "Sort Up  "},
-    {"F8:", "Sort Down  "},     {"F9:", "Hangup  "},    {"F10:", "Quit"},
-};
-
-template <int Count>
-constexpr LegendRow Row(const LegendEntry (&entries)[Count]) {
-    return {entries, Count};
-}
-
 // Field 0 of a row is the item number.
 constexpr ScreenColumn AccountColumns[ScreenFields + 1] = {
     {0, 0, 2}, {0, 4, 4}, {1, 8, 24}, {2, 32, 11}, {3, 43, 5}, {4, 48, 9}, {6, 57, 6}, {5, 63, 7}, {7, 70, 11},
@@ -68,14 +41,13 @@ constexpr ScreenColumn StockColumns[ScreenFields + 1] = {
 
 const ListScreenLayout ListScreenLayouts[3] = {
     /* AccountMode */ {ListKind::Accounts, 30, "ACCOUNT SCREEN:", AccountHeadings, AccountColumns, 8,
-                       Settings.AccountFileName, "000", Row(AccountLegendTop), Row(AccountLegendBottom),
-                       "ACCOUNT: ", 69},
+                       Settings.AccountFileName, "000", "ACCOUNT: ", 69},
     /* TransferMode */
     {ListKind::Accounts, 29, "TRANSFER SCREEN:", AccountHeadings, AccountColumns, 8, Settings.AccountFileName, "000",
-     Row(AccountLegendTop), Row(AccountLegendBottom), "ACCOUNT: ", 69},
+     "ACCOUNT: ", 69},
     /* StockMode */
     {ListKind::Stocks, 29, "STOCK SCREEN:", StockHeadings, StockColumns, 7, Settings.StockFileName, "XXX",
-     Row(StockLegendTop), Row(StockLegendBottom), "STOCKS: ", 61},
+     "STOCKS: ", 61},
 };
 
 namespace {
@@ -125,21 +97,6 @@ void ClearBeforeTotal(const ListScreenState& state, int totalColumn) {
     if (from >= totalColumn) return;
     UseScheme(Normal);
     WriteAt(from, TitleRow, std::string(static_cast<size_t>(totalColumn - from), ' '));
-}
-
-void PaintLegendRow(int row, const LegendEntry* entries, int count) {
-    MoveCursor(1, row);
-    for (int i = 0; i < count; ++i) {
-        UseScheme(Heading);
-        WriteInRow(entries[i].Key);
-        UseScheme(Normal);
-        WriteInRow(entries[i].Word);
-    }
-}
-
-void PaintLegend(const ListScreenLayout& screen) {
-    PaintLegendRow(24, screen.LegendTop.Entries, screen.LegendTop.Count);
-    PaintLegendRow(25, screen.LegendBottom.Entries, screen.LegendBottom.Count);
 }
 
 void ClearItemRows() {
@@ -264,7 +221,7 @@ void PaintTotal(ListScreenState& state) {
     int column = CursorColumn();
     int row = CursorRow();
     ComputeTotal(state);
-    bool wasHidden = CursorHidden;
+    bool wasHidden = ScreenKit().CursorHidden;
     CursorOff();
     // The total stands over the value column of the list.
     int totalColumn = ColumnOf(state, ShownScreen(state).TotalOver);
@@ -284,6 +241,3 @@ void PaintTotal(ListScreenState& state) {
     if (!wasHidden) CursorOn();
 }
 
-void PaintAccountLegend() { PaintLegend(ListScreenLayouts[AccountMode]); }
-void PaintStockLegend() { PaintLegend(ListScreenLayouts[StockMode]); }
-void PaintLegendOfScreen(const ListScreenState& state) { PaintLegend(ShownScreen(state)); }

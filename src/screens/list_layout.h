@@ -1,25 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Drawing of the list screens, and what only a list screen has beside the
 // list's own description: where each field stands on screen and in a report,
-// the title, headings and legends. One row a screen mode; the transfer screen
-// shows the account list.
+// the title and headings. One row a screen mode; the transfer screen shows the
+// account list. The legends are read from the keys' tables (list_commands.h).
 #pragma once
 #include <string_view>
 
 #include "core/pstring.h"
 #include "portfolio/list_kinds.h"
 #include "screens/list_state.h"
-
-// A legend row: key names drawn in Heading, each followed by its word in Normal.
-struct LegendEntry {
-    const char* Key;
-    const char* Word;
-};
-
-struct LegendRow {
-    const LegendEntry* Entries;
-    int Count;
-};
 
 // A report cell right-aligned in its width, or with this width one blank and then the text.
 constexpr int AfterOneBlank = 0;
@@ -43,8 +32,6 @@ struct ListScreenLayout {
     int TotalOver;                 // the field cursor of the value the total stands over
     const PString<8>& FileName;    // of the settings record
     const char* NewItemKey;        // the key field of an item just added
-    LegendRow LegendTop;
-    LegendRow LegendBottom;
     const char* ReportTitle;
     int ReportTotalIndent;
 };
@@ -77,9 +64,6 @@ void PaintHeader(ListScreenState& state);
 void PaintTotal(ListScreenState& state);
 // The total of the list shown, into the state's PortfolioTotal.
 void ComputeTotal(ListScreenState& state);
-void PaintAccountLegend();
-void PaintStockLegend();
-void PaintLegendOfScreen(const ListScreenState& state);   // the legend of the mode shown
 // Writes row content at the cursor: what would pass column 80 is cut, so a wide
 // number never wraps onto the next row, and control bytes of a damaged text are
 // drawn as blanks instead of moving the cursor.

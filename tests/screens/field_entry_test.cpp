@@ -92,8 +92,8 @@ protected:
 
     // Moves the marker to the item, then the field cursor to the field.
     void GoTo(int item, int field) {
-        while (State.CurrentItem < item) ListCommand(State, KeyDown);
-        for (int f = 0; f < field; ++f) ListCommand(State, KeyRight);
+        while (State.CurrentItem < item) ListCommand(State, ExtendedKey(KeyDown));
+        for (int f = 0; f < field; ++f) ListCommand(State, ExtendedKey(KeyRight));
         ASSERT_EQ(State.CurrentItem, item);
         ASSERT_EQ(State.FieldCursor, field);
     }
@@ -101,7 +101,7 @@ protected:
     // One whole entry: the keys, then FieldEntry, which must use them all.
     void Enter(std::string_view keys) {
         Type(keys);
-        FieldEntry(State);
+        RunListStep(State);
         EXPECT_EQ(PendingKeyBytes(), 0);
     }
 };
@@ -164,7 +164,7 @@ TEST_F(FieldEntryTest, APriceReachesTheFundOnEveryPageButOnlyTheShownRowsAreRedr
         }
     EXPECT_EQ(RowSpan(5, 63, 6), " 20.00");
     EXPECT_EQ(RowSpan(5, 70, 10), "     40.00");
-    ListCommand(State, KeyPgDn);
+    ListCommand(State, ExtendedKey(KeyPgDn));
     EXPECT_EQ(RowSpan(5, 63, 6), " 20.00");
     EXPECT_EQ(RowSpan(5, 70, 10), "    440.00");
 }
@@ -393,7 +393,7 @@ TEST_F(FieldEntryTest, AFirstKeyThatStartsNoEntry) {
             PressKey(c.Key);
         else
             PushKeys(std::string(1, static_cast<char>(c.Key)));
-        FieldEntry(State);
+        RunListStep(State);
         EXPECT_EQ(BeepCount(), c.Beeps) << c.Name;
         EXPECT_EQ(Screen(), before) << c.Name;
         EXPECT_EQ(AttributeAt(8, 4), NormalAttr) << c.Name;
@@ -426,7 +426,7 @@ TEST_F(FieldEntryTest, KeysBeyondTheRoomOfAFieldCostOneBeepABacklog) {
     ClearSoundLog();
     PushKeys("12345");
     PressKey(KeyDown);
-    FieldEntry(State);
+    RunListStep(State);
     EXPECT_EQ(Text(Accounts[1].FundNumber), "123");
     EXPECT_EQ(State.CurrentItem, 2);
     EXPECT_EQ(BeepCount(), 1);
@@ -466,7 +466,7 @@ TEST_F(FieldEntryTest, AnArrowStoresTheEntryAndThenMoves) {
         GoTo(c.Item, c.Field);
         PushKeys("7");
         PressKey(c.Arrow);
-        FieldEntry(State);
+        RunListStep(State);
         const FundAccount& typed = Accounts[c.Item];
         EXPECT_EQ(c.Field == 1 ? Text(typed.FundNumber) : Text(typed.Description), "7") << c.Name;
         EXPECT_EQ(State.CurrentItem, c.ToItem) << c.Name;

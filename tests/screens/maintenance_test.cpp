@@ -108,7 +108,7 @@ protected:
     void Open(ListScreenMode mode, int page = 1) { OpenListScreen(Screen, mode, page); }
 
     void GoTo(int item) {
-        while (Screen.CurrentItem < item) ListCommand(Screen, KeyDown);
+        while (Screen.CurrentItem < item) ListCommand(Screen, ExtendedKey(KeyDown));
         ASSERT_EQ(Screen.CurrentItem, item);
     }
 };
@@ -117,7 +117,7 @@ TEST_F(MaintenanceTest, InsOnAFullPageShowsTheNextPageWithTheNewItemAlone) {
     FillAccounts(20);
     Open(AccountMode);
     GoTo(5);
-    ListCommand(Screen, KeyIns);
+    ListCommand(Screen, ExtendedKey(KeyIns));
     EXPECT_EQ(AccountCount, 21);
     EXPECT_EQ(Screen.ShownCount, 21);
     EXPECT_EQ(Screen.CurrentPage, 2);
@@ -139,7 +139,7 @@ TEST_F(MaintenanceTest, InsOnTheStockScreenAddsXxxWithTheBlankRecordsDate) {
     FillStocks(2);          // blanked, and so dated, on 7 March 1988
     Today = {1989, 1, 2};   // a later date must not reach the new item
     Open(StockMode);
-    ListCommand(Screen, KeyIns);
+    ListCommand(Screen, ExtendedKey(KeyIns));
     EXPECT_EQ(StockCount, 3);
     EXPECT_EQ(Screen.CurrentItem, 3);
     EXPECT_EQ(Row(6), Laid({{1, " 3"},
@@ -158,9 +158,9 @@ TEST_F(MaintenanceTest, InsOnTheStockScreenAddsXxxWithTheBlankRecordsDate) {
 TEST_F(MaintenanceTest, InsInFieldModeAddsAndEndsInRowMode) {
     FillAccounts(3);
     Open(AccountMode);
-    ListCommand(Screen, KeyRight);
-    ListCommand(Screen, KeyRight);
-    ListCommand(Screen, KeyIns);
+    ListCommand(Screen, ExtendedKey(KeyRight));
+    ListCommand(Screen, ExtendedKey(KeyRight));
+    ListCommand(Screen, ExtendedKey(KeyIns));
     EXPECT_EQ(Screen.FieldCursor, 0);
     EXPECT_FALSE(Console.CursorVisible);
     EXPECT_EQ(Screen.CurrentItem, 4);
@@ -180,7 +180,7 @@ TEST_F(MaintenanceTest, AFullListRefusesInsWithAMessageAndTheLegendReturns) {
         std::string legend25 = ScreenRowText(25);
         FundAccount accounts[TableSlots + 1];
         std::memcpy(accounts, Accounts, sizeof accounts);
-        ListCommand(Screen, KeyIns);
+        ListCommand(Screen, ExtendedKey(KeyIns));
         EXPECT_EQ(BeepCount(), 1);
         EXPECT_EQ(mode == StockMode ? StockCount : AccountCount, 80);
         EXPECT_EQ(std::memcmp(accounts, Accounts, sizeof accounts), 0);
@@ -221,7 +221,7 @@ TEST_F(MaintenanceTest, DeleteAsksAtColumn32AndOnlyYesRemoves) {
             PressKey(c.Key);
         else
             PushKeys(std::string(1, static_cast<char>(c.Key)));
-        ListCommand(Screen, KeyDel);
+        ListCommand(Screen, ExtendedKey(KeyDel));
         EXPECT_EQ(PendingKeyBytes(), 0) << c.Name;
         EXPECT_EQ(AccountCount, c.Removes ? 9 : 10) << c.Name;
         EXPECT_EQ(DescriptionOf(7), c.Removes ? "Fund 8" : "Fund 7") << c.Name;
@@ -238,7 +238,7 @@ TEST_F(MaintenanceTest, DeleteMovesTheLaterItemsUpAndKeepsTheBlankBehind) {
     Open(AccountMode);
     GoTo(2);
     PushKeys("y");
-    ListCommand(Screen, KeyDel);
+    ListCommand(Screen, ExtendedKey(KeyDel));
     EXPECT_EQ(DescriptionOf(1), "Fund 1");
     EXPECT_EQ(DescriptionOf(2), "Fund 3");
     for (int slot = 3; slot <= TableSlots; ++slot) EXPECT_TRUE(IsBlankAccount(slot)) << slot;
@@ -251,7 +251,7 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemOfAPageShowsThePreviousPage) {
     FillAccounts(21);
     Open(AccountMode, 2);
     PushKeys("Y");
-    ListCommand(Screen, KeyDel);
+    ListCommand(Screen, ExtendedKey(KeyDel));
     EXPECT_EQ(AccountCount, 20);
     EXPECT_EQ(Screen.CurrentPage, 1);
     EXPECT_EQ(Screen.CurrentItem, 20);
@@ -265,7 +265,7 @@ TEST_F(MaintenanceTest, DeletingItem80OfAFullListBlanksTheLastSlot) {
     Open(StockMode, 4);
     GoTo(80);
     PushKeys("y");
-    ListCommand(Screen, KeyDel);
+    ListCommand(Screen, ExtendedKey(KeyDel));
     EXPECT_EQ(StockCount, 79);
     EXPECT_EQ(Text(Stocks[79].Symbol), "S79");
     EXPECT_EQ(Text(Stocks[80].Symbol), "@@@");
@@ -278,7 +278,7 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemEmptiesTheListAndInsStartsAgain) {
     FillAccounts(1);
     Open(AccountMode);
     PushKeys("y");
-    ListCommand(Screen, KeyDel);
+    ListCommand(Screen, ExtendedKey(KeyDel));
     EXPECT_EQ(AccountCount, 0);
     EXPECT_EQ(Screen.CurrentItem, 0);
     EXPECT_EQ(Screen.CurrentPage, 1);
@@ -286,9 +286,9 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemEmptiesTheListAndInsStartsAgain) {
     EXPECT_EQ(MarkedRows(), 0);
     EXPECT_TRUE(IsBlankAccount(1));
     EXPECT_TRUE(IsBlankAccount(80));
-    ListCommand(Screen, KeyDel);   // nothing left to delete
+    ListCommand(Screen, ExtendedKey(KeyDel));   // nothing left to delete
     EXPECT_EQ(BeepCount(), 1);
-    ListCommand(Screen, KeyIns);
+    ListCommand(Screen, ExtendedKey(KeyIns));
     EXPECT_EQ(AccountCount, 1);
     EXPECT_EQ(Screen.CurrentItem, 1);
     EXPECT_EQ(Row(4).substr(0, 18), " 1 000 New Account");
@@ -314,7 +314,7 @@ TEST_F(MaintenanceTest, SortKeysMoveTheItemAndItsMarkerAcrossPages) {
         Open(AccountMode, c.Item > 20 ? 2 : 1);
         GoTo(c.Item);
         int target = c.Key == KeyF7 ? c.Item - 1 : c.Item + 1;
-        ListCommand(Screen, c.Key);
+        ListCommand(Screen, ExtendedKey(c.Key));
         EXPECT_EQ(DescriptionOf(target), "Fund " + std::to_string(c.Item)) << c.Name;
         EXPECT_EQ(DescriptionOf(c.OtherSlot), "Fund " + std::to_string(target)) << c.Name;
         EXPECT_EQ(Screen.CurrentItem, target) << c.Name;
@@ -330,8 +330,8 @@ TEST_F(MaintenanceTest, SortKeysInFieldModeEndInRowMode) {
     FillAccounts(3);
     Open(AccountMode);
     GoTo(2);
-    ListCommand(Screen, KeyRight);
-    ListCommand(Screen, KeyF8);
+    ListCommand(Screen, ExtendedKey(KeyRight));
+    ListCommand(Screen, ExtendedKey(KeyF8));
     EXPECT_EQ(Screen.FieldCursor, 0);
     EXPECT_FALSE(Console.CursorVisible);
     EXPECT_EQ(Screen.CurrentItem, 3);
@@ -358,7 +358,7 @@ TEST_F(MaintenanceTest, RefusedMaintenanceBeepsAndChangesNothing) {
         std::memcpy(accounts, Accounts, sizeof accounts);
         std::string rows;
         for (int row = 3; row <= 25; ++row) rows += ScreenRowText(row);
-        ListCommand(Screen, c.Key);
+        ListCommand(Screen, ExtendedKey(c.Key));
         EXPECT_EQ(BeepCount(), 1) << c.Name;
         EXPECT_EQ(std::memcmp(accounts, Accounts, sizeof accounts), 0) << c.Name;
         EXPECT_EQ(AccountCount, 5) << c.Name;

@@ -3,6 +3,7 @@
 // clear, header, page, legend.
 #pragma once
 #include "platform/console.h"
+#include "screens/list_commands.h"
 #include "screens/list_layout.h"
 #include "ui/screen_kit.h"
 

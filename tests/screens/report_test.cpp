@@ -403,7 +403,7 @@ TEST_F(ReportTest, EscAtTheNamePromptGoesBackToTheListWithNoReport) {
         std::vector<std::string> before;
         for (int row = 1; row <= 25; ++row) before.push_back(Row(row));
         Type(keys);
-        ListCommand(Screen, KeyAltP);
+        ListCommand(Screen, ExtendedKey(KeyAltP));
         for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), before[static_cast<size_t>(row - 1)]) << keys;
         EXPECT_EQ(PendingKeyBytes(), 0) << keys;
         std::vector<std::string> names;
