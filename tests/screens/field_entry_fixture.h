@@ -73,12 +73,7 @@ protected:
 
     // A fresh screen and empty lists, for each case of a table.
     void Reset() {
-        ResetHeadlessScreen();
-        SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = 0;
-        StockCount = 0;
+        ResetListScreens();
         State.CallState = Idle;
     }
 

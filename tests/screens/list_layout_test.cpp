@@ -114,12 +114,7 @@ const std::string Arrows = "\x1B\x18\x19\x1A";
 class ListLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetHeadlessScreen();
-        SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = 0;
-        StockCount = 0;
+        ResetListScreens();
     }
 };
 

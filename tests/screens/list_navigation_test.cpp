@@ -217,11 +217,7 @@ class ListScreens : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        ResetHeadlessScreen();
-        SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = StockCount = 0;
+        ResetListScreens();
         UseScheme(Normal);
     }
 

@@ -96,12 +96,7 @@ int MarkedRows() {
 class MaintenanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetHeadlessScreen();
-        SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = 0;
-        StockCount = 0;
+        ResetListScreens();
         Screen.CallState = Idle;
     }
 
