@@ -17,9 +17,6 @@
 
 namespace {
 
-// The entry being typed; never longer than the field's width.
-std::string EditBuffer;
-
 int FieldColumn(const ListScreenState& state, int field) { return ColumnOf(state, field); }
 
 int FieldWidth(const ListScreenState& state) { return FieldUnder(state, state.FieldCursor).Width; }
@@ -47,22 +44,22 @@ bool EchoMasked(const ListScreenState& state) { return FieldUnder(state, state.F
 char Echo(const ListScreenState& state, int key) { return EchoMasked(state) ? '*' : static_cast<char>(key); }
 
 // Reads the entry as a number; a refused entry beeps when `beep` says so.
-bool ReadEntryNumber(Real48& number, bool beep = true) {
-    if (ParseTypedNumber(EditBuffer, number)) return true;
+bool ReadEntryNumber(std::string_view entry, Real48& number, bool beep = true) {
+    if (ParseTypedNumber(entry, number)) return true;
     if (beep) Beep();
     return false;
 }
 
 // False when the entry was refused: then nothing follows from it.
-bool StoreEntry(ListScreenState& state, const ListField& field) {
+bool StoreEntry(ListScreenState& state, const ListField& field, const std::string& entry) {
     ListKind kind = ShownList(state);
     Real48 number;
     switch (field.Form) {
         case FieldForm::Text:
-        case FieldForm::Secret: SetFieldString(kind, state.CurrentItem, field, EditBuffer); break;
-        case FieldForm::Option: SetFieldOption(kind, state.CurrentItem, field, OptionOfEntry(EditBuffer)); break;
+        case FieldForm::Secret: SetFieldString(kind, state.CurrentItem, field, entry); break;
+        case FieldForm::Option: SetFieldOption(kind, state.CurrentItem, field, OptionOfEntry(entry)); break;
         case FieldForm::Number:
-            if (!ReadEntryNumber(number, !(field.Store & RefusedQuietly))) return false;
+            if (!ReadEntryNumber(entry, number, !(field.Store & RefusedQuietly))) return false;
             SetFieldNumber(kind, state.CurrentItem, field, number);
             break;
         case FieldForm::Date: return false;
@@ -74,7 +71,7 @@ bool StoreEntry(ListScreenState& state, const ListField& field) {
 }
 
 // Opens the box with the first character and puts the cursor behind it.
-void OpenEntryBox(ListScreenState& state, int key) {
+void OpenEntryBox(ListScreenState& state, int key, std::string& entry) {
     int column = FieldColumn(state, state.FieldCursor);
     int row = RowOfItem(state, state.CurrentItem);
     UseScheme(Highlight);
@@ -83,11 +80,11 @@ void OpenEntryBox(ListScreenState& state, int key) {
     MoveCursor(column, row);
     WriteInRow(box);
     MoveCursor(column + 1, row);
-    EditBuffer.assign(1, static_cast<char>(key));
+    entry.assign(1, static_cast<char>(key));
 }
 
-void EraseLastCharacter() {
-    if (EditBuffer.empty()) {
+void EraseLastCharacter(std::string& entry) {
+    if (entry.empty()) {
         Beep();
         return;
     }
@@ -95,35 +92,35 @@ void EraseLastCharacter() {
     UseScheme(Highlight);
     WriteChar(' ');
     WriteChar('\b');
-    EditBuffer.pop_back();
+    entry.pop_back();
 }
 
-void AddCharacter(ListScreenState& state, int key) {
+void AddCharacter(ListScreenState& state, int key, std::string& entry) {
     // A paste far beyond the field's room beeps once, not once a key.
-    if (static_cast<int>(EditBuffer.size()) >= FieldWidth(state)) {
+    if (static_cast<int>(entry.size()) >= FieldWidth(state)) {
         BeepOnceForKeysBehind();
         return;
     }
     WriteChar(Echo(state, key));
-    EditBuffer.push_back(static_cast<char>(key));
+    entry.push_back(static_cast<char>(key));
 }
 
 // Reads keys until Enter or an arrow ends the entry, and stores it; an arrow
 // is handed on to move once the entry is stored.
-EntryEnd TypeEntry(ListScreenState& state) {
+EntryEnd TypeEntry(ListScreenState& state, std::string& entry) {
     for (;;) {
         KeyPress key = ReadKeyCode();
         bool arrow = IsArrow(key);
         if (arrow || IsCharacterKey(key, KeyEnter)) {
             SoundOwedBeep();
-            StoreField(state);
+            StoreField(state, entry);
             return {true, arrow ? std::optional<KeyPress>(key) : std::nullopt};
         }
         if (key.Extended) continue;   // other command keys wait until the entry is stored
         if (key.Code == KeyBackspace)
-            EraseLastCharacter();
+            EraseLastCharacter(entry);
         else if (IsPrintable(key))
-            AddCharacter(state, key.Code);
+            AddCharacter(state, key.Code, entry);
         else
             Beep();
     }
@@ -152,15 +149,14 @@ void SpreadFundQuote(ListScreenState& state) {
     PaintTotal(state);
 }
 
-void StoreField(ListScreenState& state) {
+void StoreField(ListScreenState& state, const std::string& entry) {
     if (!CurrentIsListItem(state) || !IsEditableField(state)) return;
     const ListField& field = FieldUnder(state, state.FieldCursor);
-    if (!EditBuffer.empty() && !StoreEntry(state, field)) return;
+    if (!entry.empty() && !StoreEntry(state, field, entry)) return;
     if (field.Store & SpreadsQuote) SpreadFundQuote(state);
 }
 
 EntryEnd FieldEntry(ListScreenState& state) {
-    EditBuffer.clear();
     KeyPress key = ReadKeyCode();
     if (key.Extended) {
         if (IsListKey(state, key)) return {false, key};
@@ -173,6 +169,8 @@ EntryEnd FieldEntry(ListScreenState& state) {
         Beep();
         return {};
     }
-    OpenEntryBox(state, key.Code);
-    return TypeEntry(state);
+    // The entry being typed; never longer than the field's width.
+    std::string entry;
+    OpenEntryBox(state, key.Code, entry);
+    return TypeEntry(state, entry);
 }

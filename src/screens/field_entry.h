@@ -2,6 +2,7 @@
 // Typing into the columns of the list screens.
 #pragma once
 #include <optional>
+#include <string>
 
 #include "screens/list_state.h"
 #include "ui/screen_kit.h"
@@ -15,5 +16,6 @@ struct EntryEnd {
 
 // Reads one key in field mode, and the entry it opens until Enter or an arrow.
 EntryEnd FieldEntry(ListScreenState& state);
-void StoreField(ListScreenState& state);        // the store: parsing, recomputing, spreading
+// The entry into the field under the cursor: parsing, recomputing, spreading.
+void StoreField(ListScreenState& state, const std::string& entry);
 void SpreadFundQuote(ListScreenState& state);   // the current account's price or yield to its whole fund

@@ -127,7 +127,10 @@ bool Print(ListScreenState& state) {
     return true;
 }
 
-void BeepOnly(ListScreenState&) { Beep(); }
+bool BeepOnly(ListScreenState&) {
+    Beep();
+    return false;
+}
 
 bool Leave(ListScreenState&) { return true; }
 
@@ -196,8 +199,8 @@ constexpr ListCommandRow StockCommands[] = {
     {KeyF9, "F9:", "Hangup  ", Bottom, OfTheCall<HangUpCall>, PaintNothing},
     {KeyF10, "F10:", "Quit", Bottom, Leave, LeaveScreen},
     // The keys of the account screen's purchase and dividend requests only beep here.
-    {KeyF5, nullptr, nullptr, None, OfTheCall<BeepOnly>, PaintNothing},
-    {KeyF6, nullptr, nullptr, None, OfTheCall<BeepOnly>, PaintNothing},
+    {KeyF5, nullptr, nullptr, None, BeepOnly, PaintNothing},
+    {KeyF6, nullptr, nullptr, None, BeepOnly, PaintNothing},
 };
 
 // The transfer screen's keys are its own table (transfer_screen.cpp).
