@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 #include "phone/requests.h"
-#include "portfolio/accounts.h"
+#include "portfolio/list_records.h"
 #include "portfolio/table_file.h"
 #include "screens/list_layout.h"
 #include "settings/settings.h"
@@ -15,8 +15,11 @@
 
 namespace {
 
+// The lists the harness loads, as the program's state owns them.
+PortfolioLists Lists;
+
 void ShowEveryPage() {
-    ListScreenState screen;
+    ListScreenState screen{&Lists};
     screen.Mode = AccountMode;
     PaintHeader(screen);
     for (screen.CurrentPage = 1; screen.CurrentPage <= 4; ++screen.CurrentPage) PaintPage(screen);
@@ -24,7 +27,7 @@ void ShowEveryPage() {
 
 void SendEveryRequest() {
     for (int slot = 1; slot <= TableSlots; ++slot) {
-        const FundAccount& account = Accounts[slot];
+        const FundAccount& account = AccountAt(Lists.Accounts, slot);
         FundBalanceRequest(account);
         UsaBalanceRequest(account);
     }
@@ -35,11 +38,11 @@ void SendEveryRequest() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartHeadless();
     SetDefaultSettings();
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     fuzz::WriteWholeFile("MAIN.ACT", data, size);
-    bool loaded = fuzz::RunUntilEnd([] { LoadAccounts(); });
+    bool loaded = fuzz::RunUntilEnd([] { LoadAccounts(Lists.Accounts); });
     if (!loaded) return 0;
-    if (AccountCount < 0 || AccountCount > TableSlots) __builtin_trap();
+    if (Lists.Accounts.Count < 0 || Lists.Accounts.Count > TableSlots) __builtin_trap();
     fuzz::RunUntilEnd([] {
         ShowEveryPage();
         SendEveryRequest();

@@ -3,24 +3,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/real48.h"
 #include "data/csv.h"
 #include "data/exact_decimal.h"
 #include "data/list_columns.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
 
 namespace {
 
-std::string ColumnNames(ListKind kind) {
-    const ListDescription& list = Describe(kind);
+constexpr const char* NumberWords[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+
+std::string NumberWord(int number) {
+    return number >= 0 && number < static_cast<int>(std::size(NumberWords)) ? NumberWords[number] : std::to_string(number);
+}
+
+std::string ColumnNames(const ListDescription& list) {
     std::string names;
     for (int i = 0; i < list.FieldCount; ++i) names += (i > 0 ? ", " : "") + std::string(list.Fields[i].Name);
     return names;
 }
 
-const char* ListName(ListKind kind) { return kind == ListKind::Accounts ? "an account list" : "a stock list"; }
 
 bool SameName(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -30,8 +33,7 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-const ListField* FindColumn(ListKind kind, const std::string& name) {
-    const ListDescription& list = Describe(kind);
+const ListField* FindColumn(const ListDescription& list, const std::string& name) {
     for (int i = 0; i < list.FieldCount; ++i)
         if (SameName(name, list.Fields[i].Name)) return &list.Fields[i];
     return nullptr;
@@ -39,26 +41,33 @@ const ListField* FindColumn(ListKind kind, const std::string& name) {
 
 // The columns of the header row in their order, nullptr for one that is
 // ignored; false with the fault when the header is not one of the kind's lists.
-bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListField*>& order, ImportResult& result) {
+// The first of the program's other lists that has a column of that name, or null.
+const ListDescription* OtherListWith(const ListDescription& list, const std::string& name) {
+    for (ListKind each : ListKinds)
+        if (&Describe(each) != &list && FindColumn(Describe(each), name) != nullptr) return &Describe(each);
+    return nullptr;
+}
+
+bool ReadHeader(const CsvRecord& header, const ListDescription& list, std::vector<const ListField*>& order,
+                ImportResult& result) {
     auto fault = [&](const std::string& reason) {
         result.Faults.push_back({header.Line, reason});
         return false;
     };
-    ListKind other = kind == ListKind::Accounts ? ListKind::Stocks : ListKind::Accounts;
     order.clear();
     for (const std::string& name : header.Fields) {
-        const ListField* column = FindColumn(kind, name);
-        if (column == nullptr && FindColumn(other, name) != nullptr)
-            return fault("the column " + name + " belongs to " + ListName(other) + ", but the output file is " +
-                         (kind == ListKind::Accounts ? "an account file (.ACT)" : "a stock file (.STK)"));
+        const ListField* column = FindColumn(list, name);
+        const ListDescription* other = column == nullptr ? OtherListWith(list, name) : nullptr;
+        if (other != nullptr)
+            return fault("the column " + name + " belongs to " + ListNounPhrase(*other, "list") +
+                         ", but the output file is " + ListNounPhrase(list, "file") + " (" + list.Extension + ")");
         if (column == nullptr)
             result.Warnings.push_back(
-                {header.Line, "the column \"" + name + "\" is not one of " + ListName(kind) + ": ignored"});
+                {header.Line, "the column \"" + name + "\" is not one of " + ListNounPhrase(list, "list") + ": ignored"});
         for (const ListField* taken : order)
             if (column != nullptr && taken == column) return fault("the column " + name + " comes twice");
         order.push_back(column);
     }
-    const ListDescription& list = Describe(kind);
     for (int i = 0; i < list.FieldCount; ++i) {
         const ListField& column = list.Fields[i];
         bool present = false;
@@ -101,63 +110,70 @@ bool DiffersByMoreThanHalfACent(Real48 value, Real48 product) {
 }
 
 // What a spreadsheet may have changed without a sign: said, and taken as written.
-void WarnAboutRow(const CsvRecord& row, int slot, ListKind kind, ImportResult& result) {
-    Real48 shares = FieldNumber(kind, slot, *FindField(kind, "Shares"));
-    Real48 price = FieldNumber(kind, slot, *FindField(kind, "Price"));
-    Real48 value = FieldNumber(kind, slot, *FindField(kind, "Value"));
-    if (kind == ListKind::Accounts) {
-        std::string fund = Text(Accounts[slot].FundNumber);
-        if (AllDigits(fund) && fund.size() < 3)
-            result.Warnings.push_back({row.Line, "FundNumber \"" + fund +
-                                                     "\" has fewer than three digits (a spreadsheet drops leading "
-                                                     "zeros: " +
-                                                     std::string(3 - fund.size(), '0') + fund + "?)"});
-    }
-    Real48 product = shares * price;
+void WarnAboutDigits(const CsvRecord& row, const ListTable& table, int slot, const ListField& field,
+                     ImportResult& result) {
+    std::string digits = FieldString(table, slot, field);
+    if (!AllDigits(digits) || digits.size() >= static_cast<size_t>(field.Width)) return;
+    result.Warnings.push_back({row.Line, std::string(field.Name) + " \"" + digits + "\" has fewer than " +
+                                            NumberWord(field.Width) +
+                                            " digits (a spreadsheet drops leading zeros: " +
+                                            std::string(field.Width - digits.size(), '0') + digits + "?)"});
+}
+
+void WarnAboutRow(const CsvRecord& row, int slot, const ListTable& table, ImportResult& result) {
+    const ListDescription& list = *table.Description;
+    for (int i = 0; i < list.FieldCount; ++i)
+        if (list.Fields[i].Store & LeadingZeros) WarnAboutDigits(row, table, slot, list.Fields[i], result);
+    const ListField& worth = RoleField(list, FieldRole::Worth);
+    Real48 value = FieldNumber(table, slot, worth);
+    Real48 product = RoleNumber(table, slot, FieldRole::Quantity) * RoleNumber(table, slot, FieldRole::UnitPrice);
     if (DiffersByMoreThanHalfACent(value, product))
-        result.Warnings.push_back(
-            {row.Line, "Value " + ExactDecimal(value) + " is not Shares x Price (" + FormatFixed(product, 0, 2) + ")"});
+        result.Warnings.push_back({row.Line, std::string(worth.Name) + " " + ExactDecimal(value) + " is not " +
+                                                 RoleField(list, FieldRole::Quantity).Name + " x " +
+                                                 RoleField(list, FieldRole::UnitPrice).Name + " (" +
+                                                 FormatFixed(product, 0, worth.Decimals) + ")"});
 }
 
 // One row into its slot; the first bad cell is the row's fault.
-void StoreRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<const ListField*>& order,
+void StoreRow(const CsvRecord& row, int slot, ListTable& table, const std::vector<const ListField*>& order,
               bool decimalComma, ImportResult& result) {
     if (row.Fields.size() != order.size()) {
         result.Faults.push_back({row.Line, std::to_string(row.Fields.size()) + " fields, where the header has " +
                                                std::to_string(order.size())});
         return;
     }
-    BlankRecord(kind, slot);
+    BlankRecord(table, slot);
     for (size_t i = 0; i < order.size(); ++i) {
         if (order[i] == nullptr) continue;
         std::string cell = decimalComma && IsNumberColumn(*order[i]) ? WithDecimalPoint(row.Fields[i]) : row.Fields[i];
         std::string reason;
-        if (!StoreCell(kind, slot, *order[i], cell, reason)) {
+        if (!StoreCell(table, slot, *order[i], cell, reason)) {
             result.Faults.push_back({row.Line, std::string(order[i]->Name) + " \"" + row.Fields[i] + "\": " + reason});
             return;
         }
     }
-    WarnAboutRow(row, slot, kind, result);
+    WarnAboutRow(row, slot, table, result);
 }
 
 }   // namespace
 
-std::string ListAsCsv(ListKind kind, bool withCodes) {
-    const ListDescription& list = Describe(kind);
+std::string ListAsCsv(const ListTable& table, bool withCodes) {
+    const ListDescription& list = *table.Description;
     std::vector<std::string> fields;
     for (int i = 0; i < list.FieldCount; ++i)
         if (withCodes || !IsSecretColumn(list.Fields[i])) fields.push_back(list.Fields[i].Name);
     std::string text = CsvRecordText(fields);
-    for (int slot = 1; slot <= ListLength(kind); ++slot) {
+    for (int slot = 1; slot <= table.Count; ++slot) {
         fields.clear();
         for (int i = 0; i < list.FieldCount; ++i)
-            if (withCodes || !IsSecretColumn(list.Fields[i])) fields.push_back(CellOf(kind, slot, list.Fields[i]));
+            if (withCodes || !IsSecretColumn(list.Fields[i])) fields.push_back(CellOf(table, slot, list.Fields[i]));
         text += CsvRecordText(fields);
     }
     return text;
 }
 
-ImportResult ListFromCsv(std::string_view csv, ListKind kind) {
+ImportResult ListFromCsv(std::string_view csv, ListTable& table) {
+    const ListDescription& list = *table.Description;
     ImportResult result;
     std::vector<CsvRecord> records;
     CsvFault fault;
@@ -169,20 +185,20 @@ ImportResult ListFromCsv(std::string_view csv, ListKind kind) {
     // A spreadsheet writes rows of empty cells below (or between) the list.
     records.erase(std::remove_if(records.begin(), records.end(), IsEmptyRow), records.end());
     if (records.empty()) {
-        result.Faults.push_back({1, "no header row (" + ColumnNames(kind) + ")"});
+        result.Faults.push_back({1, "no header row (" + ColumnNames(list) + ")"});
         return result;
     }
     std::vector<const ListField*> order;
-    if (!ReadHeader(records[0], kind, order, result)) return result;
+    if (!ReadHeader(records[0], list, order, result)) return result;
     int rows = static_cast<int>(records.size()) - 1;
-    int slots = Describe(kind).RecordCount;
+    int slots = list.RecordCount;
     if (rows > slots) {
         result.Faults.push_back({records[slots + 1].Line,
                                  std::to_string(rows) + " rows, where a list holds at most " + std::to_string(slots)});
         return result;
     }
-    for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, kind, order, separator == ';', result);
-    for (int slot = rows + 1; slot <= slots; ++slot) BlankRecord(kind, slot);
-    CountOf(kind) = rows;
+    for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, table, order, separator == ';', result);
+    for (int slot = rows + 1; slot <= slots; ++slot) BlankRecord(table, slot);
+    table.Count = rows;
     return result;
 }

@@ -8,9 +8,8 @@
 
 #include "data/list_file.h"
 
-// The list in Accounts or Stocks as CSV. The security codes are written only
-// when withCodes is set.
-std::string ListAsCsv(ListKind kind, bool withCodes);
+// The list as CSV. The security codes are written only when withCodes is set.
+std::string ListAsCsv(const ListTable& table, bool withCodes);
 
 struct ImportFault {
     int Line;   // of the CSV file; the header is line 1
@@ -23,16 +22,17 @@ struct ImportResult {
     std::vector<std::string> Notes;      // things worth saying that are no fault
 };
 
-// Reads CSV rows into the table of the kind: slots 1 to the row count get the
+// Reads CSV rows into the table: slots 1 to the row count get the
 // rows, every slot after them the blank record. The file may be as a
 // spreadsheet saves it: the separator a comma or a semicolon (read from the
 // header row; with a semicolon the number cells may have a decimal comma),
 // rows of empty cells, header names in any letter case. The columns may come
 // in any order; one that is no column of the list is ignored with a warning, a
-// column of the other list is a fault, and all must be there except the
+// column of another list is a fault, and all must be there except the
 // security code, which a new account's code stands in for. Every row is
 // checked: on any fault the table holds nothing useful and the faults say why.
-// A fund number of one or two digits (a spreadsheet drops leading zeros) and a
-// Value that is not Shares x Price within half a cent are taken as written,
-// each with a warning.
-ImportResult ListFromCsv(std::string_view csv, ListKind kind);
+// A number of digits shorter than its field whose leading zeros count (a
+// spreadsheet drops them: a fund number of one or two digits) and a worth that
+// is not quantity x unit price within half a cent are taken as written, each
+// with a warning.
+ImportResult ListFromCsv(std::string_view csv, ListTable& table);

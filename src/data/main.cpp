@@ -148,23 +148,23 @@ int Export(const Request& request) {
     if (request.WithHistory) return ExportHistory(request.Files[0], request.OutputFormat == BeancountFormat);
     std::vector<JournalList> lists;
     for (const std::string& path : request.Files) {
-        ListKind kind;
+        ListTable table = MakeListTable(Describe(ListKind::Accounts));
         std::string reason;
-        if (!ReadListFile(path, kind, reason)) return Failure(path + ": " + reason);
-        if (!lists.empty() && lists.front().Kind == kind)
-            return UsageError("two " + std::string(kind == ListKind::Accounts ? "account" : "stock") +
+        if (!ReadListFile(path, table, reason)) return Failure(path + ": " + reason);
+        if (!lists.empty() && lists.front().Table.Description == table.Description)
+            return UsageError("two " + std::string(table.Description->Noun) +
                               " files: a journal takes one account file and one stock file");
-        lists.push_back({kind, std::filesystem::path(path).filename().string()});
+        lists.push_back({table, std::filesystem::path(path).filename().string()});
     }
     DosDate date = request.DateGiven ? request.Date : Today;
-    ListKind kind = lists.front().Kind;
+    const ListTable& first = lists.front().Table;
     std::string text;
     switch (request.OutputFormat) {
-        case CsvFormat: text = ListAsCsv(kind, request.WithCodes); break;
+        case CsvFormat: text = ListAsCsv(first, request.WithCodes); break;
         case LedgerFormat: text = ListAsLedgerJournal(lists, date); break;
         case BeancountFormat: text = ListAsBeancount(lists, date); break;
     }
-    if (request.WithCodes && kind == ListKind::Accounts)
+    if (request.WithCodes && first.Description->PrivateFile)
         WriteMessage("the output holds the accounts' security codes: keep it private");
     if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
     return 0;
@@ -204,12 +204,13 @@ int Import(const Request& request) {
         return Failure(csvPath + ": larger than " + std::to_string(CsvLimit / (1024 * 1024)) +
                        " MB, far more than a list of " + std::to_string(TableSlots) + " rows: nothing written to " +
                        target);
-    ImportResult result = ListFromCsv(csv, kind);
+    ListTable table = MakeListTable(Describe(kind));
+    ImportResult result = ListFromCsv(csv, table);
     ReportByLine(csvPath, result);
     if (!result.Faults.empty()) return Failure("nothing written to " + target);
     for (const std::string& note : result.Notes) WriteMessage(note);
     std::string reason;
-    if (!WriteListFile(target, kind, reason)) return Failure(target + ": " + reason);
+    if (!WriteListFile(target, table, reason)) return Failure(target + ": " + reason);
     return 0;
 }
 

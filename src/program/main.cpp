@@ -138,10 +138,13 @@ int main(int argc, char** argv) {
     }
     InitSerialPort();
     MonochromeForced = NoColourRequested();
-    KeepEditsAtEnd();
-    LoadAll();
-    OfferKeptEdits();
+    // The program's lists, for the whole run and its end: wherever it ends,
+    // their unsaved edits are kept first.
+    static PortfolioLists lists;
+    AddExitHandler([] { KeepUnsavedEdits(lists); });
+    LoadAll(lists);
+    OfferKeptEdits(lists);
     ShowTitle();
-    MainMenu();
+    MainMenu(lists);
     EndProgram(0);
 }

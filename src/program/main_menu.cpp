@@ -66,7 +66,7 @@ void QuitProgram() {
 }
 
 // Runs the screen of one menu key; false for a key the menu does not use.
-bool RunMenuChoice(int code, ListScreenState& listScreen) {
+bool RunMenuChoice(PortfolioLists& lists, int code, ListScreenState& listScreen) {
     switch (code) {
         case KeyF1:
             StartModem();
@@ -83,7 +83,7 @@ bool RunMenuChoice(int code, ListScreenState& listScreen) {
             RunStockScreen(listScreen);
             return true;
         case KeyF4: ViewFundList(); return true;
-        case KeyF5: RunSetupScreen(); return true;
+        case KeyF5: RunSetupScreen(lists); return true;
         case KeyF6: PrintDocument(DocumentFileName); return true;
         default: return false;
     }
@@ -91,12 +91,13 @@ bool RunMenuChoice(int code, ListScreenState& listScreen) {
 
 }   // namespace
 
-void MainMenu() {
+void MainMenu(PortfolioLists& lists) {
     ListScreenState listScreen;
-    RunMainMenu(listScreen);
+    RunMainMenu(lists, listScreen);
 }
 
-void RunMainMenu(ListScreenState& listScreen) {
+void RunMainMenu(PortfolioLists& lists, ListScreenState& listScreen) {
+    listScreen.Lists = &lists;
     PaintMainMenu();
     for (;;) {
         KeyPress key = ReadKeyCode();
@@ -109,7 +110,7 @@ void RunMainMenu(ListScreenState& listScreen) {
             QuitProgram();
             return;
         }
-        if (!RunMenuChoice(code, listScreen)) Beep();
+        if (!RunMenuChoice(lists, code, listScreen)) Beep();
         // F1 to F10 repaint the menu, also F7 to F9, which only beep.
         if (code >= KeyF1 && code <= KeyF10) PaintMainMenu();
     }

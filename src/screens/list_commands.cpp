@@ -8,8 +8,7 @@
 #include "phone/modem.h"
 #include "phone/requests.h"
 #include "platform/console.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
+#include "portfolio/list_records.h"
 #include "screens/command_table.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
@@ -36,10 +35,10 @@ FundService ServiceOf(const FundAccount& account) {
 bool InCall(const ListScreenState& state) { return state.CallState == Called || state.CallState == InAccount; }
 
 const FundAccount& CurrentAccount(const ListScreenState& state) {
-    return Accounts[std::clamp(state.CurrentItem, 0, TableSlots)];
+    return AccountAt(ShownList(state), std::clamp(state.CurrentItem, 0, TableSlots));
 }
 const StockItem& CurrentStock(const ListScreenState& state) {
-    return Stocks[std::clamp(state.CurrentItem, 0, TableSlots)];
+    return StockAt(ShownList(state), std::clamp(state.CurrentItem, 0, TableSlots));
 }
 
 void Call(ListScreenState& state) {

@@ -30,8 +30,8 @@ namespace {
 
 // F10 saves the list. Where its file changed on disk meanwhile, the edits went
 // to the list's .save instead: the message line says so until a key.
-void SaveListOnLeaving(ListKind kind) {
-    std::string message = SaveOutcomeMessage(kind, SaveList(kind));
+void SaveListOnLeaving(ListTable& list) {
+    std::string message = SaveOutcomeMessage(list, SaveList(list));
     if (message.empty()) return;
     ShowMessage(message);
     WaitAnyKey();
@@ -56,7 +56,7 @@ void RunAccountScreen(ListScreenState& state) {
     state.Mode = AccountMode;
     RunListLoop(state);
     HangUp();
-    SaveListOnLeaving(ListKind::Accounts);
+    SaveListOnLeaving(ShownList(state));
 }
 
 void RunStockScreen(ListScreenState& state) {
@@ -68,5 +68,5 @@ void RunStockScreen(ListScreenState& state) {
     state.Mode = StockMode;
     RunListLoop(state);
     HangUp();
-    SaveListOnLeaving(ListKind::Stocks);
+    SaveListOnLeaving(ShownList(state));
 }

@@ -244,7 +244,7 @@ void PaintCurrentSettings() {
     UseScheme(Normal);
 }
 
-void RunSetupScreen() {
+void RunSetupScreen(PortfolioLists& lists) {
     ReadSettingsFile();
     ClearScreen();
     PaintCurrentSettings();
@@ -256,7 +256,7 @@ void RunSetupScreen() {
         FullScreenWindow();
         SaveSettings();
         ClearScreen();
-        LoadAll();
+        LoadAll(lists);
     }
     FullScreenWindow();
     UseScheme(Normal);

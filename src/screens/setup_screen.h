@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/pstring.h"
+#include "portfolio/list_table.h"
 
 // The line typed at a line question, as typed and with a to z made A to Z.
 struct SetupAnswer {
@@ -15,7 +16,8 @@ struct SetupAnswer {
 
 constexpr int AnswerLength = 23;   // only the first 23 characters of a line count
 
-void RunSetupScreen();
+// A change of the settings loads them, and the lists they name, again.
+void RunSetupScreen(PortfolioLists& lists);
 void PaintCurrentSettings();
 
 // Writes the question and reads the line typed after it.

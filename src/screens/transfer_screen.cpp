@@ -10,7 +10,7 @@
 #include "phone/requests.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "portfolio/accounts.h"
+#include "portfolio/list_records.h"
 #include "screens/command_table.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
@@ -24,7 +24,6 @@ enum TransferSteps { FromStep, ToStep, ConfirmStep, CallStep, BeginStep, OtherFu
 
 constexpr int SharesLength = 10;
 constexpr int AmountLength = 10;
-constexpr int FundNumberLength = 3;
 constexpr int CancelPauseMilliseconds = 4000;
 
 // A piece of a prompt: its text and the scheme it is written in.
@@ -36,6 +35,7 @@ struct PromptPart {
 // The screen's own state for one visit, beside the list's.
 struct TransferScreen {
     ListScreenState& List;
+    const ListTable* Accounts = nullptr;   // the list the transfer's accounts are in
     TransferSteps Step = FromStep;
     bool FromBank = false;
     int FromItem = 0;
@@ -78,8 +78,12 @@ void ShowPrompt(TransferScreen& screen, std::vector<PromptPart> parts) {
     WriteParts(screen.ShownPrompt);
 }
 
-const FundAccount& FromAccount(const TransferScreen& screen) { return Accounts[screen.FromItem]; }
-const FundAccount& ToAccount(const TransferScreen& screen) { return Accounts[screen.ToItem]; }
+const FundAccount& FromAccount(const TransferScreen& screen) { return AccountAt(*screen.Accounts, screen.FromItem); }
+const FundAccount& ToAccount(const TransferScreen& screen) { return AccountAt(*screen.Accounts, screen.ToItem); }
+// A new fund's number is typed as the account list takes it.
+int FundNumberLength(const TransferScreen& screen) {
+    return RoleField(*screen.Accounts->Description, FieldRole::FirstKey).Width;
+}
 bool ToNewAccount(const TransferScreen& screen) { return screen.ToAccountText == NewAccountNumber; }
 
 // The TO account's numbers are taken when the service asks for the other
@@ -310,7 +314,7 @@ StepOutcome ChooseAccounts(TransferScreen& screen) {
 
 void AskQuantities(TransferScreen& screen) {
     if (ToNewAccount(screen))
-        screen.ToFundText = ReadAccepted(screen, "Enter number of new fund ", FundNumberLength, IsWholeNumber);
+        screen.ToFundText = ReadAccepted(screen, "Enter number of new fund ", FundNumberLength(screen), IsWholeNumber);
     if (screen.FromBank)
         screen.AmountText = ReadAccepted(screen, "Enter amount of purchase: ", AmountLength, IsDialledAmount);
     else
@@ -367,6 +371,7 @@ void RunTransferScreen(ListScreenState& list) {
     ClearScreen();
     list.FieldCursor = 0;
     list.Mode = TransferMode;
+    screen.Accounts = &ShownList(list);
     PaintHeader(list);
     PaintPage(list);
     // The prompts take the message line at once: a port that could not be

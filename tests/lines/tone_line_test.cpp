@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "lines/tone_line.h"
+#include "support/test_lists.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -432,14 +433,14 @@ std::string Bytes(const Record& record) {
 std::vector<E2eFile> OneAccountFiles() {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    Accounts[1] = Account("012", "7305516", "1234");
-    Assign(Accounts[1].Description, "Capital Appreciation");
+    ClearListTable(Lists.Accounts);
+    ClearListTable(Lists.Stocks);
+    AccountAt(Lists.Accounts, 1) = Account("012", "7305516", "1234");
+    Assign(AccountAt(Lists.Accounts, 1).Description, "Capital Appreciation");
     std::string accounts, stocks;
     for (int slot = 1; slot <= TableSlots; ++slot) {
-        accounts += Bytes(Accounts[slot]);
-        stocks += Bytes(Stocks[slot]);
+        accounts += Bytes(AccountAt(Lists.Accounts, slot));
+        stocks += Bytes(StockAt(Lists.Stocks, slot));
     }
     return {{"kv53.cnf", Bytes(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", stocks}, NamesFile()};
 }

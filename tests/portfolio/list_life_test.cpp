@@ -11,6 +11,7 @@
 #include <string>
 
 #include "portfolio/kept_edits.h"
+#include "support/test_lists.h"
 #include "portfolio/list_files.h"
 #include "portfolio/list_life.h"
 
@@ -23,11 +24,11 @@ protected:
         ListFileTest<List>::SetUp();
         this->Original = this->FileBytes({});
         WriteFileBytes(List::FileName, this->Original);
-        ASSERT_TRUE(LoadListFile(List::Kind));
+        ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
     }
     static std::string KeptName() { return std::string(List::FileName) + ".save"; }
     // An edit of the table: the key of slot 1.
-    static void Edit() { RecordOf(List::Kind, 1)[List::KeyOffset + 1] ^= 1; }
+    static void Edit() { RecordOf(TableOf(Lists, List::Kind), 1)[List::KeyOffset + 1] ^= 1; }
     // Another program replaces the file, as an import does.
     void WriteAsOtherProgram() {
         this->Other = this->FileBytes({{2, "END"}});
@@ -38,8 +39,8 @@ protected:
     std::string Other;
 };
 
-using Lists = ::testing::Types<AccountFiles, StockFiles>;
-TYPED_TEST_SUITE(ListLifeTest, Lists);
+using ListFiles = ::testing::Types<AccountFiles, StockFiles>;
+TYPED_TEST_SUITE(ListLifeTest, ListFiles);
 
 TYPED_TEST(ListLifeTest, ASaveGoesOverTheFileOnlyWhileItIsAsItWasRead) {
     using List = TypeParam;
@@ -60,27 +61,27 @@ TYPED_TEST(ListLifeTest, ASaveGoesOverTheFileOnlyWhileItIsAsItWasRead) {
         SCOPED_TRACE(c.Story);
         WriteFileBytes(List::FileName, this->Original);
         std::remove(this->KeptName().c_str());
-        ASSERT_TRUE(LoadListFile(List::Kind));
+        ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
         if (c.Edited) this->Edit();
         if (c.Changed) this->WriteAsOtherProgram();
         std::string table = this->TableBytes();
-        EXPECT_EQ(SaveList(List::Kind), c.Outcome);
+        EXPECT_EQ(SaveList(TableOf(Lists, List::Kind)), c.Outcome);
         EXPECT_EQ(ReadFileBytes(List::FileName), c.FileIsOurs ? table : this->Other);
         EXPECT_EQ(ReadFileBytes(this->KeptName()), c.Kept ? table : "");
-        EXPECT_EQ(HasUnsavedEdits(List::Kind), c.Kept) << "kept edits stay unsaved";
+        EXPECT_EQ(HasUnsavedEdits(TableOf(Lists, List::Kind)), c.Kept) << "kept edits stay unsaved";
     }
 }
 
 TYPED_TEST(ListLifeTest, TheSaveRemovesTheKeptEditsOnlyWhenItWrites) {
     using List = TypeParam;
     WriteFileBytes(this->KeptName(), this->FileBytes({{3, "END"}}));
-    ASSERT_TRUE(RestoreKeptEdits(List::Kind));
-    ASSERT_TRUE(LoadListFile(List::Kind)) << "a reload";
+    ASSERT_TRUE(RestoreKeptEdits(TableOf(Lists, List::Kind)));
+    ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind))) << "a reload";
     EXPECT_EQ(this->TableBytes(), this->FileBytes({{3, "END"}})) << "the restored edits stay";
     this->WriteAsOtherProgram();
-    EXPECT_EQ(SaveList(List::Kind), SaveOutcome::EditsKept);
+    EXPECT_EQ(SaveList(TableOf(Lists, List::Kind)), SaveOutcome::EditsKept);
     EXPECT_TRUE(std::ifstream(this->KeptName()).good());
-    EXPECT_EQ(SaveOutcomeMessage(List::Kind, SaveOutcome::EditsKept),
+    EXPECT_EQ(SaveOutcomeMessage(TableOf(Lists, List::Kind), SaveOutcome::EditsKept),
               std::string(List::FileName) + " changed on disk: your changes are kept as " + this->KeptName());
 }
 
@@ -88,27 +89,27 @@ TYPED_TEST(ListLifeTest, AReloadKeepsEditsOnAnUnchangedFileAndKeepsThemAsideBefo
     using List = TypeParam;
     this->Edit();
     std::string edited = this->TableBytes();
-    ASSERT_TRUE(LoadListFile(List::Kind));
+    ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
     EXPECT_EQ(this->TableBytes(), edited);
     EXPECT_FALSE(std::ifstream(this->KeptName()).good()) << "nothing to keep aside yet";
 
     this->WriteAsOtherProgram();
-    ASSERT_TRUE(LoadListFile(List::Kind));
+    ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
     EXPECT_EQ(this->TableBytes(), this->Other) << "the changed file is read";
     EXPECT_EQ(ReadFileBytes(this->KeptName()), edited) << "the edits it replaced are kept";
-    EXPECT_FALSE(HasUnsavedEdits(List::Kind));
+    EXPECT_FALSE(HasUnsavedEdits(TableOf(Lists, List::Kind)));
 }
 
 TYPED_TEST(ListLifeTest, TheEndKeepsUnsavedEditsOnceAndNothingWithoutEdits) {
     using List = TypeParam;
-    KeepUnsavedEditsNow();
+    KeepUnsavedEdits(Lists);
     EXPECT_FALSE(std::ifstream(this->KeptName()).good());
     this->Edit();
-    KeepUnsavedEditsNow();
+    KeepUnsavedEdits(Lists);
     EXPECT_EQ(ReadFileBytes(this->KeptName()), this->TableBytes());
     struct stat first {};
     ASSERT_EQ(stat(this->KeptName().c_str(), &first), 0);
-    KeepUnsavedEditsNow();
+    KeepUnsavedEdits(Lists);
     struct stat second {};
     ASSERT_EQ(stat(this->KeptName().c_str(), &second), 0);
     EXPECT_EQ(first.st_ino, second.st_ino) << "kept edits are not written again";
@@ -131,7 +132,7 @@ TYPED_TEST(ListLifeTest, TheListFileIsReadInOneRead) {
     if (before < 0) GTEST_SKIP() << "no /proc/self/io";
     long looking = ReadCalls() - before;   // what reading the counter itself costs
     before = ReadCalls();
-    ASSERT_TRUE(ReadListTable(List::Kind));
+    ASSERT_TRUE(LoadListFile(TableOf(Lists, List::Kind)));
     EXPECT_LE(ReadCalls() - before - looking, 1);
     EXPECT_EQ(this->TableBytes(), this->Original);
 }

@@ -9,9 +9,9 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
+#include "portfolio/list_records.h"
 #include "portfolio/table_file.h"
+#include "support/test_lists.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
 #include "screens/list_screens.h"
@@ -26,7 +26,7 @@ constexpr uint8_t HighlightAttr = Attr(0, 5);
 inline Real48 R(double value) { return Real48FromDouble(value); }
 
 inline int AddAccount(const char* fund, double shares, double price, double yield = 1) {
-    FundAccount& a = Accounts[++AccountCount];
+    FundAccount& a = AccountAt(Lists.Accounts, ++Lists.Accounts.Count);
     Assign(a.FundNumber, fund);
     Assign(a.Description, "Fund");
     Assign(a.AccountNumber, "ABC");
@@ -35,11 +35,11 @@ inline int AddAccount(const char* fund, double shares, double price, double yiel
     a.Price = R(price);
     a.Yield = R(yield);
     a.Value = R(shares * price);
-    return AccountCount;
+    return Lists.Accounts.Count;
 }
 
 inline int AddStock(uint8_t kind, double shares, double price) {
-    StockItem& s = Stocks[++StockCount];
+    StockItem& s = StockAt(Lists.Stocks, ++Lists.Stocks.Count);
     s.Kind = kind;
     Assign(s.Symbol, "IBM");
     Assign(s.Name, "Machines");
@@ -50,7 +50,7 @@ inline int AddStock(uint8_t kind, double shares, double price) {
     s.PriceYear = 1988;
     s.PriceMonth = 12;
     s.PriceDay = 31;
-    return StockCount;
+    return Lists.Stocks.Count;
 }
 
 inline bool SameBytes(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
@@ -64,7 +64,7 @@ inline std::vector<std::string> Screen() {
 class FieldEntryTest : public TempDirTest {
 protected:
     // The list screen's state that the cases drive.
-    static inline ListScreenState State;
+    static inline ListScreenState State{&Lists};
 
     void SetUp() override {
         TempDirTest::SetUp();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
@@ -39,7 +40,7 @@ TEST_F(FieldEntryTest, TheBoxIsAsWideAsTheFieldAndAFullFieldBeeps) {
         EXPECT_EQ(AttributeAt(7, 4), NormalAttr);
     });
     Enter("\r");
-    EXPECT_EQ(Text(Accounts[1].Description), "ABCDEFGHIJKLMNOPQRSTUVW");
+    EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).Description), "ABCDEFGHIJKLMNOPQRSTUVW");
     EXPECT_EQ(BeepCount(), 1);
     for (int column = 8; column <= 30; ++column) EXPECT_EQ(AttributeAt(column, 4), NormalAttr) << column;
 }
@@ -60,7 +61,7 @@ TEST_F(FieldEntryTest, BackspaceErasesInsideTheBox) {
         EXPECT_EQ(CursorColumn(), 49);
     });
     Enter("\b\b9\r");
-    EXPECT_EQ(Accounts[1].Shares, R(9));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Shares, R(9));
     EXPECT_EQ(BeepCount(), 1);   // the second Backspace found the entry empty
 }
 
@@ -89,7 +90,7 @@ TEST_F(FieldEntryTest, KeysDuringAnEntry) {
         Open(AccountMode);
         GoTo(1, 5);
         Enter(c.Keys);
-        EXPECT_EQ(Accounts[1].Shares, R(c.Shares)) << c.Keys;
+        EXPECT_EQ(AccountAt(Lists.Accounts, 1).Shares, R(c.Shares)) << c.Keys;
         EXPECT_EQ(BeepCount(), c.Beeps) << c.Keys;
     }
 }
@@ -119,7 +120,7 @@ TEST_F(FieldEntryTest, AFirstKeyThatStartsNoEntry) {
         EXPECT_EQ(Screen(), before) << c.Name;
         EXPECT_EQ(AttributeAt(8, 4), NormalAttr) << c.Name;
         EXPECT_EQ(State.FieldCursor, 2) << c.Name;
-        EXPECT_EQ(Text(Accounts[1].Description), "Fund") << c.Name;
+        EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).Description), "Fund") << c.Name;
     }
 }
 
@@ -136,7 +137,7 @@ TEST_F(FieldEntryTest, KeysBeyondTheRoomOfAFieldCostOneBeepABacklog) {
     PushCheck([] { EXPECT_EQ(BeepCount(), 2); });
     PushKeys("\b1");
     Enter("9\r");   // the room made again takes the 1; the 9 beeps as the entry ends
-    EXPECT_EQ(Text(Accounts[1].FundNumber), "771");
+    EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).FundNumber), "771");
     EXPECT_EQ(BeepCount(), 3);
     EXPECT_EQ(SoundLog().size(), 3 * 7u) << "the three beeps' tones and pauses, and no pause between the keys";
 
@@ -148,7 +149,7 @@ TEST_F(FieldEntryTest, KeysBeyondTheRoomOfAFieldCostOneBeepABacklog) {
     PushKeys("12345");
     PressKey(KeyDown);
     RunListStep(State);
-    EXPECT_EQ(Text(Accounts[1].FundNumber), "123");
+    EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).FundNumber), "123");
     EXPECT_EQ(State.CurrentItem, 2);
     EXPECT_EQ(BeepCount(), 1);
 }
@@ -160,7 +161,7 @@ TEST_F(FieldEntryTest, TheSecurityCodeIsNeverShownInTheClear) {
     PushKeys("98");
     PushCheck([] { EXPECT_EQ(RowSpan(4, 43, 4), "**  "); });
     Enter("765\r");
-    EXPECT_EQ(Text(Accounts[1].SecurityCode), "9876");
+    EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).SecurityCode), "9876");
     EXPECT_EQ(BeepCount(), 1);
     EXPECT_EQ(RowSpan(4, 43, 4), "****");
     for (int row = 1; row <= 25; ++row) {
@@ -188,7 +189,7 @@ TEST_F(FieldEntryTest, AnArrowStoresTheEntryAndThenMoves) {
         PushKeys("7");
         PressKey(c.Arrow);
         RunListStep(State);
-        const FundAccount& typed = Accounts[c.Item];
+        const FundAccount& typed = AccountAt(Lists.Accounts, c.Item);
         EXPECT_EQ(c.Field == 1 ? Text(typed.FundNumber) : Text(typed.Description), "7") << c.Name;
         EXPECT_EQ(State.CurrentItem, c.ToItem) << c.Name;
         EXPECT_EQ(State.FieldCursor, c.ToField) << c.Name;
@@ -210,7 +211,7 @@ TEST_F(FieldEntryTest, WideResultsAreCutAtTheRightEdgeOfTheRow) {
     GoTo(1, 8);
     Enter("1234567890E5\r");   // the eleventh and twelfth characters: one beep for both
     EXPECT_EQ(BeepCount(), 1);
-    EXPECT_EQ(Accounts[1].Value, R(1234567890));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Value, R(1234567890));
     // Moved left over the one blank before it, it still needs a column more
     // than the price leaves it.
     EXPECT_EQ(RowSpan(4, 69, 12), "1234567890.0");
@@ -262,12 +263,12 @@ TEST_F(FieldEntryTest, FunctionKeysDuringAnEntryAreIgnoredAndF10FirstLeaves) {
     RunAccountScreen(State);
     EXPECT_EQ(PendingKeyBytes(), 0);
     EXPECT_EQ(BeepCount(), 0);
-    EXPECT_EQ(AccountCount, 1);
+    EXPECT_EQ(Lists.Accounts.Count, 1);
     EXPECT_EQ(State.CallState, Idle);
-    EXPECT_EQ(Accounts[1].Shares, R(50));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Shares, R(50));
     std::string file = ReadFileBytes("MAIN.ACT");
     ASSERT_EQ(file.size(), 80u * sizeof(FundAccount));
-    EXPECT_TRUE(SameBytes(file.data(), &Accounts[1], sizeof(FundAccount)));
+    EXPECT_TRUE(SameBytes(file.data(), &AccountAt(Lists.Accounts, 1), sizeof(FundAccount)));
 }
 
 }   // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
@@ -34,8 +35,8 @@ TEST_F(FieldEntryTest, SharesTypedAtAPriceGiveTheValueAndTheTotal) {
     EXPECT_EQ(RowSpan(1, 70, 10), "     10.00");
     GoTo(1, 5);
     Enter("12\r");
-    EXPECT_EQ(Accounts[1].Shares, R(12));
-    EXPECT_EQ(Accounts[1].Value, R(120));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Shares, R(12));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Value, R(120));
     EXPECT_EQ(RowSpan(4, 48, 8), "    12.0");
     EXPECT_EQ(RowSpan(4, 70, 10), "    120.00");
     EXPECT_EQ(RowSpan(1, 70, 10), "    130.00");
@@ -60,7 +61,7 @@ TEST_F(FieldEntryTest, ValueTypedSetsThePriceOnlyWhenThereAreShares) {
         Open(AccountMode);
         GoTo(1, 8);
         Enter("1000\r");
-        EXPECT_EQ(Accounts[1].Value, R(1000)) << c.Shares;
+        EXPECT_EQ(AccountAt(Lists.Accounts, 1).Value, R(1000)) << c.Shares;
         EXPECT_EQ(RowSpan(4, 63, 6), c.Price) << c.Shares;
         EXPECT_EQ(RowSpan(4, 70, 10), "   1000.00") << c.Shares;
         EXPECT_EQ(RowSpan(1, 70, 10), c.Total) << c.Shares;
@@ -75,8 +76,8 @@ TEST_F(FieldEntryTest, APriceReachesTheFundOnEveryPageButOnlyTheShownRowsAreRedr
     Enter("20\r");
     for (int i = 1; i <= 25; ++i) {
         bool shares = i == 2 || i == 22;
-        EXPECT_EQ(Accounts[i].Price, R(shares ? 20 : 1)) << i;
-        EXPECT_EQ(Accounts[i].Value, R(shares ? i * 20 : i)) << i;
+        EXPECT_EQ(AccountAt(Lists.Accounts, i).Price, R(shares ? 20 : 1)) << i;
+        EXPECT_EQ(AccountAt(Lists.Accounts, i).Value, R(shares ? i * 20 : i)) << i;
     }
     std::vector<std::string> after = Screen();
     for (int row = 2; row <= 25; ++row)
@@ -109,7 +110,7 @@ TEST_F(FieldEntryTest, QuotesAreSharedOnlyByTheVerySameFundNumber) {
         Enter("9\r");
         std::string label = std::string("'") + c.Current + "' to '" + c.Other + "' field " + std::to_string(c.Field);
         double expected = c.Shared ? 9 : 1;
-        const FundAccount& other = Accounts[2];
+        const FundAccount& other = AccountAt(Lists.Accounts, 2);
         EXPECT_EQ(c.Field == 7 ? other.Price : other.Yield, R(expected)) << label;
         EXPECT_EQ(other.Value, R(c.Field == 7 ? 3 * expected : 3)) << label;
         EXPECT_EQ(RowSpan(5, 57, 5), c.Field == 6 && c.Shared ? " 9.00" : " 1.00") << label;
@@ -123,9 +124,9 @@ TEST_F(FieldEntryTest, AnEmptyPriceEntryStillSpreadsTheCurrentQuote) {
     Open(AccountMode);
     GoTo(1, 7);
     Enter("5\b\r");
-    EXPECT_EQ(Accounts[1].Price, R(7));
-    EXPECT_EQ(Accounts[2].Price, R(7));
-    EXPECT_EQ(Accounts[2].Value, R(14));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Price, R(7));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 2).Price, R(7));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 2).Value, R(14));
     EXPECT_EQ(RowSpan(4, 63, 6), "  7.00");
     EXPECT_EQ(RowSpan(5, 70, 10), "     14.00");
     EXPECT_EQ(RowSpan(1, 70, 10), "     21.00");
@@ -145,13 +146,13 @@ TEST_F(FieldEntryTest, ARefusedAccountNumberChangesNothingAndShowsTheOldValue) {
         AddAccount("315", 4, 10, 2);
         AddAccount("315", 1, 3, 1);
         FundAccount saved[3];
-        std::memcpy(saved, Accounts, sizeof saved);
+        std::memcpy(saved, RecordOf(Lists.Accounts, 0), sizeof saved);
         Open(AccountMode);
         std::vector<std::string> before = Screen();
         GoTo(1, c.Field);
         Enter(c.Keys);
         std::string label = std::to_string(c.Field) + " '" + c.Keys + "'";
-        EXPECT_TRUE(SameBytes(saved, Accounts, sizeof saved)) << label;
+        EXPECT_TRUE(SameBytes(saved, RecordOf(Lists.Accounts, 0), sizeof saved)) << label;
         EXPECT_EQ(Screen(), before) << label;
         EXPECT_EQ(BeepCount(), c.Beeps) << label;
     }
@@ -161,12 +162,12 @@ TEST_F(FieldEntryTest, ARefusedStockNumberKeepsTheValueAndTheDate) {
     for (int field : {4, 5, 6}) {
         Reset();
         AddStock(0, 100, 2);
-        StockItem saved = Stocks[1];
+        StockItem saved = StockAt(Lists.Stocks, 1);
         Open(StockMode);
         std::string before = ScreenRowText(4);
         GoTo(1, field);
         Enter("1..2\r");
-        EXPECT_TRUE(SameBytes(&saved, &Stocks[1], sizeof saved)) << field;
+        EXPECT_TRUE(SameBytes(&saved, &StockAt(Lists.Stocks, 1), sizeof saved)) << field;
         EXPECT_EQ(ScreenRowText(4), before) << field;
         EXPECT_EQ(BeepCount(), 1) << field;
     }
@@ -183,7 +184,7 @@ TEST_F(FieldEntryTest, TheKindIsAnOptionOnlyForAnEntryBeginningWithO) {
         Open(StockMode);
         GoTo(1, 1);
         Enter(c.Keys);
-        EXPECT_EQ(Stocks[1].Kind, c.Kind) << c.Keys;
+        EXPECT_EQ(StockAt(Lists.Stocks, 1).Kind, c.Kind) << c.Keys;
         EXPECT_EQ(RowSpan(4, 4, 3), c.Kind == 1 ? "Opt" : "Stk") << c.Keys;
     }
 }
@@ -210,9 +211,9 @@ TEST_F(FieldEntryTest, StockSharesOrPriceRevalueAndDateTheItemToday) {
         EXPECT_EQ(RowSpan(4, 62, 10), c.Value) << c.Field;
         // The shorter date covers the whole of the old 12/31/88.
         EXPECT_EQ(RowSpan(4, 73, 8), "3/7/88  ") << c.Field;
-        EXPECT_EQ(Stocks[1].PriceYear, 1988);
-        EXPECT_EQ(Stocks[1].PriceMonth, 3);
-        EXPECT_EQ(Stocks[1].PriceDay, 7);
+        EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceYear, 1988);
+        EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceMonth, 3);
+        EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceDay, 7);
     }
 }
 
@@ -221,9 +222,9 @@ TEST_F(FieldEntryTest, AReferencePriceTypedKeepsTheValueAndTheDate) {
     Open(StockMode);
     GoTo(1, 5);
     Enter("3.25\r");
-    EXPECT_EQ(Stocks[1].RefPrice, R(3.25));
-    EXPECT_EQ(Stocks[1].Value, R(200));
-    EXPECT_EQ(Stocks[1].PriceMonth, 12);
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).RefPrice, R(3.25));
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).Value, R(200));
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceMonth, 12);
     EXPECT_EQ(RowSpan(4, 44, 8), "   3.250");
 }
 

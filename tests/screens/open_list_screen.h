@@ -3,11 +3,11 @@
 // clear, header, page, legend; and the fresh start the list screens' tests share.
 #pragma once
 #include "platform/console.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
+#include "portfolio/list_records.h"
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
+#include "support/test_lists.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
 #include "ui/screen_kit.h"
@@ -16,10 +16,10 @@
 inline void ResetListScreens() {
     ResetHeadlessScreen();
     SetDefaultSettings();
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    AccountCount = 0;
-    StockCount = 0;
+    ClearListTable(Lists.Accounts);
+    ClearListTable(Lists.Stocks);
+    Lists.Accounts.Count = 0;
+    Lists.Stocks.Count = 0;
 }
 
 inline void OpenListScreen(ListScreenState& screen, ListScreenMode mode, int page = 1) {

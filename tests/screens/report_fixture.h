@@ -3,14 +3,14 @@
 #pragma once
 #include <string>
 
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
+#include "portfolio/list_records.h"
 #include "portfolio/table_file.h"
 #include "screens/list_layout.h"
 #include "screens/report.h"
 #include "settings/settings.h"
 #include "support/printing_fixture.h"
 #include "support/screen_test.h"
+#include "support/test_lists.h"
 #include "platform/keyboard.h"
 
 inline Real48 R(double value) { return Real48FromDouble(value); }
@@ -18,15 +18,15 @@ inline Real48 R(double value) { return Real48FromDouble(value); }
 class ReportTest : public PrinterFolderTest {
 protected:
     // The list screen's state that the cases drive.
-    static inline ListScreenState Screen;
+    static inline ListScreenState Screen{&Lists};
 
     void SetUp() override {
         PrinterFolderTest::SetUp();
         SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = 0;
-        StockCount = 0;
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
+        Lists.Accounts.Count = 0;
+        Lists.Stocks.Count = 0;
         ShowList(AccountMode, 0);
     }
     void TearDown() override {
@@ -37,9 +37,9 @@ protected:
         Screen.Mode = mode;
         Screen.ShownCount = count;
         if (mode == StockMode)
-            StockCount = count;
+            Lists.Stocks.Count = count;
         else
-            AccountCount = count;
+            Lists.Accounts.Count = count;
     }
     std::string PrintToFile(const std::string& name) {
         Type("F" + name + "\r");
@@ -52,7 +52,7 @@ protected:
 // printed with the C library's own fixed point.
 inline void FillAccounts() {
     for (int i = 1; i <= TableSlots; ++i) {
-        FundAccount& a = Accounts[i];
+        FundAccount& a = AccountAt(Lists.Accounts, i);
         Assign(a.FundNumber, std::to_string(i * 7 % 1000));
         std::string description = i == 1   ? "ABCDEFGHIJKLMNOPQRSTUVW"
                                   : i == 2 ? "Growth 8"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Where the report goes: the dialogue, the file and its name, the printer, and failures.
 #include "screens/report.h"
+#include "support/test_lists.h"
 
 #include <sys/stat.h>
 
@@ -150,8 +151,8 @@ TEST_F(ReportTest, NameThatCannotBeCreatedIsAskedAgain) {
 // way back: the list comes back as it was, and no report is written.
 TEST_F(ReportTest, EscAtTheNamePromptGoesBackToTheListWithNoReport) {
     std::filesystem::create_directory("folder.prn");
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, "Growth Fund");
+    Assign(AccountAt(Lists.Accounts, 1).FundNumber, "315");
+    Assign(AccountAt(Lists.Accounts, 1).Description, "Growth Fund");
     ShowList(AccountMode, 1);
     for (const char* keys : {"F\x1b", "Ffolder\r \x1b", "Fhalf\x1b"}) {
         OpenListScreen(Screen, AccountMode);
@@ -218,7 +219,7 @@ TEST_F(ReportTest, SpoolerTakesTheReportAsOneJob) {
 TEST_F(ReportTest, FailingOutputIsReportedAndTheListComesBackUnchanged) {
     FillAccounts();
     ShowList(AccountMode, TableSlots);
-    const std::string before(reinterpret_cast<const char*>(Accounts), sizeof Accounts);
+    const std::string before(RecordOf(Lists.Accounts, 0), Lists.Accounts.Records.size());
     const struct {
         const char* Name;
         std::function<void(ReportTest&)> Arrange;
@@ -246,7 +247,7 @@ TEST_F(ReportTest, FailingOutputIsReportedAndTheListComesBackUnchanged) {
         PrintReport(Screen);
         FailWritesAfter(-1);
         EXPECT_EQ(PendingKeyBytes(), 0);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Accounts), sizeof Accounts), before);
+        EXPECT_EQ(std::string(RecordOf(Lists.Accounts, 0), Lists.Accounts.Records.size()), before);
         EXPECT_EQ(Console.WindowTop, 1);
         EXPECT_EQ(Row(11), "");
     }
