@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The account file loader fed any bytes, then the loaded table shown on every
 // page of the account screen and each account asked for in both request forms
-// (its fields as stored, and its number as keypad digits).
+// (its fields as stored, and its number as keypad digits) and by the keys
+// whose request its fund number chooses.
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +13,7 @@
 #include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
+#include "ui/screen_kit.h"
 
 namespace {
 
@@ -28,8 +30,9 @@ void ShowEveryPage() {
 void SendEveryRequest() {
     for (int slot = 1; slot <= TableSlots; ++slot) {
         const FundAccount& account = AccountAt(Lists.Accounts, slot);
-        FundBalanceRequest(account);
-        UsaBalanceRequest(account);
+        SendRequest(ServiceRequest::FundBalance, AboutAccount(account));
+        SendRequest(ServiceRequest::UsaBalance, AboutAccount(account));
+        for (int key : {KeyF2, KeyF3}) SendKeyRequest(key, ListKind::Accounts, AboutAccount(account));
     }
 }
 

@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         screen.Mode = StockMode;
         PaintHeader(screen);
         for (screen.CurrentPage = 1; screen.CurrentPage <= 4; ++screen.CurrentPage) PaintPage(screen);
-        OptionQuoteMode = false;
-        for (int slot = 1; slot <= TableSlots; ++slot) QuoteRequest(StockAt(Lists.Stocks, slot));
+        EndCall();
+        for (int slot = 1; slot <= TableSlots; ++slot)
+            SendRequest(ServiceRequest::Quote, AboutItem(StockAt(Lists.Stocks, slot)));
     });
     return 0;
 }

@@ -29,6 +29,7 @@ namespace bench {
 
 inline const char* const KeyDown = "\x1BOB";
 inline const char* const KeyUp = "\x1BOA";
+inline const char* const KeyRight = "\x1BOC";
 inline const char* const KeyPgDn = "\x1B[6~";
 inline const char* const KeyPgUp = "\x1B[5~";
 inline const char* const KeyF1 = "\x1BOP";

@@ -13,17 +13,25 @@ void Remember(ListTable& table, const FileIdentity& identity) {
     table.Life.Read = true;
     table.Life.Identity = identity;
     table.Life.Bytes = TableBytes(table);
+    table.Life.Disk = EditsOnDisk{table.Life.Bytes, -1, false};
 }
 
 // Another program wrote the file, replaced it or took it away since the program read it.
 bool ChangedOnDisk(const ListTable& table) { return IdentifyFile(table.File) != table.Life.Identity; }
 
-// The unsaved edits, as the list's .save unless it holds them already; when
-// they cannot be written, standard error says so at the end.
+// The table as the list's .save, unless it holds it already; false, with the
+// cause, when it cannot be written.
+bool KeepTable(ListTable& table, std::string& cause) {
+    if (!KeptEditsHold(table) && !KeepEdits(table, cause)) return false;
+    table.Life.Disk.OwnSave = true;
+    return true;
+}
+
+// The unsaved edits, as the list's .save; when they cannot be written,
+// standard error says so at the end.
 bool KeepOrNote(ListTable& table) {
-    if (!HasUnsavedEdits(table) || KeptEditsHold(table)) return true;
     std::string cause;
-    if (KeepEdits(table, cause)) return true;
+    if (!HasUnsavedEdits(table) || KeepTable(table, cause)) return true;
     NoteAtExit("kalvano: the unsaved changes to " + table.File + " could not be kept as " + KeptEditsName(table) +
                ": " + cause);
     return false;
@@ -59,8 +67,7 @@ SaveOutcome SaveList(ListTable& table) {
     if (table.Life.Read && onDisk.Exists && onDisk != table.Life.Identity) {
         if (!HasUnsavedEdits(table)) return SaveOutcome::LeftAlone;
         std::string cause;
-        bool kept = KeptEditsHold(table) || KeepEdits(table, cause);
-        return kept ? SaveOutcome::EditsKept : SaveOutcome::EditsNotKept;
+        return KeepTable(table, cause) ? SaveOutcome::EditsKept : SaveOutcome::EditsNotKept;
     }
     WriteListTable(table);
     AppendListHistory(table);
@@ -78,6 +85,30 @@ std::string SaveOutcomeMessage(const ListTable& table, SaveOutcome outcome) {
         case SaveOutcome::LeftAlone: break;
     }
     return "";
+}
+
+EditsStep KeepEditsOnDisk(ListTable& table, long nowMs) {
+    EditsOnDisk& disk = table.Life.Disk;
+    if (!table.Life.Read) return {};
+    std::string_view bytes = TableBytes(table);
+    if (bytes != disk.Seen) {
+        disk.Seen = bytes;
+        if (disk.DueMs < 0) disk.DueMs = nowMs + EditsReachDiskMs;   // a later change keeps the first one's time
+    }
+    if (disk.DueMs < 0) return {};
+    if (nowMs < disk.DueMs) return {static_cast<int>(disk.DueMs - nowMs), ""};
+    disk.DueMs = -1;
+    if (!HasUnsavedEdits(table)) {
+        // Edited back to the file: a .save of this run goes; one an earlier run
+        // left waits for its question.
+        if (disk.OwnSave) RemoveKeptEdits(table);
+        disk.OwnSave = false;
+        return {};
+    }
+    std::string cause;
+    if (KeepTable(table, cause)) return {};
+    disk.DueMs = nowMs + KeptEditsRetryMs;
+    return {KeptEditsRetryMs, "Unsaved changes cannot be kept as " + KeptEditsName(table) + ": " + cause};
 }
 
 void KeepUnsavedEdits(PortfolioLists& lists) {

@@ -40,6 +40,22 @@ SaveOutcome SaveList(ListTable& table);
 // and LeftAlone.
 std::string SaveOutcomeMessage(const ListTable& table, SaveOutcome outcome);
 
+// While a list holds unsaved edits, its .save follows the table: a change
+// reaches the disk this long after it was made, or at the next moment after
+// that when no key is waiting; an edit made back to the file's contents takes
+// the .save of this run away.
+constexpr int EditsReachDiskMs = 1000;
+// A .save that could not be written is tried again after this long.
+constexpr int KeptEditsRetryMs = 5000;
+struct EditsStep {
+    int RestMs = -1;       // until the list wants the next step; -1: only after a change
+    std::string Failure;   // for the message line: the .save could not be written
+};
+// One step of that, at the monotonic time given: notes a change of the table,
+// and once it is due writes the .save (whole, beside the file), or takes it
+// away. Writes no history and never the list's file.
+EditsStep KeepEditsOnDisk(ListTable& table, long nowMs);
+
 // Keeps each list's unsaved edits as its .save (where they are not there
 // already), and notes the lists it could not keep: the program's end runs it.
 void KeepUnsavedEdits(PortfolioLists& lists);

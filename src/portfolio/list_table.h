@@ -14,11 +14,19 @@
 #include "platform/files.h"
 #include "portfolio/list_kinds.h"
 
+// How far the table's unsaved edits have reached the list's .save.
+struct EditsOnDisk {
+    std::string Seen;       // the table as the last look found it
+    long DueMs = -1;        // when its changes since are to be on disk; -1: none waiting
+    bool OwnSave = false;   // the .save is this run's (written or restored by it)
+};
+
 // What the program knows of a list's file since it last read or saved it.
 struct ListLife {
     bool Read = false;   // the table came from the list's file (or went there)
     FileIdentity Identity;
     std::string Bytes;   // the file's records as read or saved
+    EditsOnDisk Disk;
 };
 
 struct ListTable {

@@ -22,16 +22,6 @@ namespace {
 
 // --- the call ---
 
-enum class FundService { Numbered, Usa, One, Unknown };
-
-FundService ServiceOf(const FundAccount& account) {
-    std::string fund = Text(account.FundNumber);
-    if (IsWholeNumber(fund)) return FundService::Numbered;
-    if (fund == "USA" || fund == "usa") return FundService::Usa;
-    if (fund == "ONE" || fund == "one") return FundService::One;
-    return FundService::Unknown;
-}
-
 bool InCall(const ListScreenState& state) { return state.CallState == Called || state.CallState == InAccount; }
 
 const FundAccount& CurrentAccount(const ListScreenState& state) {
@@ -50,32 +40,24 @@ void Call(ListScreenState& state) {
     state.CallState = Called;
 }
 
-void NoRequest(const FundAccount&) {}
-void NoUsaPrice(const FundAccount&) { Beep(); }   // the USA account has no price request
-
-struct ServiceRequests {
-    void (*Price)(const FundAccount& account);
-    void (*Balance)(const FundAccount& account);
-};
-
-// By FundService.
-constexpr ServiceRequests RequestsOfService[] = {
-    /* Numbered */ {FundPriceRequest, FundBalanceRequest},
-    /* Usa */ {NoUsaPrice, UsaBalanceRequest},
-    /* One */ {OnePriceRequest, OneBalanceRequest},
-    /* Unknown */ {NoRequest, NoRequest},
-};
-
-const ServiceRequests& RequestsOf(const FundAccount& account) {
-    return RequestsOfService[static_cast<int>(ServiceOf(account))];
+// The key's request for the current account or item; one that its service
+// has not beeps.
+void AskOfList(ListKind list, int key, const RequestSubject& item) {
+    if (SendKeyRequest(key, list, item) == KeyRequestResult::Refused) Beep();
 }
+
+void AskAccount(ListScreenState& state, int key) {
+    AskOfList(ListKind::Accounts, key, AboutAccount(CurrentAccount(state)));
+}
+
+void AskStock(ListScreenState& state, int key) { AskOfList(ListKind::Stocks, key, AboutItem(CurrentStock(state))); }
 
 void AskPrice(ListScreenState& state) {
     if (!InCall(state)) {
         Beep();
         return;
     }
-    RequestsOf(CurrentAccount(state)).Price(CurrentAccount(state));
+    AskAccount(state, KeyF2);
 }
 
 void AskBalance(ListScreenState& state) {
@@ -83,28 +65,28 @@ void AskBalance(ListScreenState& state) {
         Beep();
         return;
     }
-    RequestsOf(CurrentAccount(state)).Balance(CurrentAccount(state));
+    AskAccount(state, KeyF3);
     state.CallState = InAccount;
 }
 
 // Purchase, dividend and redemption information follow a balance.
-void AskAfterBalance(ListScreenState& state, void (*request)()) {
+void AskAfterBalance(ListScreenState& state, int key) {
     if (state.CallState == InAccount)
-        request();
+        AskAccount(state, key);
     else
         Beep();
 }
 
 void LoginToQuotes(ListScreenState& state) {
     if (state.CallState == Called)
-        QuoteLogin();
+        AskStock(state, KeyF2);
     else
         Beep();
 }
 
 void AskQuote(ListScreenState& state) {
     if (state.CallState == Called)
-        QuoteRequest(CurrentStock(state));
+        AskStock(state, KeyF3);
     else
         Beep();
 }
@@ -141,9 +123,9 @@ bool OfTheCall(ListScreenState& state) {
     return true;
 }
 
-template <void (*Request)()>
+template <int Key>
 bool AfterBalance(ListScreenState& state) {
-    AskAfterBalance(state, Request);
+    AskAfterBalance(state, Key);
     return true;
 }
 
@@ -161,9 +143,9 @@ constexpr ListCommandRow AccountCommands[] = {
     {KeyF1, "F1:", "Call ", Top, OfTheCall<Call>, PaintNothing},
     {KeyF2, "F2:", "Price ", Top, OfTheCall<AskPrice>, PaintNothing},
     {KeyF3, "F3:", "Bal ", Top, OfTheCall<AskBalance>, PaintNothing},
-    {KeyF4, "F4:", "Purch ", Top, AfterBalance<PurchaseInfoRequest>, PaintNothing},
-    {KeyF5, "F5:", "Div ", Top, AfterBalance<DividendInfoRequest>, PaintNothing},
-    {KeyF6, "F6:", "Redem ", Top, AfterBalance<RedemptionInfoRequest>, PaintNothing},
+    {KeyF4, "F4:", "Purch ", Top, AfterBalance<KeyF4>, PaintNothing},
+    {KeyF5, "F5:", "Div ", Top, AfterBalance<KeyF5>, PaintNothing},
+    {KeyF6, "F6:", "Redem ", Top, AfterBalance<KeyF6>, PaintNothing},
     {KeyLeft, PointKeys, "Point ", Top, FieldCursorLeft, MoveMarker},
     {KeyUp, nullptr, nullptr, Top, MoveUp, MoveMarker},
     {KeyDown, nullptr, nullptr, Top, MoveDown, MoveMarker},
@@ -344,14 +326,6 @@ bool ListCommand(ListScreenState& state, KeyPress key) {
 
 bool IsListKey(const ListScreenState& state, KeyPress key) {
     return FindCommand(CommandsOf(state.Mode), key) != nullptr;
-}
-
-bool IsWholeNumber(std::string_view text) {
-    size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) return false;
-    if (text[i] == '+' || text[i] == '-') ++i;
-    if (i == text.size()) return false;
-    return std::all_of(text.begin() + static_cast<long>(i), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void PaintAccountLegend() { PaintLegendOfMode(AccountMode); }

@@ -3,8 +3,6 @@
 // the legend and the test for a key of the list are read, and the painting
 // that follows a command.
 #pragma once
-#include <string_view>
-
 #include "screens/command_table.h"
 #include "screens/list_state.h"
 #include "ui/screen_kit.h"
@@ -20,6 +18,3 @@ void PaintAfterCommand(ListScreenState& state, const ListScreenState& before, Af
 void PaintAccountLegend();
 void PaintStockLegend();
 void PaintLegendOfScreen(const ListScreenState& state);   // the legend of the mode shown
-// True when the whole text reads as a decimal integer: leading blanks, then an
-// optional sign, then one or more digits and nothing else.
-bool IsWholeNumber(std::string_view text);

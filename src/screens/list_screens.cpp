@@ -64,7 +64,6 @@ void RunStockScreen(ListScreenState& state) {
     state.CurrentItem = 1;
     state.CurrentPage = 1;
     state.CallState = Idle;
-    OptionQuoteMode = false;
     state.Mode = StockMode;
     RunListLoop(state);
     HangUp();

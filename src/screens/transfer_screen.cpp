@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/typed_number.h"
 #include "phone/modem.h"
 #include "phone/requests.h"
 #include "platform/console.h"

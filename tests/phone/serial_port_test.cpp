@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -43,46 +45,44 @@ TEST(LineCode, FollowsTheBiosRulesForEveryParameter) {
 
 // --- the ring buffer -------------------------------------------------------
 
+// A port record of the test's own, empty.
 class ReceiveBuffer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SerialPort = {};
-        InitSerialPort();
-    }
+    SerialPortState Port{};
 };
 
 TEST_F(ReceiveBuffer, HoldsAtMost4095BytesThenSetsOverflowWithoutAdvancing) {
-    for (int i = 0; i < ReceiveBufferSize - 1; ++i) StoreReceivedByte(static_cast<uint8_t>(i));
-    EXPECT_FALSE(SerialPort.Overflow);
-    EXPECT_EQ(SerialPort.Head, 4095);
-    EXPECT_EQ(SerialPort.StoredCount, 4095);
-    EXPECT_EQ(SerialPort.HighWater, 4095);
+    for (int i = 0; i < ReceiveBufferSize - 1; ++i) StoreReceivedByte(Port, static_cast<uint8_t>(i));
+    EXPECT_FALSE(Port.Overflow);
+    EXPECT_EQ(Port.Head, 4095);
+    EXPECT_EQ(Port.StoredCount, 4095);
+    EXPECT_EQ(Port.HighWater, 4095);
 
-    StoreReceivedByte(0xAA);
-    EXPECT_TRUE(SerialPort.Overflow);
-    EXPECT_EQ(SerialPort.Head, 4095);
-    EXPECT_EQ(SerialPort.StoredCount, 4095);
-    EXPECT_EQ(SerialPort.Receive[4095], 0xAA);   // the free slot, overwritten by the next one
-    StoreReceivedByte(0xBB);
-    EXPECT_EQ(SerialPort.Receive[4095], 0xBB);
-    EXPECT_EQ(SerialPort.Head, 4095);
+    StoreReceivedByte(Port, 0xAA);
+    EXPECT_TRUE(Port.Overflow);
+    EXPECT_EQ(Port.Head, 4095);
+    EXPECT_EQ(Port.StoredCount, 4095);
+    EXPECT_EQ(Port.Receive[4095], 0xAA);   // the free slot, overwritten by the next one
+    StoreReceivedByte(Port, 0xBB);
+    EXPECT_EQ(Port.Receive[4095], 0xBB);
+    EXPECT_EQ(Port.Head, 4095);
 }
 
 TEST_F(ReceiveBuffer, HeadWrapsFromTheLastSlotToTheFirst) {
-    SerialPort.Tail = 10;
-    SerialPort.Head = 4094;
-    StoreReceivedByte('a');
-    StoreReceivedByte('b');
-    StoreReceivedByte('c');
-    EXPECT_EQ(SerialPort.Head, 1);
-    EXPECT_EQ(SerialPort.Receive[4095], 'b');
-    EXPECT_EQ(SerialPort.Receive[0], 'c');
-    EXPECT_FALSE(SerialPort.Overflow);
+    Port.Tail = 10;
+    Port.Head = 4094;
+    StoreReceivedByte(Port, 'a');
+    StoreReceivedByte(Port, 'b');
+    StoreReceivedByte(Port, 'c');
+    EXPECT_EQ(Port.Head, 1);
+    EXPECT_EQ(Port.Receive[4095], 'b');
+    EXPECT_EQ(Port.Receive[0], 'c');
+    EXPECT_FALSE(Port.Overflow);
 
-    SerialPort.Head = 9;   // one short of the tail: full
-    StoreReceivedByte('d');
-    EXPECT_TRUE(SerialPort.Overflow);
-    EXPECT_EQ(SerialPort.Head, 9);
+    Port.Head = 9;   // one short of the tail: full
+    StoreReceivedByte(Port, 'd');
+    EXPECT_TRUE(Port.Overflow);
+    EXPECT_EQ(Port.Head, 9);
 }
 
 // --- the device --------------------------------------------------------------
@@ -163,11 +163,11 @@ TEST_F(SerialPortTest, ClosingRestoresTheDeviceSettingsAndRemovesTheLock) {
     std::string lock = LockPathFor(LockFolder, Modem.SlavePath);
 
     ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
-    EXPECT_TRUE(SerialPort.Open);
+    EXPECT_TRUE(SerialPort().Open);
     EXPECT_EQ(ReadFileBytes(lock), HdbLock(getpid()));
 
     ClosePort();
-    EXPECT_FALSE(SerialPort.Open);
+    EXPECT_FALSE(SerialPort().Open);
     termios after = SlaveSettings(Modem.Slave);
     EXPECT_EQ(cfgetospeed(&after), B2400);
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
@@ -203,7 +203,7 @@ TEST_F(SerialPortTest, ComPortWithoutDeviceFallsBackToCom1) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Port);
         ASSERT_TRUE(OpenPort(c.Port, 1200, 'N', 8, 1));
-        EXPECT_EQ(SerialPort.PortNumber, c.Used);
+        EXPECT_EQ(SerialPort().PortNumber, c.Used);
         SendByte('k');
         EXPECT_EQ(c.Line->Read(1), "k");
     }
@@ -213,13 +213,13 @@ TEST_F(SerialPortTest, StandardDeviceOfCom3MissingFallsBackToCom1) {
     if (access("/dev/ttyS2", F_OK) == 0) GTEST_SKIP() << "this machine has /dev/ttyS2";
     unsetenv("KALVANO_COM3");
     ASSERT_TRUE(OpenPort(3, 1200, 'N', 8, 1));
-    EXPECT_EQ(SerialPort.PortNumber, 1);
+    EXPECT_EQ(SerialPort().PortNumber, 1);
 }
 
 TEST_F(SerialPortTest, NoDeviceAtAllMeansNoPortAndNothingSent) {
     setenv("KALVANO_COM1", (LockFolder + "/missing").c_str(), 1);
     EXPECT_FALSE(OpenPort(3, 1200, 'N', 8, 1));
-    EXPECT_FALSE(SerialPort.DeviceKnown);
+    EXPECT_FALSE(SerialPort().DeviceKnown);
     SendByte('x');
     EXPECT_EQ(Row(1), "");   // no " ? " either: there is nothing to send to
 }
@@ -264,6 +264,55 @@ TEST_F(SerialPortTest, LinkToTheDeviceSharesTheDevicesLock) {
     EXPECT_EQ(ReadFileBytes(lock), HdbLock(getpid()));
 }
 
+// Whoever holds the port's device is named at the end, where the screen only
+// said "Can't open comport".
+TEST_F(SerialPortTest, APortThatCannotBeTakenSaysWhyAtTheEnd) {
+    const std::string lock = LockPathFor(LockFolder, Modem.SlavePath);
+    const std::string port = "kalvano: COM1: " + Modem.SlavePath;
+    const struct {
+        const char* What;
+        std::function<int()> Hold;   // gives a descriptor to close afterwards, or -1
+        std::string Note;
+    } cases[] = {
+        {"the UUCP lock of a live process", [&] { WriteFileBytes(lock, HdbLock(1)); return -1; },
+         port + " is locked by process 1\n"},
+        {"another program's flock on the device",
+         [&] {
+             int fd = open(Modem.SlavePath.c_str(), O_RDWR | O_NOCTTY);
+             flock(fd, LOCK_EX);
+             return fd;
+         },
+         port + " is in use by another program\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        int held = c.Hold();
+        EXPECT_EXIT(
+            {
+                bool opened = OpenPort(1, 1200, 'N', 8, 1);
+                EndProgram(opened ? 3 : 0);
+            },
+            ::testing::ExitedWithCode(0), "^" + c.Note + "$");
+        if (held >= 0) close(held);
+        unlink(lock.c_str());
+    }
+}
+
+TEST_F(SerialPortTest, AnOpenPortHoldsItsDeviceForItself) {
+    ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
+    int other = open(Modem.SlavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);   // root opens it all the same
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "a second program of the same habits takes it";
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "later opens are not refused";
+    ClosePort();
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "the closed port still holds its device";
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    close(other);
+}
+
 TEST_F(SerialPortTest, LockFolderThatCannotBeWrittenIsDoneWithout) {
     SetLockDirectory(LockFolder + "/not-there");
     ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
@@ -295,7 +344,7 @@ TEST_F(SerialPortTest, PathThatIsNoTerminalIsNoPortYetReceivesTheBytes) {
         SCOPED_TRACE(c.Path);
         setenv("KALVANO_COM1", c.Path.c_str(), 1);
         EXPECT_FALSE(OpenPort(1, 1200, 'N', 8, 1));
-        EXPECT_FALSE(SerialPort.Open);
+        EXPECT_FALSE(SerialPort().Open);
         SendByte('A');
         SendByte('T');
         std::string expected = c.Path == file ? "kept\nAT" : "AT";
@@ -308,32 +357,32 @@ TEST_F(SerialPortTest, PathThatIsNoTerminalIsNoPortYetReceivesTheBytes) {
 TEST_F(SerialPortTest, WhatTheModemSendsIsStoredAndAFloodOverflowsWithoutBlocking) {
     ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
     Modem.Answer("OK\r\n");
-    for (int i = 0; i < 200 && SerialPort.StoredCount < 4; ++i) {
+    for (int i = 0; i < 200 && SerialPort().StoredCount < 4; ++i) {
         usleep(2000);
         ReceivePending();
     }
-    EXPECT_EQ(SerialPort.StoredCount, 4);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(SerialPort.Receive), 4), "OK\r\n");
+    EXPECT_EQ(SerialPort().StoredCount, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(SerialPort().Receive), 4), "OK\r\n");
 
     size_t flooded = 0;
-    for (int i = 0; i < 500 && !SerialPort.Overflow; ++i) {
+    for (int i = 0; i < 500 && !SerialPort().Overflow; ++i) {
         flooded += Modem.Answer(std::string(1000, 'x'));
         usleep(1000);
         SendByte('.');
     }
-    EXPECT_TRUE(SerialPort.Overflow);
+    EXPECT_TRUE(SerialPort().Overflow);
     EXPECT_GE(flooded, 4096u);
-    EXPECT_EQ(SerialPort.StoredCount, 4095);
-    EXPECT_EQ(SerialPort.HighWater, 4095);
-    EXPECT_EQ(SerialPort.Head, 4095);
+    EXPECT_EQ(SerialPort().StoredCount, 4095);
+    EXPECT_EQ(SerialPort().HighWater, 4095);
+    EXPECT_EQ(SerialPort().Head, 4095);
 
     // A new open empties the buffer but keeps the counts.
     ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
-    EXPECT_EQ(SerialPort.Head, 0);
-    EXPECT_EQ(SerialPort.Tail, 0);
-    EXPECT_FALSE(SerialPort.Overflow);
-    EXPECT_EQ(SerialPort.StoredCount, 4095);
-    EXPECT_EQ(SerialPort.HighWater, 4095);
+    EXPECT_EQ(SerialPort().Head, 0);
+    EXPECT_EQ(SerialPort().Tail, 0);
+    EXPECT_FALSE(SerialPort().Overflow);
+    EXPECT_EQ(SerialPort().StoredCount, 4095);
+    EXPECT_EQ(SerialPort().HighWater, 4095);
 }
 
 ModemLines NeverClear() { return ModemLines::NotClear; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/typed_number.h"
 #include "platform/console.h"
 #include "support/test_lists.h"
 #include "platform/keyboard.h"

@@ -80,7 +80,7 @@ TEST_F(LoadAllTest, TheSettingsChooseTheColoursTheDialPrefixTheSnowCheckAndTheLi
 
         LoadAll(Lists);
         EXPECT_EQ(ScreenKit().MonoDisplay, c.Mono);
-        EXPECT_EQ(DialPrefix, c.Prefix);
+        EXPECT_EQ(CallLine().DialPrefix, c.Prefix);
         EXPECT_EQ(SnowCheck, c.Snow == 1);
         EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).Description), "Family Fund") << "the account file the settings name";
         EXPECT_EQ(Text(StockAt(Lists.Stocks, 1).Name), "Family Stock") << "the stock file the settings name";
