@@ -82,7 +82,21 @@ std::string CsvRecordText(const std::vector<std::string>& fields) {
     return text + "\r\n";
 }
 
+bool SeparatorLine(std::string_view text, char& separator) {
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
+    constexpr std::string_view Prefix = "sep=";
+    constexpr std::string_view Separators = ",;\t|";
+    if (text.size() < Prefix.size() + 1 || text.substr(0, Prefix.size()) != Prefix) return false;
+    char mark = text[Prefix.size()];
+    if (Separators.find(mark) == std::string_view::npos) return false;
+    if (text.size() > Prefix.size() + 1 && !IsLineEnd(text[Prefix.size() + 1])) return false;
+    separator = mark;
+    return true;
+}
+
 char CsvSeparator(std::string_view text) {
+    char named;
+    if (SeparatorLine(text, named)) return named;
     int commas = 0, semicolons = 0;
     bool quoted = false;
     for (char c : text) {

@@ -37,6 +37,10 @@ bool ReadHistoryRequest(int argc, char** argv, HistoryRequest& request, std::str
         std::string argument = argv[i];
         std::string value;
         if (OptionValue(argc, argv, i, "--item", value)) {
+            if (!request.Item.empty()) {
+                error = "--item is given twice: " + request.Command + " shows one item";
+                return false;
+            }
             request.Item = value;
         } else if (OptionValue(argc, argv, i, "--from", value)) {
             if (!ReadDateOption("--from", value, request.Range.From, error)) return false;
@@ -56,14 +60,36 @@ bool ReadHistoryRequest(int argc, char** argv, HistoryRequest& request, std::str
         return false;
     }
     request.File = files.front();
+    const DateRange& range = request.Range;
+    if (!range.From.empty() && !range.To.empty() && range.From > range.To) {
+        error = "--from " + range.From + " comes after --to " + range.To + ": no date lies between them";
+        return false;
+    }
     return true;
 }
 
-// Reads the history of the list, saying the lines it skipped.
+// Far beyond any history a copy of the program writes in decades of saves.
+constexpr size_t HistoryInputLimit = 1024u * 1024 * 1024;
+
+// A history given on standard input.
+bool LoadStandardInput(History& history, std::string& reason) {
+    std::string text;
+    if (!ReadInput(StandardStream, text, HistoryInputLimit, reason)) return false;
+    if (text.size() > HistoryInputLimit) {
+        reason = "larger than " + std::to_string(HistoryInputLimit / (1024 * 1024)) + " MB: not read";
+        return false;
+    }
+    history = ParseHistory(text);
+    return true;
+}
+
+// Reads the history of the list ("-": a history on standard input), saying
+// the lines it skipped.
 bool LoadFor(const std::string& listPath, History& history, std::string& historyPath) {
-    historyPath = HistoryPathOfList(listPath);
+    bool standardInput = IsStandardStream(listPath);
+    historyPath = standardInput ? "standard input" : HistoryPathOfList(listPath);
     std::string reason;
-    if (!LoadHistory(historyPath, history, reason)) {
+    if (!(standardInput ? LoadStandardInput(history, reason) : LoadHistory(historyPath, history, reason))) {
         Failure(historyPath + ": " + reason);
         return false;
     }
@@ -100,15 +126,15 @@ int RunHistoryCommand(int argc, char** argv) {
         std::vector<HistoryPoint> points =
             InRangeOnly(request.Item.empty() ? TotalsByDate(history) : ItemValuesByDate(history, item), request.Range);
         if (points.empty()) return Failure(path + ": no saved values to draw");
-        std::string what = request.Item.empty() ? "total value" : item.First + ":" + item.Second + " value";
-        text = std::filesystem::path(path).filename().string() + ": " + what + " in USD\n" +
+        std::string what = request.Item.empty() ? "total value" : ItemName(item) + " value";
+        text = PrintableText(std::filesystem::path(path).filename().string()) + ": " + what + " in USD\n" +
                ChartText(points, OutputColumns(), OutputTakesUtf8());
     }
-    if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
-    return 0;
+    return Answer(text);
 }
 
 int ExportHistory(const std::string& path, bool beancount) {
+    if (IsStandardStream(path)) return UsageError("export --history takes the list's FILE, not -: its kind comes from its name");
     History history;
     std::string historyPath;
     if (!LoadFor(path, history, historyPath)) return 1;
@@ -117,6 +143,5 @@ int ExportHistory(const std::string& path, bool beancount) {
     if (!ListKindOfName(listName, kind)) return UsageError(path + ": a list file ends in .ACT or .STK");
     std::string name = std::filesystem::path(listName).filename().string();
     std::string text = beancount ? HistoryAsBeancount(kind, name, history) : HistoryAsLedgerJournal(kind, name, history);
-    if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
-    return 0;
+    return Answer(text);
 }

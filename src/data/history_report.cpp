@@ -3,14 +3,32 @@
 
 #include <algorithm>
 
+#include "data/message_text.h"
 #include "platform/synced_append.h"
 
 namespace {
 
-std::string ItemName(const HistoryRecord& item) { return item.First + ":" + item.Second; }
-
+// A column of the reports, right-aligned; a text as wide as the column or
+// wider keeps a blank before it, so that it never runs into the one before.
 std::string RightAligned(const std::string& text, size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+    return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The items the text names, alike or in letters of the same case.
+std::vector<HistoryRecord> ItemsNamed(const History& history, const std::string& wanted, bool anyCase) {
+    auto same = [&](const std::string& a) { return anyCase ? SameLetters(a, wanted) : a == wanted; };
+    std::vector<HistoryRecord> found;
+    for (const HistoryRecord& record : history.Records) {
+        bool matches = same(record.First + ":" + record.Second) || same(record.Second) || same(record.First);
+        bool known = std::any_of(found.begin(), found.end(), [&](const HistoryRecord& r) { return SameItem(r, record); });
+        if (matches && !known) found.push_back(record);
+    }
+    return found;
 }
 
 constexpr size_t DateWidth = 10;
@@ -57,13 +75,12 @@ std::vector<HistoryPoint> TotalsByDate(const History& history) {
     return points;
 }
 
+std::string ItemName(const HistoryRecord& item) { return PrintableText(item.First + ":" + item.Second); }
+
 bool FindItem(const History& history, const std::string& wanted, HistoryRecord& item, std::string& reason) {
-    std::vector<HistoryRecord> found;
-    for (const HistoryRecord& record : history.Records) {
-        bool matches = ItemName(record) == wanted || record.Second == wanted || record.First == wanted;
-        bool known = std::any_of(found.begin(), found.end(), [&](const HistoryRecord& r) { return SameItem(r, record); });
-        if (matches && !known) found.push_back(record);
-    }
+    // Letters as typed first: IBM and ibm may be two symbols of one list.
+    std::vector<HistoryRecord> found = ItemsNamed(history, wanted, false);
+    if (found.empty()) found = ItemsNamed(history, wanted, true);
     if (found.size() == 1) {
         item = found.front();
         return true;
@@ -96,7 +113,7 @@ std::string TotalsReport(const std::vector<HistoryPoint>& points, const DateRang
     std::string out = "Date" + std::string(DateWidth - 4, ' ') + RightAligned("Total", NumberWidth) + "\n";
     for (const HistoryPoint& point : points)
         if (InRange(range, point.Date))
-            out += point.Date + RightAligned(FormatFixed(point.Value, 0, 2), NumberWidth) + "\n";
+            out += PrintableText(point.Date) + RightAligned(FormatFixed(point.Value, 0, 2), NumberWidth) + "\n";
     return out;
 }
 
@@ -112,11 +129,12 @@ std::string ItemReport(const History& history, const HistoryRecord& item, const 
     for (const HistoryRecord& record : lines) {
         if (!InRange(range, record.Date)) continue;
         if (IsRemoval(record)) {
-            out += record.Date + "  (left the list)\n";
+            out += PrintableText(record.Date) + "  (left the list)\n";
             continue;
         }
-        out += record.Date + RightAligned(record.Shares, NumberWidth) + RightAligned(record.Price, NumberWidth) +
-               RightAligned(record.Value, NumberWidth) + "\n";
+        out += PrintableText(record.Date) + RightAligned(PrintableText(record.Shares), NumberWidth) +
+               RightAligned(PrintableText(record.Price), NumberWidth) +
+               RightAligned(PrintableText(record.Value), NumberWidth) + "\n";
     }
     return out;
 }

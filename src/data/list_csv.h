@@ -35,4 +35,19 @@ struct ImportResult {
 // A fund number of one or two digits (a spreadsheet drops leading zeros) and a
 // Value that is not Shares x Price within half a cent are taken as written,
 // each with a warning.
-ImportResult ListFromCsv(std::string_view csv, ListKind kind);
+// The rest of what a spreadsheet may do is taken too: a first line "sep=X"
+// naming the separator, blanks around a code or a number cell, numbers with
+// thousands grouped where the marks leave no doubt (a cell whose one mark
+// could group thousands or mark decimals is a fault), an empty Value cell
+// (Shares x Price, with a warning). An all-digit account number that is one
+// of replacedAccountNumbers (the list the import replaces) only without its
+// leading zeros is taken as written, with a warning.
+ImportResult ListFromCsv(std::string_view csv, ListKind kind,
+                         const std::vector<std::string>& replacedAccountNumbers = {});
+
+// The kind of list whose columns the header row names (a column that only
+// one of the lists has decides); false when it names neither or both.
+bool CsvListKind(std::string_view csv, ListKind& kind);
+
+// The account numbers of the list in Accounts, in list order.
+std::vector<std::string> AccountNumbersOfTable();

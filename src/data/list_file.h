@@ -8,20 +8,19 @@
 
 #include "portfolio/list_kinds.h"
 
-// Reads the file into Accounts or Stocks and counts the list up to its first
-// end marker, as the screens do. False, with the reason, when the file cannot
+// Reads the file ("-": standard input) into Accounts or Stocks and counts the
+// list up to its first end marker, as the screens do. False, with the reason, when the file cannot
 // be read or has neither size.
 bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason);
-
-// Why a file could not be read whole: "no such file", "not a regular file"
-// (a folder, a device, a FIFO) or "cannot be read".
-std::string UnreadReason(const std::string& path);
 
 // Writes slots 1 to 80 of the table through the program's save path (a
 // temporary file beside it, synced and renamed over it). An account file,
 // which holds security codes, is readable by its owner alone. False, with the
 // reason, when it fails; the old file is then left as it was.
 bool WriteListFile(const std::string& path, ListKind kind, std::string& reason);
+
+// Slots 1 to 80 of the table as the bytes of a list file.
+std::string ListFileBytes(ListKind kind);
 
 // The list kind a file name's extension asks for (.ACT or .STK, any case).
 bool ListKindOfName(const std::string& path, ListKind& kind);
