@@ -119,17 +119,18 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& f
             SkipLineEnd(text, at, line);
             continue;
         }
-        CsvRecord record{line, {}};
+        CsvRecord record{line, {}, {}};
         while (true) {
             std::string field;
-            bool read = at < text.size() && text[at] == '"'
-                            ? ReadQuotedField(text, separator, at, line, field, fault.Reason)
+            bool quoted = at < text.size() && text[at] == '"';
+            bool read = quoted ? ReadQuotedField(text, separator, at, line, field, fault.Reason)
                             : ReadPlainField(text, separator, at, field, fault.Reason);
             if (!read) {
                 fault.Line = record.Line;
                 return false;
             }
             record.Fields.push_back(field);
+            record.Quoted.push_back(quoted);
             if (at < text.size() && text[at] == separator) {
                 ++at;
                 continue;

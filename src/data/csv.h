@@ -14,6 +14,7 @@ std::string CsvRecordText(const std::vector<std::string>& fields);
 struct CsvRecord {
     int Line;   // the line of the file it begins on, from 1
     std::vector<std::string> Fields;
+    std::vector<bool> Quoted;   // a field each: it was in double quotes
 };
 
 struct CsvFault {

@@ -149,10 +149,13 @@ struct RowReading {
     const std::vector<std::string>& Replaced;   // the account numbers of the list the import replaces
 };
 
-// The cell as its column takes it; false with the reason.
-bool CellText(const ListField& column, const std::string& raw, NumberMarks marks, std::string& cell,
+// The cell as its column takes it; false with the reason. Blanks around a
+// number are never part of it; around a code only double quotes keep them
+// (the export quotes such a code, so that it comes back whole).
+bool CellText(const ListField& column, const std::string& raw, bool quoted, NumberMarks marks, std::string& cell,
               std::string& reason) {
-    cell = IsNameColumn(column) ? raw : WithoutBlanks(raw);
+    bool keepBlanks = IsNameColumn(column) || (quoted && !IsNumberColumn(column));
+    cell = keepBlanks ? raw : WithoutBlanks(raw);
     if (!IsNumberColumn(column) || cell.empty()) return true;
     std::string number;
     if (!SpreadsheetNumber(cell, marks, number, reason)) return false;
@@ -178,7 +181,7 @@ void StoreRow(const CsvRecord& row, int slot, const RowReading& reading, ImportR
     for (size_t i = 0; i < order.size(); ++i) {
         if (order[i] == nullptr) continue;
         std::string cell, reason;
-        bool stored = CellText(*order[i], row.Fields[i], reading.Marks, cell, reason);
+        bool stored = CellText(*order[i], row.Fields[i], row.Quoted[i], reading.Marks, cell, reason);
         if (stored && IsValueLeftEmpty(*order[i], cell)) {
             valueLeftEmpty = true;
             continue;

@@ -96,7 +96,7 @@ bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
                           : "import takes FILE.csv and OUT.ACT or OUT.STK";
         return false;
     }
-    if (std::count_if(request.Files.begin(), request.Files.end(), IsStandardStream) > 1) {
+    if (exporting && std::count_if(request.Files.begin(), request.Files.end(), IsStandardStream) > 1) {
         error = "standard input (-) is read once: one FILE may be -";
         return false;
     }
