@@ -93,7 +93,7 @@ std::string UsageLines(const HelpEntry& entry, bool first) {
         bool goesOn = *line == ' ';
         std::string lead = goesOn ? std::string(std::strlen("Usage: kalvano-data "), ' ')
                                   : std::string(first ? "Usage: " : "       ") + "kalvano-data ";
-        out += lead + std::string(line, end) + "\n";
+        out.append(lead).append(line, end).append("\n");
         first = false;
         line = end + 1;
     }
@@ -112,15 +112,16 @@ std::string ProgramHelp() {
         first = false;
     }
     out += "       kalvano-data --help | --version\n";
-    for (const HelpEntry& entry : HelpEntries) out += "\n" + std::string(entry.Summary);
-    return out + "\n" + ProgramTail;
+    for (const HelpEntry& entry : HelpEntries) out.append("\n").append(entry.Summary);
+    return out.append("\n").append(ProgramTail);
 }
 
 std::string CommandHelp(const std::string& name) {
     const HelpEntry* entry = FindEntry(name);
     if (entry == nullptr) return "";
-    return UsageLines(*entry, true) + "\n" + entry->Summary + "\nOptions:\n" + entry->Options + HelpOption +
-           "\nExample:\n  " + entry->Example;
+    std::string out = UsageLines(*entry, true);
+    out.append("\n").append(entry->Summary).append("\nOptions:\n").append(entry->Options).append(HelpOption);
+    return out.append("\nExample:\n  ").append(entry->Example);
 }
 
 bool AsksForHelp(int argc, char** argv) {

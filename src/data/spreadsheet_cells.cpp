@@ -44,7 +44,8 @@ std::string Replaced(std::string_view text, char from, char to) {
 // The cell with its marks made the typed form's: false when one mark could
 // mean either and the cell is ambiguous.
 bool PlainForm(std::string_view cell, NumberMarks marks, std::string& number) {
-    std::string_view sign = !cell.empty() && (cell[0] == '-' || cell[0] == '+') ? cell.substr(0, 1) : "";
+    const bool hasSign = !cell.empty() && (cell[0] == '-' || cell[0] == '+');
+    const std::string sign = hasSign ? std::string(1, cell[0]) : std::string();
     std::string_view body = cell.substr(sign.size());
     size_t decimals = Count(body, marks.Decimal), groups = Count(body, marks.Grouping);
     size_t decimalAt = body.find(marks.Decimal);
@@ -52,11 +53,12 @@ bool PlainForm(std::string_view cell, NumberMarks marks, std::string& number) {
     if (groups > 0 && decimals <= 1 && Count(whole, marks.Grouping) == groups && IsGroupedWhole(whole, marks.Grouping)) {
         bool oneMarkAlone = decimals == 0 && groups == 1;
         if (oneMarkAlone) return false;
-        number = std::string(sign) + Without(whole, marks.Grouping) +
-                 (decimals > 0 ? "." + std::string(body.substr(decimalAt + 1)) : "");
+        number = sign;
+        number += Without(whole, marks.Grouping);
+        if (decimals > 0) number.append(".").append(body.substr(decimalAt + 1));
         return true;
     }
-    number = decimals == 1 && groups == 0 ? std::string(sign) + Replaced(body, marks.Decimal, '.') : std::string(cell);
+    number = decimals == 1 && groups == 0 ? sign + Replaced(body, marks.Decimal, '.') : std::string(cell);
     return true;
 }
 
