@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: MIT
 // The account file loader fed any bytes, then the loaded table shown on every
 // page of the account screen and each account asked for in both request forms
-// (its fields as stored, and its number as keypad digits).
+// (its fields as stored, and its number as keypad digits) and by the keys
+// whose request its fund number chooses.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz_support.h"
 #include "phone/requests.h"
-#include "portfolio/accounts.h"
+#include "portfolio/list_records.h"
 #include "portfolio/table_file.h"
 #include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "state/loaders.h"
+#include "ui/screen_kit.h"
 
 namespace {
 
+// The lists the harness loads, as the program's state owns them.
+PortfolioLists Lists;
+
 void ShowEveryPage() {
-    ListScreenState screen;
+    ListScreenState screen{&Lists};
     screen.Mode = AccountMode;
     PaintHeader(screen);
     for (screen.CurrentPage = 1; screen.CurrentPage <= 4; ++screen.CurrentPage) PaintPage(screen);
@@ -24,9 +29,10 @@ void ShowEveryPage() {
 
 void SendEveryRequest() {
     for (int slot = 1; slot <= TableSlots; ++slot) {
-        const FundAccount& account = Accounts[slot];
-        FundBalanceRequest(account);
-        UsaBalanceRequest(account);
+        const FundAccount& account = AccountAt(Lists.Accounts, slot);
+        SendRequest(ServiceRequest::FundBalance, AboutAccount(account));
+        SendRequest(ServiceRequest::UsaBalance, AboutAccount(account));
+        for (int key : {KeyF2, KeyF3}) SendKeyRequest(key, ListKind::Accounts, AboutAccount(account));
     }
 }
 
@@ -35,11 +41,11 @@ void SendEveryRequest() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::StartHeadless();
     SetDefaultSettings();
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     fuzz::WriteWholeFile("MAIN.ACT", data, size);
-    bool loaded = fuzz::RunUntilEnd([] { LoadAccounts(); });
+    bool loaded = fuzz::RunUntilEnd([] { LoadAccounts(Lists.Accounts); });
     if (!loaded) return 0;
-    if (AccountCount < 0 || AccountCount > TableSlots) __builtin_trap();
+    if (Lists.Accounts.Count < 0 || Lists.Accounts.Count > TableSlots) __builtin_trap();
     fuzz::RunUntilEnd([] {
         ShowEveryPage();
         SendEveryRequest();

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ChartText(totals, 80, true);
         ChartText(totals, 20, false);
     }
-    HistoryAsLedgerJournal(ListKind::Accounts, "MAIN.ACT", history);
-    HistoryAsBeancount(ListKind::Stocks, "STOCKS.STK", history);
+    HistoryAsLedgerJournal(Describe(ListKind::Accounts), "MAIN.ACT", history);
+    HistoryAsBeancount(Describe(ListKind::Stocks), "STOCKS.STK", history);
     return 0;
 }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PaintCurrentSettings();
         SendModemCommand(Text(Settings.InitString) + " S11=" + std::to_string(Settings.DialSpeed));
         DialService();
-        QuoteLogin();
+        SendRequest(ServiceRequest::QuoteLogin);
         HangUp();
     });
     return 0;

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "core/real48.h"
-#include "screens/list_commands.h"
 #include "core/typed_number.h"
 
 namespace {

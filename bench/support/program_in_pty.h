@@ -20,7 +20,7 @@
 #include <string>
 
 #include "core/date.h"
-#include "portfolio/accounts.h"
+#include "portfolio/list_records.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
@@ -29,6 +29,7 @@ namespace bench {
 
 inline const char* const KeyDown = "\x1BOB";
 inline const char* const KeyUp = "\x1BOA";
+inline const char* const KeyRight = "\x1BOC";
 inline const char* const KeyPgDn = "\x1B[6~";
 inline const char* const KeyPgUp = "\x1B[5~";
 inline const char* const KeyF1 = "\x1BOP";
@@ -68,14 +69,15 @@ inline std::string ReadFile(const std::string& path) {
 
 // Two full pages of accounts whose rows differ, so a page turn redraws them.
 inline void PrepareFolder(const std::string& folder) {
+    PortfolioLists Lists;
     const char* const names[] = {"Income Fund", "Growth Fund", "Bond Index", "Overseas", "Small Cap Value"};
     SetDefaultSettings();
     Settings.MonitorType = 1;
     Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
+    ClearListTable(Lists.Accounts);
+    ClearListTable(Lists.Stocks);
     for (int i = 1; i <= 40; ++i) {
-        FundAccount& a = Accounts[i];
+        FundAccount& a = AccountAt(Lists.Accounts, i);
         Assign(a.FundNumber, std::to_string(100 + i * 7));
         Assign(a.Description, names[i % 5]);
         Assign(a.AccountNumber, std::to_string(7305516 + i * 1337));
@@ -87,8 +89,8 @@ inline void PrepareFolder(const std::string& folder) {
     std::string settings, accounts, stocks;
     AppendBytes(settings, Settings);
     for (int slot = 1; slot <= TableSlots; ++slot) {
-        AppendBytes(accounts, Accounts[slot]);
-        AppendBytes(stocks, Stocks[slot]);
+        AppendBytes(accounts, AccountAt(Lists.Accounts, slot));
+        AppendBytes(stocks, StockAt(Lists.Stocks, slot));
     }
     WriteFile(folder + "/kv53.cnf", settings);
     WriteFile(folder + "/MAIN.ACT", accounts);

@@ -52,3 +52,10 @@ bool ParseTypedNumber(std::string_view text, Real48& result) {
     result = number;
     return true;
 }
+
+bool IsWholeNumber(std::string_view text) {
+    size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos) return false;
+    SkipSign(text, at);
+    return SkipDigits(text, at) && at == text.size();
+}

@@ -13,3 +13,6 @@ bool ParseTypedNumber(std::string_view text, Real48& result);
 // The form alone, whatever the magnitude: true for "1E99", which ParseTypedNumber
 // refuses as beyond the range.
 bool HasTypedNumberForm(std::string_view text);
+// True when the whole text reads as a decimal integer: leading blanks, then an
+// optional sign, then one or more digits and nothing else.
+bool IsWholeNumber(std::string_view text);

@@ -142,6 +142,7 @@ int ExportHistory(const std::string& path, bool beancount) {
     std::string listName = historyPath.substr(0, historyPath.size() - std::char_traits<char>::length(HistorySuffix));
     if (!ListKindOfName(listName, kind)) return UsageError(path + ": a list file ends in .ACT or .STK");
     std::string name = std::filesystem::path(listName).filename().string();
-    std::string text = beancount ? HistoryAsBeancount(kind, name, history) : HistoryAsLedgerJournal(kind, name, history);
+    std::string text = beancount ? HistoryAsBeancount(Describe(kind), name, history)
+                                   : HistoryAsLedgerJournal(Describe(kind), name, history);
     return Answer(text);
 }

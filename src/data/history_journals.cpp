@@ -120,22 +120,19 @@ std::string Unique(const std::string& base, const std::vector<std::string>& take
     return name;
 }
 
-std::vector<JournalItem> ItemsOf(ListKind kind, const History& history, CommodityRule rule) {
+std::vector<JournalItem> ItemsOf(const ListDescription& list, const History& history, CommodityRule rule) {
     std::vector<JournalItem> items;
     std::vector<std::string> accounts, commodities = {PriceCommodity};
     for (const HistoryRecord& record : history.Records) {
         auto known = std::find_if(items.begin(), items.end(),
                                   [&](const JournalItem& item) { return SameItem(item.Identity, record); });
         if (known == items.end()) {
-            bool fund = kind == ListKind::Accounts;
-            std::string source = fund ? FundCommoditySource(record.First) : record.Second;
-            std::string account = Unique(fund ? FundHoldingAccount(source, record.Second)
-                                              : StockHoldingAccount(record.First == "Opt", source),
-                                         accounts);
+            std::string source = CommoditySource(list, record.First, record.Second);
+            std::string account = Unique(HoldingAccount(list, record.First, source, record.Second), accounts);
             std::string commodity = Unique(rule(source), commodities);
             accounts.push_back(account);
             commodities.push_back(commodity);
-            items.push_back({record, account, commodity, FindField(kind, "Shares")->Decimals});
+            items.push_back({record, account, commodity, RoleField(list, FieldRole::Quantity).Decimals});
             known = items.end() - 1;
         }
         if (!IsRemoval(record)) known->Places = std::max(known->Places, ExactPlaces(HistoryNumber(record.Shares)));
@@ -180,9 +177,9 @@ std::string Plain(const std::string& name) {
 
 void Comment(std::string& out, const std::string& line) { out += line.empty() ? ";\n" : "; " + line + "\n"; }
 
-void Heading(std::string& out, ListKind kind, const std::string& fileName, const History& history,
+void Heading(std::string& out, const ListDescription& list, const std::string& fileName, const History& history,
              const std::vector<JournalItem>& items) {
-    std::string what = kind == ListKind::Accounts ? "fund accounts" : "stocks and options";
+    std::string what = list.ItemsNoun;
     Comment(out, "The history of the " + what + " of " + Plain(fileName) + " (" + std::to_string(items.size()) +
                      " items, " + std::to_string(ChangesByDate(history).size()) + " dates), written by kalvano-data.");
     Comment(out, "Each item is a commodity of its own, priced in " + std::string(PriceCommodity) + " on every date");
@@ -194,10 +191,10 @@ void Heading(std::string& out, ListKind kind, const std::string& fileName, const
 
 }   // namespace
 
-std::string HistoryAsLedgerJournal(ListKind kind, const std::string& fileName, const History& history) {
-    std::vector<JournalItem> items = ItemsOf(kind, history, LedgerCommodityName);
+std::string HistoryAsLedgerJournal(const ListDescription& list, const std::string& fileName, const History& history) {
+    std::vector<JournalItem> items = ItemsOf(list, history, LedgerCommodityName);
     std::string out;
-    Heading(out, kind, fileName, history, items);
+    Heading(out, list, fileName, history, items);
     Comment(out, "hledger -f FILE balance -H --value=end," + std::string(PriceCommodity) + " -p 2026-06 values the");
     Comment(out, "holdings at the end of that period (a day, a month, a year).");
     out += "\ncommodity " + std::string(PriceCommodity) + "\n    format 1,000.00 " + PriceCommodity + "\n";
@@ -222,10 +219,10 @@ std::string HistoryAsLedgerJournal(ListKind kind, const std::string& fileName, c
     return out;
 }
 
-std::string HistoryAsBeancount(ListKind kind, const std::string& fileName, const History& history) {
-    std::vector<JournalItem> items = ItemsOf(kind, history, BeancountCommodityName);
+std::string HistoryAsBeancount(const ListDescription& list, const std::string& fileName, const History& history) {
+    std::vector<JournalItem> items = ItemsOf(list, history, BeancountCommodityName);
     std::string out;
-    Heading(out, kind, fileName, history, items);
+    Heading(out, list, fileName, history, items);
     Comment(out, "Commodity names follow beancount's rules (see an export of the list).");
     out += "\noption \"operating_currency\" \"" + std::string(PriceCommodity) + "\"\n";
     std::vector<DatedChanges> dates = ChangesByDate(history);

@@ -65,5 +65,5 @@ std::string DecimalDifference(const std::string& a, const std::string& b);
 
 // Journals of the history: every price at its date, and the shares each item
 // held from each date on, so that a value at any past date can be asked.
-std::string HistoryAsLedgerJournal(ListKind kind, const std::string& fileName, const History& history);
-std::string HistoryAsBeancount(ListKind kind, const std::string& fileName, const History& history);
+std::string HistoryAsLedgerJournal(const ListDescription& list, const std::string& fileName, const History& history);
+std::string HistoryAsBeancount(const ListDescription& list, const std::string& fileName, const History& history);

@@ -5,12 +5,8 @@
 
 #include "data/cp437_text.h"
 #include "data/exact_decimal.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
 
 namespace {
-
-constexpr char FundPrefix[] = "F";   // of a fund's commodity: F and the fund number
 
 bool IsAsciiLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
@@ -24,19 +20,19 @@ std::string AccountPart(const std::string& text) {
     return capitalOrDigitFirst ? part : "X" + part;
 }
 
-std::string FundCommoditySource(const std::string& fundNumber) {
+std::string CommoditySource(const ListDescription& list, const std::string& first, const std::string& second) {
     // Appended rather than "F" + ..., which gcc 12 at -O2 warns about (-Wrestrict).
-    std::string source = FundPrefix;
-    source += fundNumber;
+    std::string source = list.Holding.CommodityPrefix;
+    source += list.Holding.CommodityKey == FieldRole::FirstKey ? first : second;
     return source;
 }
 
-std::string FundHoldingAccount(const std::string& source, const std::string& accountNumber) {
-    return "Assets:Funds:" + AccountPart(source) + ":" + AccountPart(accountNumber);
-}
-
-std::string StockHoldingAccount(bool option, const std::string& symbol) {
-    return std::string(option ? "Assets:Options:" : "Assets:Stocks:") + AccountPart(symbol);
+std::string HoldingAccount(const ListDescription& list, const std::string& first, const std::string& source,
+                           const std::string& second) {
+    const HoldingNaming& naming = list.Holding;
+    bool other = naming.OtherGroupKey != nullptr && first == naming.OtherGroupKey;
+    std::string account = "Assets:" + std::string(other ? naming.OtherGroup : naming.Group) + ":" + AccountPart(source);
+    return naming.AccountHasSecondKey ? account + ":" + AccountPart(second) : account;
 }
 
 namespace {
@@ -76,24 +72,20 @@ void Add(Holdings& holdings, const std::string& source, Real48 price, Real48 sha
     list.Total = list.Total + shares * price;
 }
 
-void CollectList(Holdings& holdings, CommodityRule rule) {
-    ListKind kind = holdings.Lists.back().Kind;
-    int shownPlaces = FindField(kind, "Shares")->Decimals;   // of the shares on the list's screen
-    if (kind == ListKind::Accounts) {
-        for (int slot = 1; slot <= AccountCount; ++slot) {
-            const FundAccount& account = Accounts[slot];
-            std::string source = FundCommoditySource(Cp437ToUtf8(Text(account.FundNumber)));
-            std::string name = FundHoldingAccount(source, Text(account.AccountNumber));
-            Add(holdings, source, account.Price, account.Shares, shownPlaces, name,
-                Cp437ToUtf8(Text(account.Description)), rule);
-        }
-    } else {
-        for (int slot = 1; slot <= StockCount; ++slot) {
-            const StockItem& item = Stocks[slot];
-            std::string source = Cp437ToUtf8(Text(item.Symbol));
-            std::string name = StockHoldingAccount(item.Kind == 1, source);
-            Add(holdings, source, item.Price, item.Shares, shownPlaces, name, Cp437ToUtf8(Text(item.Name)), rule);
-        }
+std::string KeyText(const ListTable& table, int slot, FieldRole role) {
+    return Cp437ToUtf8(FieldText(table, slot, RoleField(*table.Description, role)));
+}
+
+void CollectList(Holdings& holdings, const ListTable& table, CommodityRule rule) {
+    const ListDescription& list = *table.Description;
+    int shownPlaces = RoleField(list, FieldRole::Quantity).Decimals;   // of the shares on the list's screen
+    for (int slot = 1; slot <= table.Count; ++slot) {
+        std::string first = KeyText(table, slot, FieldRole::FirstKey), second = KeyText(table, slot, FieldRole::SecondKey);
+        std::string source = CommoditySource(list, first, second);
+        // The account's last part as the file holds it, each byte beyond ASCII a hyphen.
+        std::string account = HoldingAccount(list, first, source, FieldText(table, slot, RoleField(list, FieldRole::SecondKey)));
+        Add(holdings, source, RoleNumber(table, slot, FieldRole::UnitPrice), RoleNumber(table, slot, FieldRole::Quantity),
+            shownPlaces, account, KeyText(table, slot, FieldRole::Describes), rule);
     }
 }
 
@@ -102,8 +94,8 @@ void CollectList(Holdings& holdings, CommodityRule rule) {
 Holdings CollectHoldings(const std::vector<JournalList>& lists, CommodityRule rule) {
     Holdings holdings;
     for (const JournalList& list : lists) {
-        holdings.Lists.push_back({list.Kind, list.FileName, 0, Real48Zero()});
-        CollectList(holdings, rule);
+        holdings.Lists.push_back({list.Table, list.FileName, 0, Real48Zero()});
+        CollectList(holdings, list.Table, rule);
     }
     return holdings;
 }

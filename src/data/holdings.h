@@ -25,9 +25,9 @@ struct Holding {
     int CommodityIndex;
 };
 
-// A list a journal holds: the list in Accounts or Stocks, read from that file.
+// A list a journal holds: the list's table, read from that file.
 struct JournalList {
-    ListKind Kind;
+    ListTable Table;
     std::string FileName;
     int Items = 0;   // its holdings
     Real48 Total{};  // as its list screen totals: the sum of shares x price
@@ -46,16 +46,18 @@ using CommodityRule = std::string (*)(const std::string& source);
 // One part of an account name that both journals take: letters and digits,
 // anything else a hyphen, a capital letter or digit first (else an X before).
 std::string AccountPart(const std::string& text);
-// What a fund's commodity is called before a journal's rule: "F" and the fund number.
-std::string FundCommoditySource(const std::string& fundNumber);
-// The journal account of a holding: Assets:Funds:F315:0001234567 for a fund's
-// source name and account number, Assets:Stocks:IBM or Assets:Options:IBM for
-// a symbol.
-std::string FundHoldingAccount(const std::string& source, const std::string& accountNumber);
-std::string StockHoldingAccount(bool option, const std::string& symbol);
+// What an item's commodity is called before a journal's rule, from the texts
+// of its first and second key as the history keeps them: "F" and the fund
+// number, or the symbol.
+std::string CommoditySource(const ListDescription& list, const std::string& first, const std::string& second);
+// The journal account of an item, from its first key, its commodity's source
+// name and its second key: Assets:Funds:F315:0001234567 for a fund's source
+// name and account number, Assets:Stocks:IBM or Assets:Options:IBM for a
+// symbol.
+std::string HoldingAccount(const ListDescription& list, const std::string& first, const std::string& source,
+                           const std::string& second);
 
-// The holdings of the lists (an account list and a stock list at most, from
-// Accounts and Stocks). A commodity is one source name at one price; when two
+// The holdings of the lists (an account list and a stock list at most). A commodity is one source name at one price; when two
 // differ only in price, or two sources come out of the rule as the same name,
 // the later one gets "-2", "-3" ... added, whichever list they are in.
 Holdings CollectHoldings(const std::vector<JournalList>& lists, CommodityRule rule);

@@ -11,8 +11,8 @@ namespace {
 // A text as typed into a field: at most the field's characters, each one that
 // code page 437 has (so that any text a list file holds comes back whole).
 // An end marker inside the list would cut it short there.
-bool StoreText(ListKind kind, int slot, const ListField& field, std::string_view cell, std::string& reason) {
-    const char* endMarker = Describe(kind).EndMarker;
+bool StoreText(ListTable& table, int slot, const ListField& field, std::string_view cell, std::string& reason) {
+    const char* endMarker = table.Description->EndMarker;
     if (field.HoldsEndMarker && cell == endMarker) {
         reason = std::string(endMarker) + " marks the end of a list";
         return false;
@@ -23,14 +23,14 @@ bool StoreText(ListKind kind, int slot, const ListField& field, std::string_view
         reason = "longer than " + std::to_string(field.Width) + " characters";
         return false;
     }
-    SetFieldString(kind, slot, field, bytes);
+    SetFieldString(table, slot, field, bytes);
     return true;
 }
 
-bool StoreNumber(ListKind kind, int slot, const ListField& field, std::string_view cell, std::string& reason) {
+bool StoreNumber(ListTable& table, int slot, const ListField& field, std::string_view cell, std::string& reason) {
     Real48 number;
     if (ParseTypedNumber(cell, number)) {
-        SetFieldNumber(kind, slot, field, number);
+        SetFieldNumber(table, slot, field, number);
         return true;
     }
     reason = HasTypedNumberForm(cell) ? "beyond the range of the stored numbers (about 1.7E38)"
@@ -39,22 +39,22 @@ bool StoreNumber(ListKind kind, int slot, const ListField& field, std::string_vi
 }
 
 // As the S/O column takes it: any entry that fits its typed width.
-bool StoreOption(ListKind kind, int slot, const ListField& field, std::string_view cell, std::string& reason) {
+bool StoreOption(ListTable& table, int slot, const ListField& field, std::string_view cell, std::string& reason) {
     if (cell.empty() || cell.size() > static_cast<size_t>(field.Width)) {
         reason = "not Stk or Opt";
         return false;
     }
-    SetFieldOption(kind, slot, field, OptionOfEntry(cell));
+    SetFieldOption(table, slot, field, OptionOfEntry(cell));
     return true;
 }
 
-bool StoreDate(ListKind kind, int slot, const ListField& field, std::string_view cell, std::string& reason) {
+bool StoreDate(ListTable& table, int slot, const ListField& field, std::string_view cell, std::string& reason) {
     DosDate date;
     if (!ReadIsoDate(cell, date)) {
         reason = "not a date of the form YYYY-MM-DD";
         return false;
     }
-    SetFieldDate(kind, slot, field, date);
+    SetFieldDate(table, slot, field, date);
     return true;
 }
 
@@ -62,24 +62,24 @@ bool StoreDate(ListKind kind, int slot, const ListField& field, std::string_view
 
 bool IsSecretColumn(const ListField& field) { return field.Form == FieldForm::Secret; }
 
-std::string CellOf(ListKind kind, int slot, const ListField& field) {
+std::string CellOf(const ListTable& table, int slot, const ListField& field) {
     switch (field.Form) {
         case FieldForm::Text:
-        case FieldForm::Secret: return Cp437ToUtf8(FieldString(kind, slot, field));
-        case FieldForm::Number: return ExactDecimal(FieldNumber(kind, slot, field));
-        case FieldForm::Option: return OptionName(FieldOption(kind, slot, field));
-        case FieldForm::Date: return IsoDateText(FieldDate(kind, slot, field));
+        case FieldForm::Secret: return Cp437ToUtf8(FieldString(table, slot, field));
+        case FieldForm::Number: return ExactDecimal(FieldNumber(table, slot, field));
+        case FieldForm::Option: return OptionName(FieldOption(table, slot, field));
+        case FieldForm::Date: return IsoDateText(FieldDate(table, slot, field));
     }
     return "";
 }
 
-bool StoreCell(ListKind kind, int slot, const ListField& field, std::string_view cell, std::string& reason) {
+bool StoreCell(ListTable& table, int slot, const ListField& field, std::string_view cell, std::string& reason) {
     switch (field.Form) {
         case FieldForm::Text:
-        case FieldForm::Secret: return StoreText(kind, slot, field, cell, reason);
-        case FieldForm::Number: return StoreNumber(kind, slot, field, cell, reason);
-        case FieldForm::Option: return StoreOption(kind, slot, field, cell, reason);
-        case FieldForm::Date: return StoreDate(kind, slot, field, cell, reason);
+        case FieldForm::Secret: return StoreText(table, slot, field, cell, reason);
+        case FieldForm::Number: return StoreNumber(table, slot, field, cell, reason);
+        case FieldForm::Option: return StoreOption(table, slot, field, cell, reason);
+        case FieldForm::Date: return StoreDate(table, slot, field, cell, reason);
     }
     return false;
 }

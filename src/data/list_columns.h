@@ -12,7 +12,7 @@
 // The security code is written only when asked for.
 bool IsSecretColumn(const ListField& field);
 // The cell of the item in that slot of the table.
-std::string CellOf(ListKind kind, int slot, const ListField& field);
+std::string CellOf(const ListTable& table, int slot, const ListField& field);
 // Stores a cell into the item; false, with the reason, when the cell is not a
 // value the field can take.
-bool StoreCell(ListKind kind, int slot, const ListField& field, std::string_view cell, std::string& reason);
+bool StoreCell(ListTable& table, int slot, const ListField& field, std::string_view cell, std::string& reason);

@@ -3,25 +3,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/real48.h"
 #include "data/csv.h"
 #include "data/exact_decimal.h"
 #include "data/list_columns.h"
 #include "data/spreadsheet_cells.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
 
 namespace {
 
-std::string ColumnNames(ListKind kind) {
-    const ListDescription& list = Describe(kind);
+constexpr const char* NumberWords[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+
+std::string NumberWord(int number) {
+    return number >= 0 && number < static_cast<int>(std::size(NumberWords)) ? NumberWords[number] : std::to_string(number);
+}
+
+std::string ColumnNames(const ListDescription& list) {
     std::string names;
     for (int i = 0; i < list.FieldCount; ++i) names += (i > 0 ? ", " : "") + std::string(list.Fields[i].Name);
     return names;
 }
 
-const char* ListName(ListKind kind) { return kind == ListKind::Accounts ? "an account list" : "a stock list"; }
 
 bool SameName(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -31,8 +34,7 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-const ListField* FindColumn(ListKind kind, const std::string& name) {
-    const ListDescription& list = Describe(kind);
+const ListField* FindColumn(const ListDescription& list, const std::string& name) {
     for (int i = 0; i < list.FieldCount; ++i)
         if (SameName(name, list.Fields[i].Name)) return &list.Fields[i];
     return nullptr;
@@ -40,26 +42,33 @@ const ListField* FindColumn(ListKind kind, const std::string& name) {
 
 // The columns of the header row in their order, nullptr for one that is
 // ignored; false with the fault when the header is not one of the kind's lists.
-bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListField*>& order, ImportResult& result) {
+// The first of the program's other lists that has a column of that name, or null.
+const ListDescription* OtherListWith(const ListDescription& list, const std::string& name) {
+    for (ListKind each : ListKinds)
+        if (&Describe(each) != &list && FindColumn(Describe(each), name) != nullptr) return &Describe(each);
+    return nullptr;
+}
+
+bool ReadHeader(const CsvRecord& header, const ListDescription& list, std::vector<const ListField*>& order,
+                ImportResult& result) {
     auto fault = [&](const std::string& reason) {
         result.Faults.push_back({header.Line, reason});
         return false;
     };
-    ListKind other = kind == ListKind::Accounts ? ListKind::Stocks : ListKind::Accounts;
     order.clear();
     for (const std::string& name : header.Fields) {
-        const ListField* column = FindColumn(kind, name);
-        if (column == nullptr && FindColumn(other, name) != nullptr)
-            return fault("the column " + name + " belongs to " + ListName(other) + ", but the output file is " +
-                         (kind == ListKind::Accounts ? "an account file (.ACT)" : "a stock file (.STK)"));
+        const ListField* column = FindColumn(list, name);
+        const ListDescription* other = column == nullptr ? OtherListWith(list, name) : nullptr;
+        if (other != nullptr)
+            return fault("the column " + name + " belongs to " + ListNounPhrase(*other, "list") +
+                         ", but the output file is " + ListNounPhrase(list, "file") + " (" + list.Extension + ")");
         if (column == nullptr)
             result.Warnings.push_back(
-                {header.Line, "the column \"" + name + "\" is not one of " + ListName(kind) + ": ignored"});
+                {header.Line, "the column \"" + name + "\" is not one of " + ListNounPhrase(list, "list") + ": ignored"});
         for (const ListField* taken : order)
             if (column != nullptr && taken == column) return fault("the column " + name + " comes twice");
         order.push_back(column);
     }
-    const ListDescription& list = Describe(kind);
     for (int i = 0; i < list.FieldCount; ++i) {
         const ListField& column = list.Fields[i];
         bool present = false;
@@ -73,15 +82,6 @@ bool ReadHeader(const CsvRecord& header, ListKind kind, std::vector<const ListFi
 }
 
 bool IsNumberColumn(const ListField& column) { return column.Form == FieldForm::Number; }
-
-// The columns whose blanks are the user's: every other cell is a code, a
-// number or a date, where a blank at either end is what a spreadsheet added.
-constexpr const char* NameColumns[] = {"Description", "Name"};
-
-bool IsNameColumn(const ListField& column) {
-    return std::any_of(std::begin(NameColumns), std::end(NameColumns),
-                       [&](const char* name) { return SameName(name, column.Name); });
-}
 
 bool IsEmptyRow(const CsvRecord& row) {
     for (const std::string& field : row.Fields)
@@ -100,61 +100,68 @@ bool DiffersByMoreThanHalfACent(Real48 value, Real48 product) {
     return std::fabs(a - b) > 0.005 + 1e-9 * (1 + std::fabs(b));
 }
 
+// What a spreadsheet may have changed without a sign: said, and taken as written.
+void WarnAboutDigits(const CsvRecord& row, const ListTable& table, int slot, const ListField& field,
+                     ImportResult& result) {
+    std::string digits = FieldString(table, slot, field);
+    if (!AllDigits(digits) || digits.size() >= static_cast<size_t>(field.Width)) return;
+    result.Warnings.push_back({row.Line, std::string(field.Name) + " \"" + digits + "\" has fewer than " +
+                                            NumberWord(field.Width) +
+                                            " digits (a spreadsheet drops leading zeros: " +
+                                            std::string(field.Width - digits.size(), '0') + digits + "?)"});
+}
+
 std::string WithoutLeadingZeros(const std::string& digits) {
     size_t first = digits.find_first_not_of('0');
     return first == std::string::npos ? "" : digits.substr(first);
 }
 
-// An account number that is one of the replaced list's only without its
-// leading zeros: the spreadsheet took it for a number.
-void WarnAboutAccountNumber(const CsvRecord& row, int slot, const std::vector<std::string>& replaced,
-                            ImportResult& result) {
-    std::string number = Text(Accounts[slot].AccountNumber);
-    if (!AllDigits(number) || std::find(replaced.begin(), replaced.end(), number) != replaced.end()) return;
+// An all-digit second key (an account number) that is one of the replaced
+// list's only without its leading zeros: the spreadsheet took it for a number.
+void WarnAboutDroppedZeros(const CsvRecord& row, const ListTable& table, int slot,
+                           const std::vector<std::string>& replaced, ImportResult& result) {
+    const ListField& key = RoleField(*table.Description, FieldRole::SecondKey);
+    std::string digits = FieldString(table, slot, key);
+    if (!AllDigits(digits) || std::find(replaced.begin(), replaced.end(), digits) != replaced.end()) return;
     for (const std::string& old : replaced) {
-        if (!AllDigits(old) || WithoutLeadingZeros(old) != WithoutLeadingZeros(number)) continue;
-        result.Warnings.push_back({row.Line, "AccountNumber \"" + number + "\" is " + old +
+        if (!AllDigits(old) || WithoutLeadingZeros(old) != WithoutLeadingZeros(digits)) continue;
+        result.Warnings.push_back({row.Line, std::string(key.Name) + " \"" + digits + "\" is " + old +
                                                  " of the list it replaces without its leading zeros (a spreadsheet "
                                                  "drops them): taken as written"});
         return;
     }
 }
 
-// What a spreadsheet may have changed without a sign: said, and taken as written.
-void WarnAboutRow(const CsvRecord& row, int slot, ListKind kind, const std::vector<std::string>& replaced,
+void WarnAboutRow(const CsvRecord& row, int slot, const ListTable& table, const std::vector<std::string>& replaced,
                   ImportResult& result) {
-    Real48 shares = FieldNumber(kind, slot, *FindField(kind, "Shares"));
-    Real48 price = FieldNumber(kind, slot, *FindField(kind, "Price"));
-    Real48 value = FieldNumber(kind, slot, *FindField(kind, "Value"));
-    if (kind == ListKind::Accounts) {
-        std::string fund = Text(Accounts[slot].FundNumber);
-        if (AllDigits(fund) && fund.size() < 3)
-            result.Warnings.push_back({row.Line, "FundNumber \"" + fund +
-                                                     "\" has fewer than three digits (a spreadsheet drops leading "
-                                                     "zeros: " +
-                                                     std::string(3 - fund.size(), '0') + fund + "?)"});
-        WarnAboutAccountNumber(row, slot, replaced, result);
-    }
-    Real48 product = shares * price;
+    const ListDescription& list = *table.Description;
+    for (int i = 0; i < list.FieldCount; ++i)
+        if (list.Fields[i].Store & LeadingZeros) WarnAboutDigits(row, table, slot, list.Fields[i], result);
+    WarnAboutDroppedZeros(row, table, slot, replaced, result);
+    const ListField& worth = RoleField(list, FieldRole::Worth);
+    Real48 value = FieldNumber(table, slot, worth);
+    Real48 product = RoleNumber(table, slot, FieldRole::Quantity) * RoleNumber(table, slot, FieldRole::UnitPrice);
     if (DiffersByMoreThanHalfACent(value, product))
-        result.Warnings.push_back(
-            {row.Line, "Value " + ExactDecimal(value) + " is not Shares x Price (" + FormatFixed(product, 0, 2) + ")"});
+        result.Warnings.push_back({row.Line, std::string(worth.Name) + " " + ExactDecimal(value) + " is not " +
+                                                 RoleField(list, FieldRole::Quantity).Name + " x " +
+                                                 RoleField(list, FieldRole::UnitPrice).Name + " (" +
+                                                 FormatFixed(product, 0, worth.Decimals) + ")"});
 }
 
 // What the rows of one file are read with.
 struct RowReading {
-    ListKind Kind;
-    std::vector<const ListField*> Order;   // the columns of the header
+    std::vector<const ListField*> Order;        // the columns of the header
     NumberMarks Marks;
-    const std::vector<std::string>& Replaced;   // the account numbers of the list the import replaces
+    const std::vector<std::string>& Replaced;   // the second keys of the list the import replaces
 };
 
 // The cell as its column takes it; false with the reason. Blanks around a
 // number are never part of it; around a code only double quotes keep them
-// (the export quotes such a code, so that it comes back whole).
+// (the export quotes such a code, so that it comes back whole); a name keeps
+// them always.
 bool CellText(const ListField& column, const std::string& raw, bool quoted, NumberMarks marks, std::string& cell,
               std::string& reason) {
-    bool keepBlanks = IsNameColumn(column) || (quoted && !IsNumberColumn(column));
+    bool keepBlanks = column.Role == FieldRole::Describes || (quoted && !IsNumberColumn(column));
     cell = keepBlanks ? raw : WithoutBlanks(raw);
     if (!IsNumberColumn(column) || cell.empty()) return true;
     std::string number;
@@ -163,41 +170,43 @@ bool CellText(const ListField& column, const std::string& raw, bool quoted, Numb
     return true;
 }
 
-// A Value cell left empty: the value is Shares x Price, as the screens work it out.
-bool IsValueLeftEmpty(const ListField& column, const std::string& cell) {
-    return cell.empty() && IsNumberColumn(column) && SameName(column.Name, "Value");
+// A worth left empty is quantity x unit price, as the screens work it out.
+void TakeWorthAsProduct(const CsvRecord& row, int slot, ListTable& table, ImportResult& result) {
+    const ListDescription& list = *table.Description;
+    const ListField& worth = RoleField(list, FieldRole::Worth);
+    Real48 product = RoleNumber(table, slot, FieldRole::Quantity) * RoleNumber(table, slot, FieldRole::UnitPrice);
+    SetFieldNumber(table, slot, worth, product);
+    result.Warnings.push_back({row.Line, std::string(worth.Name) + " is empty: taken as " +
+                                             RoleField(list, FieldRole::Quantity).Name + " x " +
+                                             RoleField(list, FieldRole::UnitPrice).Name + " (" +
+                                             ExactDecimal(product) + ")"});
 }
 
 // One row into its slot; the first bad cell is the row's fault.
-void StoreRow(const CsvRecord& row, int slot, const RowReading& reading, ImportResult& result) {
+void StoreRow(const CsvRecord& row, int slot, ListTable& table, const RowReading& reading, ImportResult& result) {
     const std::vector<const ListField*>& order = reading.Order;
     if (row.Fields.size() != order.size()) {
         result.Faults.push_back({row.Line, std::to_string(row.Fields.size()) + " fields, where the header has " +
                                                std::to_string(order.size())});
         return;
     }
-    BlankRecord(reading.Kind, slot);
-    bool valueLeftEmpty = false;
+    BlankRecord(table, slot);
+    bool worthLeftEmpty = false;
     for (size_t i = 0; i < order.size(); ++i) {
         if (order[i] == nullptr) continue;
         std::string cell, reason;
-        bool stored = CellText(*order[i], row.Fields[i], row.Quoted[i], reading.Marks, cell, reason);
-        if (stored && IsValueLeftEmpty(*order[i], cell)) {
-            valueLeftEmpty = true;
+        bool taken = CellText(*order[i], row.Fields[i], row.Quoted[i], reading.Marks, cell, reason);
+        if (taken && cell.empty() && order[i]->Role == FieldRole::Worth) {
+            worthLeftEmpty = true;
             continue;
         }
-        if (!stored || !StoreCell(reading.Kind, slot, *order[i], cell, reason)) {
+        if (!taken || !StoreCell(table, slot, *order[i], cell, reason)) {
             result.Faults.push_back({row.Line, std::string(order[i]->Name) + " \"" + row.Fields[i] + "\": " + reason});
             return;
         }
     }
-    if (valueLeftEmpty) {
-        const ListField& value = *FindField(reading.Kind, "Value");
-        Real48 worth = Describe(reading.Kind).Worth(slot);
-        SetFieldNumber(reading.Kind, slot, value, worth);
-        result.Warnings.push_back({row.Line, "Value is empty: taken as Shares x Price (" + ExactDecimal(worth) + ")"});
-    }
-    WarnAboutRow(row, slot, reading.Kind, reading.Replaced, result);
+    if (worthLeftEmpty) TakeWorthAsProduct(row, slot, table, result);
+    WarnAboutRow(row, slot, table, reading.Replaced, result);
 }
 
 // The records of the file, without a "sep=" line and rows of empty cells;
@@ -219,25 +228,26 @@ bool ReadRows(std::string_view csv, std::vector<CsvRecord>& records, char& separ
 
 }   // namespace
 
-std::string ListAsCsv(ListKind kind, bool withCodes) {
-    const ListDescription& list = Describe(kind);
+std::string ListAsCsv(const ListTable& table, bool withCodes) {
+    const ListDescription& list = *table.Description;
     std::vector<std::string> fields;
     for (int i = 0; i < list.FieldCount; ++i)
         if (withCodes || !IsSecretColumn(list.Fields[i])) fields.push_back(list.Fields[i].Name);
     std::string text = CsvRecordText(fields);
-    for (int slot = 1; slot <= ListLength(kind); ++slot) {
+    for (int slot = 1; slot <= table.Count; ++slot) {
         fields.clear();
         for (int i = 0; i < list.FieldCount; ++i)
-            if (withCodes || !IsSecretColumn(list.Fields[i])) fields.push_back(CellOf(kind, slot, list.Fields[i]));
+            if (withCodes || !IsSecretColumn(list.Fields[i])) fields.push_back(CellOf(table, slot, list.Fields[i]));
         text += CsvRecordText(fields);
     }
     return text;
 }
 
-std::vector<std::string> AccountNumbersOfTable() {
-    std::vector<std::string> numbers;
-    for (int slot = 1; slot <= AccountCount; ++slot) numbers.push_back(Text(Accounts[slot].AccountNumber));
-    return numbers;
+std::vector<std::string> SecondKeysOfTable(const ListTable& table) {
+    const ListField& key = RoleField(*table.Description, FieldRole::SecondKey);
+    std::vector<std::string> keys;
+    for (int slot = 1; slot <= table.Count; ++slot) keys.push_back(FieldString(table, slot, key));
+    return keys;
 }
 
 bool CsvListKind(std::string_view csv, ListKind& kind) {
@@ -245,18 +255,22 @@ bool CsvListKind(std::string_view csv, ListKind& kind) {
     char separator;
     ImportFault fault;
     if (!ReadRows(csv, records, separator, fault) || records.empty()) return false;
-    int named[2] = {0, 0};
+    // The lists that have a column of the header no other list has.
+    std::vector<ListKind> named;
     for (const std::string& name : records[0].Fields) {
-        bool account = FindColumn(ListKind::Accounts, name) != nullptr, stock = FindColumn(ListKind::Stocks, name) != nullptr;
-        named[0] += account && !stock;
-        named[1] += stock && !account;
+        std::vector<ListKind> having;
+        for (ListKind each : ListKinds)
+            if (FindColumn(Describe(each), name) != nullptr) having.push_back(each);
+        if (having.size() == 1 && std::find(named.begin(), named.end(), having[0]) == named.end())
+            named.push_back(having[0]);
     }
-    if ((named[0] > 0) == (named[1] > 0)) return false;
-    kind = named[0] > 0 ? ListKind::Accounts : ListKind::Stocks;
+    if (named.size() != 1) return false;
+    kind = named[0];
     return true;
 }
 
-ImportResult ListFromCsv(std::string_view csv, ListKind kind, const std::vector<std::string>& replacedAccountNumbers) {
+ImportResult ListFromCsv(std::string_view csv, ListTable& table, const std::vector<std::string>& replacedKeys) {
+    const ListDescription& list = *table.Description;
     ImportResult result;
     std::vector<CsvRecord> records;
     char separator;
@@ -266,20 +280,20 @@ ImportResult ListFromCsv(std::string_view csv, ListKind kind, const std::vector<
         return result;
     }
     if (records.empty()) {
-        result.Faults.push_back({1, "no header row (" + ColumnNames(kind) + ")"});
+        result.Faults.push_back({1, "no header row (" + ColumnNames(list) + ")"});
         return result;
     }
-    RowReading reading{kind, {}, MarksOfSeparator(separator), replacedAccountNumbers};
-    if (!ReadHeader(records[0], kind, reading.Order, result)) return result;
+    RowReading reading{{}, MarksOfSeparator(separator), replacedKeys};
+    if (!ReadHeader(records[0], list, reading.Order, result)) return result;
     int rows = static_cast<int>(records.size()) - 1;
-    int slots = Describe(kind).RecordCount;
+    int slots = list.RecordCount;
     if (rows > slots) {
         result.Faults.push_back({records[slots + 1].Line,
                                  std::to_string(rows) + " rows, where a list holds at most " + std::to_string(slots)});
         return result;
     }
-    for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, reading, result);
-    for (int slot = rows + 1; slot <= slots; ++slot) BlankRecord(kind, slot);
-    CountOf(kind) = rows;
+    for (int slot = 1; slot <= rows; ++slot) StoreRow(records[slot], slot, table, reading, result);
+    for (int slot = rows + 1; slot <= slots; ++slot) BlankRecord(table, slot);
+    table.Count = rows;
     return result;
 }

@@ -8,7 +8,6 @@
 
 #include "data/command_line.h"
 #include "platform/files.h"
-#include "portfolio/table_file.h"
 
 namespace {
 
@@ -28,13 +27,9 @@ std::string FileErrorText(int code) {
     return "error " + std::to_string(code);
 }
 
-size_t FileSize(const ListDescription& list) {
-    return static_cast<size_t>(list.RecordSize) * static_cast<size_t>(list.RecordCount);
-}
-
 size_t LargestListFile() {
     size_t largest = 0;
-    for (ListKind each : ListKinds) largest = std::max(largest, FileSize(Describe(each)));
+    for (ListKind each : ListKinds) largest = std::max(largest, TableSize(Describe(each)));
     return largest;
 }
 
@@ -44,17 +39,16 @@ std::string SizesExpected() {
 
 }   // namespace
 
-bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) {
+bool ReadListFile(const std::string& path, ListTable& table, std::string& reason) {
     // No more than the larger list is read: a larger file is neither.
     std::string bytes;
     if (!ReadInput(path, bytes, LargestListFile(), reason)) return false;
     for (ListKind each : ListKinds) {
         const ListDescription& list = Describe(each);
-        if (bytes.size() != FileSize(list)) continue;
-        kind = each;
-        for (int slot = 1; slot <= list.RecordCount; ++slot)
-            std::memcpy(RecordOf(kind, slot), bytes.data() + (slot - 1) * list.RecordSize, list.RecordSize);
-        CountList(kind);
+        if (bytes.size() != TableSize(list)) continue;
+        table = MakeListTable(list);
+        std::memcpy(RecordOf(table, 1), bytes.data(), bytes.size());
+        CountList(table);
         return true;
     }
     uintmax_t size = bytes.size();
@@ -70,24 +64,16 @@ bool ReadListFile(const std::string& path, ListKind& kind, std::string& reason) 
     return false;
 }
 
-bool WriteListFile(const std::string& path, ListKind kind, std::string& reason) {
-    const ListDescription& list = Describe(kind);
+bool WriteListFile(const std::string& path, const ListTable& table, std::string& reason) {
+    const ListDescription& list = *table.Description;
     DosFile file;
     int code = CreateFile(file, path, list.RecordSize, ReportFailure, list.PrivateFile);
     for (int slot = 1; slot <= list.RecordCount && code == 0; ++slot)
-        code = WriteRecord(file, RecordOf(kind, slot), ReportFailure);
+        code = WriteRecord(file, RecordOf(table, slot), ReportFailure);
     int closed = CloseFile(file, ReportFailure);
     if (code == 0) code = closed;
     if (code != 0) reason = "cannot be written (" + (file.Cause.empty() ? FileErrorText(code) : file.Cause) + ")";
     return code == 0;
-}
-
-std::string ListFileBytes(ListKind kind) {
-    const ListDescription& list = Describe(kind);
-    std::string bytes;
-    for (int slot = 1; slot <= list.RecordCount; ++slot)
-        bytes.append(static_cast<const char*>(RecordOf(kind, slot)), static_cast<size_t>(list.RecordSize));
-    return bytes;
 }
 
 bool ListKindOfName(const std::string& path, ListKind& kind) {
@@ -103,5 +89,3 @@ bool ListKindOfName(const std::string& path, ListKind& kind) {
 }
 
 std::string ListFileTarget(const std::string& path) { return ResolveDosName(path); }
-
-int ListLength(ListKind kind) { return CountOf(kind); }

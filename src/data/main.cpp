@@ -120,23 +120,23 @@ int Export(const Request& request) {
     if (request.WithHistory) return ExportHistory(request.Files[0], request.OutputFormat == BeancountFormat);
     std::vector<JournalList> lists;
     for (const std::string& path : request.Files) {
-        ListKind kind;
+        ListTable table = MakeListTable(Describe(ListKind::Accounts));
         std::string reason;
-        if (!ReadListFile(path, kind, reason)) return Failure(path + ": " + reason);
-        if (!lists.empty() && lists.front().Kind == kind)
-            return UsageError("two " + std::string(kind == ListKind::Accounts ? "account" : "stock") +
+        if (!ReadListFile(path, table, reason)) return Failure(path + ": " + reason);
+        if (!lists.empty() && lists.front().Table.Description == table.Description)
+            return UsageError("two " + std::string(table.Description->Noun) +
                               " files: a journal takes one account file and one stock file");
-        lists.push_back({kind, IsStandardStream(path) ? "standard input" : std::filesystem::path(path).filename().string()});
+        lists.push_back({table, IsStandardStream(path) ? "standard input" : std::filesystem::path(path).filename().string()});
     }
     DosDate date = request.DateGiven ? request.Date : Today;
-    ListKind kind = lists.front().Kind;
+    const ListTable& first = lists.front().Table;
     std::string text;
     switch (request.OutputFormat) {
-        case CsvFormat: text = ListAsCsv(kind, request.WithCodes); break;
+        case CsvFormat: text = ListAsCsv(first, request.WithCodes); break;
         case LedgerFormat: text = ListAsLedgerJournal(lists, date); break;
         case BeancountFormat: text = ListAsBeancount(lists, date); break;
     }
-    if (request.WithCodes && kind == ListKind::Accounts)
+    if (request.WithCodes && first.Description->PrivateFile)
         WriteMessage("the output holds the accounts' security codes: keep it private");
     return Answer(text);
 }
@@ -173,9 +173,9 @@ bool ReadCsvInput(const std::string& csvPath, const std::string& target, std::st
 }
 
 // Reads the CSV into the table; false once its faults are said.
-bool TakeCsv(const std::string& csvPath, const std::string& csv, ListKind kind, const std::string& target,
-             const std::vector<std::string>& replacedAccountNumbers) {
-    ImportResult result = ListFromCsv(csv, kind, replacedAccountNumbers);
+bool TakeCsv(const std::string& csvPath, const std::string& csv, ListTable& table, const std::string& target,
+             const std::vector<std::string>& replacedKeys) {
+    ImportResult result = ListFromCsv(csv, table, replacedKeys);
     ReportByLine(InputName(csvPath), result);
     if (!result.Faults.empty()) {
         Failure("nothing written to " + target);
@@ -185,8 +185,8 @@ bool TakeCsv(const std::string& csvPath, const std::string& csv, ListKind kind, 
     return true;
 }
 
-// import FILE.csv -: the list file on standard output, its kind the one the
-// header's columns name.
+// import FILE.csv -: the list file on standard output, of the list whose
+// columns the header names.
 int ImportToStandardOutput(const std::string& csvPath) {
     std::string csv;
     if (!ReadCsvInput(csvPath, "standard output", csv)) return 1;
@@ -194,17 +194,18 @@ int ImportToStandardOutput(const std::string& csvPath) {
     if (!CsvListKind(csv, kind))
         return Failure(InputName(csvPath) +
                        ":1: the header names the columns of neither list, so the kind of list to write is unknown");
-    if (!TakeCsv(csvPath, csv, kind, "standard output", {})) return 1;
-    return Answer(ListFileBytes(kind));
+    ListTable table = MakeListTable(Describe(kind));
+    if (!TakeCsv(csvPath, csv, table, "standard output", {})) return 1;
+    return Answer(std::string(TableBytes(table)));
 }
 
-// The account numbers of the list an import replaces, where it is an
-// account file that can be read.
-std::vector<std::string> ReplacedAccountNumbers(const std::string& target) {
-    ListKind kind;
+// The second keys (account numbers, symbols) of the list an import
+// replaces, where it is a list of the same kind that can be read.
+std::vector<std::string> ReplacedKeys(const std::string& target, ListKind kind) {
+    ListTable old = MakeListTable(Describe(kind));
     std::string reason;
-    if (!ReadListFile(target, kind, reason) || kind != ListKind::Accounts) return {};
-    return AccountNumbersOfTable();
+    if (!ReadListFile(target, old, reason) || old.Description != &Describe(kind)) return {};
+    return SecondKeysOfTable(old);
 }
 
 int Import(const Request& request) {
@@ -223,11 +224,11 @@ int Import(const Request& request) {
     if (replacing && !request.Force) return Failure(target + " exists: --force replaces it");
     std::string csv;
     if (!ReadCsvInput(csvPath, target, csv)) return 1;
-    std::vector<std::string> replaced = replacing && kind == ListKind::Accounts ? ReplacedAccountNumbers(target)
-                                                                                 : std::vector<std::string>{};
-    if (!TakeCsv(csvPath, csv, kind, target, replaced)) return 1;
+    std::vector<std::string> replaced = replacing ? ReplacedKeys(target, kind) : std::vector<std::string>{};
+    ListTable table = MakeListTable(Describe(kind));
+    if (!TakeCsv(csvPath, csv, table, target, replaced)) return 1;
     std::string reason;
-    if (!WriteListFile(target, kind, reason)) return Failure(target + ": " + reason);
+    if (!WriteListFile(target, table, reason)) return Failure(target + ": " + reason);
     return 0;
 }
 

@@ -10,17 +10,19 @@
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
 
-std::string DialPrefix = "DT";
-bool OptionQuoteMode = false;
-
 namespace {
 
 constexpr char ToneDial[] = "DT";
 constexpr char PulseDial[] = "DP";
 constexpr int EchoRow = 2;
 
-bool Dialing = false;      // only while DialService sends the telephone number
-bool PortFailed = false;   // the last StartModem could not open the port
+struct ModemState {
+    CallLineState Call;
+    bool Dialing = false;      // only while DialService sends the telephone number
+    bool PortFailed = false;   // the last StartModem could not open the port
+};
+
+ModemState Modem;
 
 // The characters of a command line that the echo shows as asterisks.
 struct EchoMask {
@@ -46,12 +48,12 @@ void SendCommandLine(std::string line, EchoMask mask = {}) {
 
 // "AT", the dial prefix, the text and ";"; the mask counts from the text's start.
 void SendDialLine(std::string_view text, EchoMask mask) {
-    if (Dialing && Settings.PhoneType == 1) DialPrefix = PulseDial;
-    std::string head = "AT" + DialPrefix;
+    if (Modem.Dialing && Settings.PhoneType == 1) Modem.Call.DialPrefix = PulseDial;
+    std::string head = "AT" + Modem.Call.DialPrefix;
     if (mask.Length > 0) mask.From += head.size();
     SendCommandLine(head + std::string(text) + ";\r", mask);
     // Touch tones after a pulse-dialled number still go out as tones.
-    DialPrefix = ToneDial;
+    Modem.Call.DialPrefix = ToneDial;
 }
 
 // A line without a modem tells how its call goes (RINGING, CONNECT ...): the
@@ -61,23 +63,33 @@ void ShowLineProgress(const char* words) { WriteAsideRow(EchoRow, Prompt, words)
 
 }   // namespace
 
+const CallLineState& CallLine() { return Modem.Call; }
+
 void SetDialPrefixFromSettings() {
-    if (Settings.PhoneType == 0) DialPrefix = ToneDial;
-    if (Settings.PhoneType == 1) DialPrefix = PulseDial;
+    if (Settings.PhoneType == 0) Modem.Call.DialPrefix = ToneDial;
+    if (Settings.PhoneType == 1) Modem.Call.DialPrefix = PulseDial;
 }
+
+bool SwitchQuoteMode(bool options) {
+    if (Modem.Call.OptionQuoteMode == options) return false;
+    Modem.Call.OptionQuoteMode = options;
+    return true;
+}
+
+void EndCall() { Modem.Call.OptionQuoteMode = false; }
 
 void StartModem() {
     int baud = Settings.BaudRate == 1 ? 1200 : 300;
     std::string init = Text(Settings.InitString) + " S11=" + std::to_string(Settings.DialSpeed);
     SetLineProgressHandler(ShowLineProgress);
-    PortFailed = !OpenPort(Settings.CommPort, baud, 'N', 8, 1);
-    if (PortFailed) WriteText(PortFailedMessage);
+    Modem.PortFailed = !OpenPort(Settings.CommPort, baud, 'N', 8, 1);
+    if (Modem.PortFailed) WriteText(PortFailedMessage);
     SendModemCommand(init);
 }
 
 bool TakePortFailure() {
-    bool failed = PortFailed;
-    PortFailed = false;
+    bool failed = Modem.PortFailed;
+    Modem.PortFailed = false;
     return failed;
 }
 
@@ -93,12 +105,12 @@ void SendDialCommandWithCode(std::string_view text, size_t codeLength) {
 }
 
 void DialService() {
-    Dialing = true;
+    Modem.Dialing = true;
     SendDialCommand(Text(Settings.PhoneNumber));
-    Dialing = false;
+    Modem.Dialing = false;
 }
 
 void HangUp() {
     SendModemCommand("H0");
-    OptionQuoteMode = false;
+    EndCall();
 }

@@ -4,14 +4,25 @@
 #include <string>
 #include <string_view>
 
-extern std::string DialPrefix;   // "DT" or "DP"
-// The quote service is taking option symbols (the quote requests switch it);
-// a hang-up ends that with the call.
-extern bool OptionQuoteMode;
+// The state of the call, which the modem alone writes: how the next dial line
+// is dialled, and which quotes the service gives.
+struct CallLineState {
+    std::string DialPrefix = "DT";   // "DT" or "DP"
+    // The quote service is taking option symbols (the quote requests switch
+    // it); a hang-up ends that with the call.
+    bool OptionQuoteMode = false;
+};
+const CallLineState& CallLine();
 
 constexpr int CommandLineLimit = 36;   // characters of a command line, CR included
 
 void SetDialPrefixFromSettings();   // called by LoadAll: "DT" for tone, "DP" for pulse
+// The quote service is switched to options (true) or stocks; false when it
+// already gave those, so that the request need not say so.
+bool SwitchQuoteMode(bool options);
+// The call is over: the service's quote mode goes with it. HangUp ends every call so.
+void EndCall();
+
 constexpr char PortFailedMessage[] = "Can't open comport";
 
 // Opens the port and sends the modem its set-up; a port that cannot be opened

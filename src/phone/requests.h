@@ -1,28 +1,66 @@
 // SPDX-License-Identifier: MIT
-// The touch-tone requests the fund company's telephone service takes. Each
-// takes the record or the texts it sends (the quote login sends the settings'
-// own); none reads a screen's state.
+// The touch-tone requests the fund company's telephone service takes, one row
+// each in a table (requests.cpp), and which of them a list screen's key sends.
+// A request takes the record or the texts it sends (the quote login sends the
+// settings' own); none reads a screen's state.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
+
 #include "phone/modem.h"
 #include "portfolio/accounts.h"
+#include "portfolio/list_kinds.h"
 #include "portfolio/stocks.h"
 
 extern const char* const LetterTones[26];
 
 std::string KeypadDigits(std::string_view text);
 
-void FundPriceRequest(const FundAccount& account);
-void OnePriceRequest(const FundAccount& account);
-void FundBalanceRequest(const FundAccount& account);
-void UsaBalanceRequest(const FundAccount& account);
-void OneBalanceRequest(const FundAccount& account);
-void PurchaseInfoRequest();
-void DividendInfoRequest();
-void RedemptionInfoRequest();
-void QuoteLogin();
-void QuoteRequest(const StockItem& item);
+enum class ServiceRequest : uint8_t {
+    FundPrice,
+    OnePrice,
+    FundBalance,
+    UsaBalance,
+    OneBalance,
+    PurchaseInfo,
+    DividendInfo,
+    RedemptionInfo,
+    QuoteLogin,
+    Quote,
+    Exchange,
+    BankPurchase,
+    OtherFund,
+    ConfirmTransfer,
+    DeclineTransfer,
+    CancelTransfer,
+};
+
+// What a request is about: the account or the stock item it asks after, or
+// what the transfer screen gathered. Each request reads the parts it needs.
+struct RequestSubject {
+    const FundAccount* Account = nullptr;
+    const StockItem* Stock = nullptr;
+    std::string_view Quantity;     // an exchange's shares or a purchase's amount, as typed
+    std::string_view FundNumber;   // the fund and account that receive an exchange
+    std::string_view AccountNumber;
+};
+
+RequestSubject AboutAccount(const FundAccount& account, std::string_view quantity = {});
+RequestSubject AboutItem(const StockItem& item);
+
+void SendRequest(ServiceRequest request, const RequestSubject& subject = {});
+
+// What a request key of a list screen came to.
+enum class KeyRequestResult : uint8_t {
+    Sent,
+    Nothing,   // the key sends nothing for the item
+    Refused,   // the item's service has no such request: the screen beeps
+};
+
+// The request the key sends on that list for its current item: for an account,
+// the service its fund number names decides (a whole number, "USA", "ONE").
+KeyRequestResult SendKeyRequest(int key, ListKind list, const RequestSubject& item);
 
 // The exchange call of the transfer screen: the answers to the service's
 // questions, each sent when the user presses the key its prompt names.

@@ -5,8 +5,6 @@
 #include "platform/console.h"
 #include "platform/exit_chain.h"
 
-SerialPortState SerialPort;
-
 const BaudEntry BaudTable[8] = {
     {110, 0x00}, {150, 0x20}, {300, 0x40}, {600, 0x60}, {1200, 0x80}, {2400, 0xA0}, {4800, 0xC0}, {9600, 0xE0},
 };
@@ -14,6 +12,8 @@ const BaudEntry BaudTable[8] = {
 namespace {
 
 constexpr char SendFailedMark[] = " ? ";
+
+SerialPortState Port;
 
 uint8_t BaudCode(int baud) {
     for (const BaudEntry& entry : BaudTable)
@@ -32,9 +32,9 @@ uint8_t ParityCode(char parity) {
 }
 
 void EmptyReceiveBuffer() {
-    SerialPort.Head = 0;
-    SerialPort.Tail = 0;
-    SerialPort.Overflow = false;
+    Port.Head = 0;
+    Port.Tail = 0;
+    Port.Overflow = false;
 }
 
 // Finds the device of the port, or COM1's when it has none, as the BIOS table did.
@@ -51,66 +51,68 @@ void CloseOnExit() {
 
 }   // namespace
 
+const SerialPortState& SerialPort() { return Port; }
+
 uint8_t LineCode(int baud, char parity, int dataBits, int stopBits) {
     return BaudCode(baud) | ParityCode(parity) | (dataBits == 7 ? 0x02 : 0x03) | (stopBits == 2 ? 0x04 : 0x00);
 }
 
 void InitSerialPort() {
     static bool chained = false;
-    SerialPort.Open = false;
-    SerialPort.DeviceKnown = false;
-    SerialPort.Overflow = false;
-    SerialPort.StoredCount = 0;
-    SerialPort.HighWater = 0;
+    Port.Open = false;
+    Port.DeviceKnown = false;
+    Port.Overflow = false;
+    Port.StoredCount = 0;
+    Port.HighWater = 0;
     if (!chained) AddExitHandler(CloseOnExit);
     chained = true;
 }
 
 bool OpenPort(int port, int baud, char parity, int dataBits, int stopBits) {
-    if (SerialPort.Open) ClosePort();
+    if (Port.Open) ClosePort();
     int used = PortWithDevice(port);
     if (used == 0) {
         ReleasePortLine();
-        SerialPort.DeviceKnown = false;
+        Port.DeviceKnown = false;
         return false;
     }
     DeviceAttach attach = AttachPortLine(used);
-    SerialPort.PortNumber = used;
-    SerialPort.DeviceKnown = attach != DeviceAttach::Unavailable;
+    Port.PortNumber = used;
+    Port.DeviceKnown = attach != DeviceAttach::Unavailable;
     if (attach != DeviceAttach::Terminal) return false;
 
     EmptyReceiveBuffer();
     if (!SetPortLineFormat(LineCode(baud, parity, dataBits, stopBits))) return false;
-    SerialPort.Open = true;
+    Port.Open = true;
     return true;
 }
 
 void ClosePort() {
-    if (!SerialPort.Open) return;
+    if (!Port.Open) return;
     ReceivePending();
     ReleasePortLine();
-    SerialPort.DeviceKnown = false;
-    SerialPort.Open = false;
+    Port.DeviceKnown = false;
+    Port.Open = false;
 }
 
 void SendByte(uint8_t b) {
-    if (!SerialPort.DeviceKnown) return;
+    if (!Port.DeviceKnown) return;
     if (!SendPortLineByte(b)) WriteText(SendFailedMark);
     ReceivePending();
 }
 
-void StoreReceivedByte(uint8_t b) {
-    SerialPort.Receive[SerialPort.Head] = b;
-    int next = SerialPort.Head + 1 == ReceiveBufferSize ? 0 : SerialPort.Head + 1;
-    if (next == SerialPort.Tail) {
-        SerialPort.Overflow = true;   // the byte stays in the free slot, to be overwritten
+void StoreReceivedByte(SerialPortState& port, uint8_t b) {
+    port.Receive[port.Head] = b;
+    int next = port.Head + 1 == ReceiveBufferSize ? 0 : port.Head + 1;
+    if (next == port.Tail) {
+        port.Overflow = true;   // the byte stays in the free slot, to be overwritten
         return;
     }
-    SerialPort.Head = next;
-    SerialPort.StoredCount = (SerialPort.StoredCount + 1) & 0xFFFF;   // a 16-bit count
-    if (SerialPort.StoredCount > SerialPort.HighWater) SerialPort.HighWater = SerialPort.StoredCount;
+    port.Head = next;
+    port.StoredCount = (port.StoredCount + 1) & 0xFFFF;   // a 16-bit count
+    if (port.StoredCount > port.HighWater) port.HighWater = port.StoredCount;
 }
 
 void ReceivePending() {
-    if (SerialPort.Open) DrainPortLine(StoreReceivedByte);
+    if (Port.Open) DrainPortLine([](uint8_t b) { StoreReceivedByte(Port, b); });
 }

@@ -19,7 +19,8 @@ struct SerialPortState {
     int HighWater;
 };
 
-extern SerialPortState SerialPort;
+// The driver's own state, for a look: only the driver's functions change it.
+const SerialPortState& SerialPort();
 
 struct BaudEntry {
     int Baud;
@@ -36,8 +37,8 @@ bool OpenPort(int port, int baud, char parity, int dataBits, int stopBits);
 void ClosePort();
 void SendByte(uint8_t b);
 
-// The receive side: stores one received byte in the ring buffer (one slot always
-// stays free; a byte that does not fit sets the overflow flag), and takes what
-// the modem has sent so far into it.
-void StoreReceivedByte(uint8_t b);
+// The receive side: stores one received byte in the port's ring buffer (one
+// slot always stays free; a byte that does not fit sets the overflow flag), and
+// takes what the modem has sent so far into the driver's.
+void StoreReceivedByte(SerialPortState& port, uint8_t b);
 void ReceivePending();

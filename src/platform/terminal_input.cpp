@@ -32,6 +32,7 @@ long LastByteMs = 0;   // when the decoder was last fed, for the wait on a held 
 KeyBuffer TypeAhead{};
 bool ScanPending = false;
 uint8_t PendingScan = 0;
+int (*IdleStep)() = nullptr;
 
 bool RawEmpty() { return RawStart >= Raw.size(); }
 
@@ -177,9 +178,14 @@ int NextTerminalKeyByte() {
         ActOnSignals();
         DosKey key{};
         if (TakeKey(TypeAhead, key) || DecodeOneKey(key)) return HandOut(key);
-        if (WaitForInput(EarlierWait(HeldWaitLeft(), Hooks.WaitTask ? Hooks.WaitTask() : -1))) ReadAvailable();
+        int wait = EarlierWait(HeldWaitLeft(), Hooks.WaitTask ? Hooks.WaitTask() : -1);
+        // Keys already typed come first: the step waits for the next quiet moment.
+        if (IdleStep && !TerminalKeyWaiting()) wait = EarlierWait(wait, IdleStep());
+        if (WaitForInput(wait)) ReadAvailable();
     }
 }
+
+void SetKeyIdleStep(int (*step)()) { IdleStep = step; }
 
 void PassTerminalTime(int milliseconds) {
     long end = MonotonicMs() + milliseconds;

@@ -28,6 +28,11 @@ void StopTerminalInput();
 // The next key byte, in DOS form: a character, or 0 and then the scan code on
 // the next call. Waits as long as it takes.
 int NextTerminalKeyByte();
+// Work that must never delay a key: run by the key wait only when no key is
+// waiting, before it sleeps; it gives the milliseconds after which it wants
+// to run again (the wait then wakes for it), -1 when only a key should wake
+// it. nullptr: none.
+void SetKeyIdleStep(int (*step)());
 // Lets the time pass whole, taking what is typed meanwhile into the buffer.
 void PassTerminalTime(int milliseconds);
 // Keys in the type-ahead buffer now.

@@ -20,10 +20,5 @@ struct FundAccount {
 #pragma pack(pop)
 static_assert(sizeof(FundAccount) == 68);
 
-// Slots are numbered 1 to 80; slot 0 is not used.
-extern FundAccount Accounts[TableSlots + 1];
-extern int AccountCount;
-
-// Reading, writing and blanking go by ListKind::Accounts (portfolio/table_file.h).
-void RevalueAccount(int slot);   // value = shares times price
-void PriceFromValue(int slot);   // price = value over shares; kept without shares
+// Reading, writing and blanking go by the account list's description
+// (portfolio/list_table.h); portfolio/list_records.h gives an account of its table.

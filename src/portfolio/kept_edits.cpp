@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/kept_edits.h"
-#include "portfolio/table_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,61 +11,51 @@ namespace {
 constexpr char KeptSuffix[] = ".save";
 constexpr char AsideSuffix[] = ".bad";
 
-// Slots 1 to RecordCount of the table stand one after the other, as the file holds them.
-char* TableBytes(ListKind list) { return RecordOf(list, 1); }
-
-size_t TableSize(ListKind list) {
-    const ListDescription& description = Describe(list);
-    return static_cast<size_t>(description.RecordSize) * static_cast<size_t>(description.RecordCount);
-}
-
-// The file named, or false when it cannot be read (a folder, a device or a
-// FIFO is not read); a file longer than the list's is read only as far as
-// shows that it is.
-bool ReadWhole(ListKind list, const std::string& name, std::string& bytes) {
-    return ReadWholeFile(ResolveDosName(name), bytes, TableSize(list));
+// The list's .save file, or false when it cannot be read (a folder, a device
+// or a FIFO is not read); a file longer than the list's is read only as far
+// as shows that it is.
+bool ReadKept(ListTable& list, std::string& bytes) {
+    return ReadWholeFile(ResolveDosName(KeptEditsName(list)), bytes, TableSize(*list.Description));
 }
 
 }   // namespace
 
-std::string ListFileName(ListKind list) { return ListFilePath(list); }
-std::string KeptEditsName(ListKind list) { return KeptEditsNameOf(ListFileName(list)); }
-std::string SetAsideName(ListKind list) { return KeptEditsName(list) + AsideSuffix; }
+std::string KeptEditsName(ListTable& list) { return KeptEditsNameOf(ListFile(list)); }
+std::string SetAsideName(ListTable& list) { return KeptEditsName(list) + AsideSuffix; }
 
 std::string KeptEditsNameOf(const std::string& listFile) { return listFile + KeptSuffix; }
 
-bool KeepEdits(ListKind list, const std::string& listFile, std::string& cause) {
-    const ListDescription& description = Describe(list);
+bool KeepEdits(ListTable& list, std::string& cause) {
+    const ListDescription& description = *list.Description;
     DosFile file;
-    CreateFile(file, KeptEditsNameOf(listFile), description.RecordSize, ReportFailure, true);
+    CreateFile(file, KeptEditsName(list), description.RecordSize, ReportFailure, true);
     for (int slot = 1; slot <= description.RecordCount; ++slot) WriteRecord(file, RecordOf(list, slot), ReportFailure);
     if (CloseFile(file, ReportFailure) == 0) return true;
     cause = file.Cause.empty() ? "it cannot be written" : file.Cause;
     return false;
 }
 
-bool KeptEditsHold(ListKind list, const std::string& listFile) {
+bool KeptEditsHold(ListTable& list) {
     std::string bytes;
-    return ReadWhole(list, KeptEditsNameOf(listFile), bytes) && bytes.size() == TableSize(list) &&
-           std::memcmp(bytes.data(), TableBytes(list), bytes.size()) == 0;
+    return ReadKept(list, bytes) && bytes == TableBytes(list);
 }
 
-KeptState FindKeptEdits(ListKind list) {
+KeptState FindKeptEdits(ListTable& list) {
     std::string bytes;
-    if (!ReadWhole(list, KeptEditsName(list), bytes)) return KeptState::None;
-    return bytes.size() == TableSize(list) ? KeptState::Whole : KeptState::Damaged;
+    if (!ReadKept(list, bytes)) return KeptState::None;
+    return bytes.size() == TableSize(*list.Description) ? KeptState::Whole : KeptState::Damaged;
 }
 
-bool RestoreKeptEdits(ListKind list) {
+bool RestoreKeptEdits(ListTable& list) {
     std::string bytes;
-    if (!ReadWhole(list, KeptEditsName(list), bytes) || bytes.size() != TableSize(list)) return false;
-    std::memcpy(TableBytes(list), bytes.data(), bytes.size());
+    if (!ReadKept(list, bytes) || bytes.size() != TableSize(*list.Description)) return false;
+    std::memcpy(RecordOf(list, 1), bytes.data(), bytes.size());
     CountList(list);
     return true;
 }
 
-void RemoveKeptEdits(ListKind list) { std::remove(ResolveDosName(KeptEditsName(list)).c_str()); }
+void RemoveKeptEdits(ListTable& list) { std::remove(ResolveDosName(KeptEditsName(list)).c_str()); }
 
-void SetKeptEditsAside(ListKind list) {
+void SetKeptEditsAside(ListTable& list) {
     std::rename(ResolveDosName(KeptEditsName(list)).c_str(), SetAsideName(list).c_str());
 }

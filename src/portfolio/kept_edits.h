@@ -6,25 +6,24 @@
 #pragma once
 #include <string>
 
-#include "portfolio/list_kinds.h"
+#include "portfolio/list_table.h"
 
-std::string ListFileName(ListKind list);    // "MAIN.ACT", as the settings name it
-std::string KeptEditsName(ListKind list);   // "MAIN.ACT.save"
-std::string SetAsideName(ListKind list);    // "MAIN.ACT.save.bad": a damaged one
+std::string KeptEditsName(ListTable& list);   // "MAIN.ACT.save"
+std::string SetAsideName(ListTable& list);    // "MAIN.ACT.save.bad": a damaged one
 
-// The .save file of a list file as named when it was read ("MAIN.ACT.save").
+// The .save file of a list file ("MAIN.ACT.save").
 std::string KeptEditsNameOf(const std::string& listFile);
-// Writes the table to the .save file of the list file named; false, with the
-// cause ("No space left on device"), when that failed.
-bool KeepEdits(ListKind list, const std::string& listFile, std::string& cause);
-// That .save file holds the table as it is now.
-bool KeptEditsHold(ListKind list, const std::string& listFile);
+// Writes the table to the list's .save file; false, with the cause ("No
+// space left on device"), when that failed.
+bool KeepEdits(ListTable& list, std::string& cause);
+// The list's .save file holds the table as it is now.
+bool KeptEditsHold(ListTable& list);
 
 enum class KeptState { None, Whole, Damaged };
 // Whether a .save file is there, and whether it holds the whole list's records.
-KeptState FindKeptEdits(ListKind list);
+KeptState FindKeptEdits(ListTable& list);
 // Loads a whole .save file into the table (the list's file untouched).
-bool RestoreKeptEdits(ListKind list);
-void RemoveKeptEdits(ListKind list);
+bool RestoreKeptEdits(ListTable& list);
+void RemoveKeptEdits(ListTable& list);
 // Renames a damaged .save file out of the way, so it is never loaded.
-void SetKeptEditsAside(ListKind list);
+void SetKeptEditsAside(ListTable& list);

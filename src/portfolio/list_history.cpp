@@ -2,32 +2,31 @@
 #include "portfolio/list_history.h"
 
 #include <string>
-#include <vector>
 
 #include "core/date.h"
 #include "core/exact_decimal.h"
 #include "platform/cp437.h"
-#include "portfolio/accounts.h"
-#include "portfolio/history.h"
-#include "portfolio/list_kinds.h"
-#include "portfolio/stocks.h"
 
 namespace {
 
-constexpr int ValuePlaces = 2;   // the value column of both list screens
-constexpr const char* KindNames[2] = {"Stk", "Opt"};
-
-std::string ShownText(std::string_view bytes) {
-    std::string text = Cp437ToUtf8(bytes);
+// A key as the screen shows it, in UTF-8 without its trailing blanks.
+std::string ShownText(const ListTable& table, int slot, FieldRole role) {
+    std::string text = Cp437ToUtf8(FieldText(table, slot, RoleField(*table.Description, role)));
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 
 std::string TodayText() { return IsoDateText(Today); }
 
-HistoryRecord RecordNow(std::string first, std::string second, Real48 shares, Real48 price, Real48 value) {
-    return {TodayText(),          std::move(first),     std::move(second),
-            ExactDecimal(shares), ExactDecimal(price), FormatFixed(value, 0, ValuePlaces)};
+// The worth as its column shows it; the quantity and price with every digit.
+HistoryRecord RecordNow(const ListTable& table, int slot) {
+    const ListField& worth = RoleField(*table.Description, FieldRole::Worth);
+    return {TodayText(),
+            ShownText(table, slot, FieldRole::FirstKey),
+            ShownText(table, slot, FieldRole::SecondKey),
+            ExactDecimal(RoleNumber(table, slot, FieldRole::Quantity)),
+            ExactDecimal(RoleNumber(table, slot, FieldRole::UnitPrice)),
+            FormatFixed(FieldNumber(table, slot, worth), 0, worth.Decimals)};
 }
 
 // Items the screen shows alike can only be told apart by their order: the
@@ -41,29 +40,12 @@ std::vector<HistoryRecord> Distinguished(std::vector<HistoryRecord> records) {
     return records;
 }
 
-std::vector<HistoryRecord> AccountRecordsNow() {
-    std::vector<HistoryRecord> records;
-    for (int slot = 1; slot <= AccountCount; ++slot) {
-        const FundAccount& a = Accounts[slot];
-        records.push_back(
-            RecordNow(ShownText(Text(a.FundNumber)), ShownText(Text(a.AccountNumber)), a.Shares, a.Price, a.Value));
-    }
-    return Distinguished(records);
-}
-
-std::vector<HistoryRecord> StockRecordsNow() {
-    std::vector<HistoryRecord> records;
-    for (int slot = 1; slot <= StockCount; ++slot) {
-        const StockItem& s = Stocks[slot];
-        std::string kind = s.Kind < 2 ? KindNames[s.Kind] : "???";
-        records.push_back(RecordNow(kind, ShownText(Text(s.Symbol)), s.Shares, s.Price, s.Value));
-    }
-    return Distinguished(records);
-}
-
 }   // namespace
 
-void KeepListHistory(ListKind kind) {
-    bool accounts = kind == ListKind::Accounts;
-    AppendToHistory(ListFilePath(kind), TodayText(), accounts ? AccountRecordsNow() : StockRecordsNow());
+std::vector<HistoryRecord> ListRecordsNow(const ListTable& table) {
+    std::vector<HistoryRecord> records;
+    for (int slot = 1; slot <= table.Count; ++slot) records.push_back(RecordNow(table, slot));
+    return Distinguished(records);
 }
+
+void AppendListHistory(const ListTable& table) { AppendToHistory(table.File, TodayText(), ListRecordsNow(table)); }

@@ -1,96 +1,83 @@
 // SPDX-License-Identifier: MIT
 #include "portfolio/list_life.h"
 
-#include <iterator>
-#include <string_view>
-
 #include "platform/exit_chain.h"
 #include "platform/files.h"
 #include "portfolio/kept_edits.h"
+#include "portfolio/list_history.h"
 #include "portfolio/table_file.h"
 
 namespace {
 
-// What the program knows of a list's file since it last read or saved it.
-struct ListLife {
-    bool Read = false;   // the table came from Path (or went there)
-    std::string Path;
-    FileIdentity Identity;
-    std::string Bytes;   // the file's records as read or saved
-};
-
-ListLife Lives[std::size(ListKinds)];
-
-ListLife& LifeOf(ListKind kind) { return Lives[static_cast<size_t>(kind)]; }
-
-std::string_view TableBytes(ListKind kind) {
-    const ListDescription& list = Describe(kind);
-    return {RecordOf(kind, 1), static_cast<size_t>(list.RecordSize) * static_cast<size_t>(list.RecordCount)};
-}
-
-void Remember(ListKind kind, const std::string& path, const FileIdentity& identity) {
-    ListLife& life = LifeOf(kind);
-    life.Read = true;
-    life.Path = path;
-    life.Identity = identity;
-    life.Bytes = TableBytes(kind);
+void Remember(ListTable& table, const FileIdentity& identity) {
+    table.Life.Read = true;
+    table.Life.Identity = identity;
+    table.Life.Bytes = TableBytes(table);
+    table.Life.Disk = EditsOnDisk{table.Life.Bytes, -1, false};
 }
 
 // Another program wrote the file, replaced it or took it away since the program read it.
-bool ChangedOnDisk(const ListLife& life) { return IdentifyFile(life.Path) != life.Identity; }
+bool ChangedOnDisk(const ListTable& table) { return IdentifyFile(table.File) != table.Life.Identity; }
 
-// The unsaved edits, as the list's .save unless it holds them already; when
-// they cannot be written, standard error says so at the end.
-bool KeepOrNote(ListKind kind) {
-    const ListLife& life = LifeOf(kind);
-    if (!HasUnsavedEdits(kind) || KeptEditsHold(kind, life.Path)) return true;
+// The table as the list's .save, unless it holds it already; false, with the
+// cause, when it cannot be written.
+bool KeepTable(ListTable& table, std::string& cause) {
+    if (!KeptEditsHold(table) && !KeepEdits(table, cause)) return false;
+    table.Life.Disk.OwnSave = true;
+    return true;
+}
+
+// The unsaved edits, as the list's .save; when they cannot be written,
+// standard error says so at the end.
+bool KeepOrNote(ListTable& table) {
     std::string cause;
-    if (KeepEdits(kind, life.Path, cause)) return true;
-    NoteAtExit("kalvano: the unsaved changes to " + life.Path + " could not be kept as " +
-               KeptEditsNameOf(life.Path) + ": " + cause);
+    if (!HasUnsavedEdits(table) || KeepTable(table, cause)) return true;
+    NoteAtExit("kalvano: the unsaved changes to " + table.File + " could not be kept as " + KeptEditsName(table) +
+               ": " + cause);
     return false;
 }
 
 }   // namespace
 
-bool HasUnsavedEdits(ListKind kind) {
-    const ListLife& life = LifeOf(kind);
-    return life.Read && TableBytes(kind) != life.Bytes;
-}
+bool HasUnsavedEdits(const ListTable& table) { return table.Life.Read && TableBytes(table) != table.Life.Bytes; }
 
-bool LoadListFile(ListKind kind) {
-    ListLife& life = LifeOf(kind);
-    std::string path = ListFilePath(kind);
-    if (HasUnsavedEdits(kind)) {
-        if (path == life.Path && !ChangedOnDisk(life)) return true;
-        KeepOrNote(kind);
+bool LoadListFile(ListTable& table) {
+    std::string path = ListFileNamed(table);
+    if (HasUnsavedEdits(table)) {
+        if (path == table.File && !ChangedOnDisk(table)) return true;
+        KeepOrNote(table);
     }
-    life.Read = false;   // a table half read is nobody's edits
-    ClearListTable(kind);
+    table.Life.Read = false;   // a table half read is nobody's edits
+    table.File = path;
+    table.FileNamed = true;
+    ClearListTable(table);
     FileIdentity identity;
-    if (!ReadListTable(kind, &identity)) return false;
-    Remember(kind, path, identity);
+    if (!ReadListTable(table, identity)) return false;
+    Remember(table, identity);
     return true;
 }
 
-SaveOutcome SaveList(ListKind kind) {
-    const ListLife& life = LifeOf(kind);
-    std::string path = ListFilePath(kind);
+// The three steps of a save, side by side: the table into its file, what
+// changed into the history beside it, and the .save away (restored edits are
+// in the file now).
+SaveOutcome SaveList(ListTable& table) {
+    const std::string& path = ListFile(table);
+    FileIdentity onDisk = IdentifyFile(path);
     // A file taken away is written anew: nothing of anyone's is lost by that.
-    if (life.Read && path == life.Path && IdentifyFile(path).Exists && ChangedOnDisk(life)) {
-        if (!HasUnsavedEdits(kind)) return SaveOutcome::LeftAlone;
+    if (table.Life.Read && onDisk.Exists && onDisk != table.Life.Identity) {
+        if (!HasUnsavedEdits(table)) return SaveOutcome::LeftAlone;
         std::string cause;
-        bool kept = KeptEditsHold(kind, life.Path) || KeepEdits(kind, life.Path, cause);
-        return kept ? SaveOutcome::EditsKept : SaveOutcome::EditsNotKept;
+        return KeepTable(table, cause) ? SaveOutcome::EditsKept : SaveOutcome::EditsNotKept;
     }
-    SaveListTable(kind);
-    Remember(kind, path, IdentifyFile(path));
-    RemoveKeptEdits(kind);   // restored edits are in the file now
+    WriteListTable(table);
+    AppendListHistory(table);
+    Remember(table, IdentifyFile(path));
+    RemoveKeptEdits(table);
     return SaveOutcome::Saved;
 }
 
-std::string SaveOutcomeMessage(ListKind kind, SaveOutcome outcome) {
-    const std::string& path = LifeOf(kind).Path;
+std::string SaveOutcomeMessage(const ListTable& table, SaveOutcome outcome) {
+    const std::string& path = table.File;
     switch (outcome) {
         case SaveOutcome::EditsKept: return path + " changed on disk: your changes are kept as " + KeptEditsNameOf(path);
         case SaveOutcome::EditsNotKept: return path + " changed on disk, and " + KeptEditsNameOf(path) + " cannot be written";
@@ -100,16 +87,30 @@ std::string SaveOutcomeMessage(ListKind kind, SaveOutcome outcome) {
     return "";
 }
 
-void KeepUnsavedEditsNow() {
-    for (ListKind kind : ListKinds) KeepOrNote(kind);
+EditsStep KeepEditsOnDisk(ListTable& table, long nowMs) {
+    EditsOnDisk& disk = table.Life.Disk;
+    if (!table.Life.Read) return {};
+    std::string_view bytes = TableBytes(table);
+    if (bytes != disk.Seen) {
+        disk.Seen = bytes;
+        if (disk.DueMs < 0) disk.DueMs = nowMs + EditsReachDiskMs;   // a later change keeps the first one's time
+    }
+    if (disk.DueMs < 0) return {};
+    if (nowMs < disk.DueMs) return {static_cast<int>(disk.DueMs - nowMs), ""};
+    disk.DueMs = -1;
+    if (!HasUnsavedEdits(table)) {
+        // Edited back to the file: a .save of this run goes; one an earlier run
+        // left waits for its question.
+        if (disk.OwnSave) RemoveKeptEdits(table);
+        disk.OwnSave = false;
+        return {};
+    }
+    std::string cause;
+    if (KeepTable(table, cause)) return {};
+    disk.DueMs = nowMs + KeptEditsRetryMs;
+    return {KeptEditsRetryMs, "Unsaved changes cannot be kept as " + KeptEditsName(table) + ": " + cause};
 }
 
-void KeepEditsAtEnd() {
-    static bool added = false;
-    if (!added) AddExitHandler(KeepUnsavedEditsNow);
-    added = true;
-}
-
-void ForgetListFiles() {
-    for (ListLife& life : Lives) life = ListLife{};
+void KeepUnsavedEdits(PortfolioLists& lists) {
+    for (ListKind kind : ListKinds) KeepOrNote(TableOf(lists, kind));
 }

@@ -3,9 +3,9 @@
 // stores it whole (StockFileName + ".STK", 80 records of 60 bytes).
 #pragma once
 #include <cstdint>
-#include "portfolio/accounts.h"
 #include "core/pstring.h"
 #include "core/real48.h"
+#include "portfolio/list_slots.h"
 
 #pragma pack(push, 1)
 struct StockItem {
@@ -23,10 +23,6 @@ struct StockItem {
 #pragma pack(pop)
 static_assert(sizeof(StockItem) == 60);
 
-// Slots are numbered 1 to 80; slot 0 is not used.
-extern StockItem Stocks[TableSlots + 1];
-extern int StockCount;
-
-// Reading, writing and blanking go by ListKind::Stocks (portfolio/table_file.h); a
-// blank item is dated Today.
-void RevalueStock(int slot);   // value = price times shares, the price dated Today
+// Reading, writing and blanking go by the stock list's description
+// (portfolio/list_table.h): a blank item is dated Today, an item revalued
+// dates its price Today. portfolio/list_records.h gives an item of its table.

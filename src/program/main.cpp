@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 #include "portfolio/list_life.h"
 #include "program/main_menu.h"
+#include "state/edits_on_disk.h"
 #include "state/kept_edits_offer.h"
 #include "state/load_all.h"
 #include "program/title_screen.h"
@@ -138,10 +139,14 @@ int main(int argc, char** argv) {
     }
     InitSerialPort();
     MonochromeForced = NoColourRequested();
-    KeepEditsAtEnd();
-    LoadAll();
-    OfferKeptEdits();
+    // The program's lists, for the whole run and its end: wherever it ends,
+    // their unsaved edits are kept first.
+    static PortfolioLists lists;
+    AddExitHandler([] { KeepUnsavedEdits(lists); });
+    KeepEditsAsTyped([] { return KeepEditsStep(lists); });
+    LoadAll(lists);
+    OfferKeptEdits(lists);
     ShowTitle();
-    MainMenu();
+    MainMenu(lists);
     EndProgram(0);
 }

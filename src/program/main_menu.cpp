@@ -68,7 +68,7 @@ void QuitProgram() {
 }
 
 // Runs the screen of one menu key; false for a key the menu does not use.
-bool RunMenuChoice(int code) {
+bool RunMenuChoice(PortfolioLists& lists, int code) {
     switch (code) {
         case KeyF1:
             StartModem();
@@ -85,7 +85,7 @@ bool RunMenuChoice(int code) {
             RunStockScreen(ListScreen);
             return true;
         case KeyF4: ViewFundList(); return true;
-        case KeyF5: RunSetupScreen(); return true;
+        case KeyF5: RunSetupScreen(lists); return true;
         case KeyF6: PrintDocument(DocumentFileName); return true;
         default: return false;
     }
@@ -93,7 +93,8 @@ bool RunMenuChoice(int code) {
 
 }   // namespace
 
-void MainMenu() {
+void MainMenu(PortfolioLists& lists) {
+    ListScreen.Lists = &lists;
     PaintMainMenu();
     for (;;) {
         int code = ReadKeyCode();
@@ -105,7 +106,7 @@ void MainMenu() {
             QuitProgram();
             return;
         }
-        if (!RunMenuChoice(code)) Beep();
+        if (!RunMenuChoice(lists, code)) Beep();
         // F1 to F10 repaint the menu, also F7 to F9, which only beep.
         if (code >= KeyF1 && code <= KeyF10) PaintMainMenu();
     }

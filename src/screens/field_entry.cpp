@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "portfolio/list_kinds.h"
+#include "portfolio/list_table.h"
 #include "portfolio/stocks.h"
 #include "screens/field_entry.h"
 #include "screens/list_commands.h"
@@ -52,21 +52,20 @@ bool ReadEntryNumber(Real48& number, bool beep = true) {
 
 // False when the entry was refused: then nothing follows from it.
 bool StoreEntry(ListScreenState& state, const ListField& field) {
-    ListKind kind = ShownList(state);
+    ListTable& list = ShownList(state);
     Real48 number;
     switch (field.Form) {
         case FieldForm::Text:
-        case FieldForm::Secret: SetFieldString(kind, state.CurrentItem, field, EditBuffer); break;
-        case FieldForm::Option: SetFieldOption(kind, state.CurrentItem, field, OptionOfEntry(EditBuffer)); break;
+        case FieldForm::Secret: SetFieldString(list, state.CurrentItem, field, EditBuffer); break;
+        case FieldForm::Option: SetFieldOption(list, state.CurrentItem, field, OptionOfEntry(EditBuffer)); break;
         case FieldForm::Number:
             if (!ReadEntryNumber(number, !(field.Store & RefusedQuietly))) return false;
-            SetFieldNumber(kind, state.CurrentItem, field, number);
+            SetFieldNumber(list, state.CurrentItem, field, number);
             break;
         case FieldForm::Date: return false;
     }
-    const ListDescription& list = Describe(kind);
-    if (field.Store & Revalues) list.Revalue(state.CurrentItem);
-    if ((field.Store & Reprices) && list.Reprice != nullptr) list.Reprice(state.CurrentItem);
+    if (field.Store & Revalues) Revalue(list, state.CurrentItem);
+    if (field.Store & Reprices) Reprice(list, state.CurrentItem);
     return true;
 }
 
@@ -137,18 +136,17 @@ void SpreadFundQuote(ListScreenState& state) {
     if (state.FieldCursor < 1 || state.FieldCursor > ScreenFields) return;
     const ListField& quote = FieldUnder(state, state.FieldCursor);
     if (!(quote.Store & SpreadsQuote)) return;
-    ListKind kind = ShownList(state);
-    const ListDescription& list = Describe(kind);
-    const ListField& fundField = KeyField(kind);
-    std::string fund = FieldString(kind, state.CurrentItem, fundField);
-    Real48 value = FieldNumber(kind, state.CurrentItem, quote);
+    ListTable& list = ShownList(state);
+    const ListField& fundField = KeyField(*list.Description);
+    std::string fund = FieldString(list, state.CurrentItem, fundField);
+    Real48 value = FieldNumber(list, state.CurrentItem, quote);
     // Accounts that keep the fund number of one just added (never numbered) share no quotes.
     bool unnumbered = fund == ShownScreen(state).NewItemKey;
     UseScheme(Normal);
     for (int i = 1; !unnumbered && i <= state.ShownCount && i <= TableSlots; ++i) {
-        if (FieldString(kind, i, fundField) != fund) continue;
-        SetFieldNumber(kind, i, quote, value);
-        if (quote.Store & Revalues) list.Revalue(i);
+        if (FieldString(list, i, fundField) != fund) continue;
+        SetFieldNumber(list, i, quote, value);
+        if (quote.Store & Revalues) Revalue(list, i);
         PaintItemFields(state, i);
     }
     PaintTotal(state);

@@ -7,8 +7,7 @@
 #include "phone/modem.h"
 #include "phone/requests.h"
 #include "platform/console.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
+#include "portfolio/list_records.h"
 #include "screens/report.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
@@ -67,23 +66,13 @@ void FieldCursorRight(ListScreenState& state) {
 
 // --- the call ---
 
-enum class FundService { Numbered, Usa, One, Unknown };
-
-FundService ServiceOf(const FundAccount& account) {
-    std::string fund = Text(account.FundNumber);
-    if (IsWholeNumber(fund)) return FundService::Numbered;
-    if (fund == "USA" || fund == "usa") return FundService::Usa;
-    if (fund == "ONE" || fund == "one") return FundService::One;
-    return FundService::Unknown;
-}
-
 bool InCall(const ListScreenState& state) { return state.CallState == Called || state.CallState == InAccount; }
 
 const FundAccount& CurrentAccount(const ListScreenState& state) {
-    return Accounts[std::clamp(state.CurrentItem, 0, TableSlots)];
+    return AccountAt(ShownList(state), std::clamp(state.CurrentItem, 0, TableSlots));
 }
 const StockItem& CurrentStock(const ListScreenState& state) {
-    return Stocks[std::clamp(state.CurrentItem, 0, TableSlots)];
+    return StockAt(ShownList(state), std::clamp(state.CurrentItem, 0, TableSlots));
 }
 
 void Call(ListScreenState& state) {
@@ -95,32 +84,24 @@ void Call(ListScreenState& state) {
     state.CallState = Called;
 }
 
-void NoRequest(const FundAccount&) {}
-void NoUsaPrice(const FundAccount&) { Beep(); }   // the USA account has no price request
-
-struct ServiceRequests {
-    void (*Price)(const FundAccount& account);
-    void (*Balance)(const FundAccount& account);
-};
-
-// By FundService.
-constexpr ServiceRequests RequestsOfService[] = {
-    /* Numbered */ {FundPriceRequest, FundBalanceRequest},
-    /* Usa */ {NoUsaPrice, UsaBalanceRequest},
-    /* One */ {OnePriceRequest, OneBalanceRequest},
-    /* Unknown */ {NoRequest, NoRequest},
-};
-
-const ServiceRequests& RequestsOf(const FundAccount& account) {
-    return RequestsOfService[static_cast<int>(ServiceOf(account))];
+// The key's request for the current account or item; one that its service
+// has not beeps.
+void AskOfList(ListKind list, int key, const RequestSubject& item) {
+    if (SendKeyRequest(key, list, item) == KeyRequestResult::Refused) Beep();
 }
+
+void AskAccount(ListScreenState& state, int key) {
+    AskOfList(ListKind::Accounts, key, AboutAccount(CurrentAccount(state)));
+}
+
+void AskStock(ListScreenState& state, int key) { AskOfList(ListKind::Stocks, key, AboutItem(CurrentStock(state))); }
 
 void AskPrice(ListScreenState& state) {
     if (!InCall(state)) {
         Beep();
         return;
     }
-    RequestsOf(CurrentAccount(state)).Price(CurrentAccount(state));
+    AskAccount(state, KeyF2);
 }
 
 void AskBalance(ListScreenState& state) {
@@ -128,28 +109,28 @@ void AskBalance(ListScreenState& state) {
         Beep();
         return;
     }
-    RequestsOf(CurrentAccount(state)).Balance(CurrentAccount(state));
+    AskAccount(state, KeyF3);
     state.CallState = InAccount;
 }
 
 // Purchase, dividend and redemption information follow a balance.
-void AskAfterBalance(ListScreenState& state, void (*request)()) {
+void AskAfterBalance(ListScreenState& state, int key) {
     if (state.CallState == InAccount)
-        request();
+        AskAccount(state, key);
     else
         Beep();
 }
 
 void LoginToQuotes(ListScreenState& state) {
     if (state.CallState == Called)
-        QuoteLogin();
+        AskStock(state, KeyF2);
     else
         Beep();
 }
 
 void AskQuote(ListScreenState& state) {
     if (state.CallState == Called)
-        QuoteRequest(CurrentStock(state));
+        AskStock(state, KeyF3);
     else
         Beep();
 }
@@ -210,9 +191,9 @@ constexpr KeyCommand CommonKeys[] = {
 constexpr KeyCommand AccountKeys[] = {
     {KeyF2, AskPrice},
     {KeyF3, AskBalance},
-    {KeyF4, [](ListScreenState& state) { AskAfterBalance(state, PurchaseInfoRequest); }},
-    {KeyF5, [](ListScreenState& state) { AskAfterBalance(state, DividendInfoRequest); }},
-    {KeyF6, [](ListScreenState& state) { AskAfterBalance(state, RedemptionInfoRequest); }},
+    {KeyF4, [](ListScreenState& state) { AskAfterBalance(state, KeyF4); }},
+    {KeyF5, [](ListScreenState& state) { AskAfterBalance(state, KeyF5); }},
+    {KeyF6, [](ListScreenState& state) { AskAfterBalance(state, KeyF6); }},
 };
 
 constexpr KeyCommand StockKeys[] = {
@@ -241,14 +222,6 @@ bool RunKey(ModeKeys keys, ListScreenState& state, int key) {
 
 bool IsListKey(int code) {
     return std::find(std::begin(ListKeyCodes), std::end(ListKeyCodes), code) != std::end(ListKeyCodes);
-}
-
-bool IsWholeNumber(std::string_view text) {
-    size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos) return false;
-    if (text[i] == '+' || text[i] == '-') ++i;
-    if (i == text.size()) return false;
-    return std::all_of(text.begin() + static_cast<long>(i), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void ListCommand(ListScreenState& state, int key) {

@@ -2,8 +2,6 @@
 // The command keys of the list screens with the call state, and the
 // navigation over the list.
 #pragma once
-#include <string_view>
-
 #include "screens/list_state.h"
 
 void ListCommand(ListScreenState& state, int key);
@@ -13,6 +11,3 @@ void PageUp(ListScreenState& state);
 void PageDown(ListScreenState& state);
 // The extended keys the list screens act on (the rest are ignored or beeped at).
 bool IsListKey(int code);
-// True when the whole text reads as a decimal integer: leading blanks, then an
-// optional sign, then one or more digits and nothing else.
-bool IsWholeNumber(std::string_view text);

@@ -4,9 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "portfolio/accounts.h"
-#include "portfolio/stocks.h"
-#include "portfolio/table_file.h"
+#include "portfolio/list_slots.h"
 #include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
@@ -23,8 +21,6 @@ constexpr int FileNameColumn = 46;
 constexpr int EmptyMessageColumn = 10;
 constexpr int FirstFieldGap = 3;   // the blank between the item number and the first field
 
-constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
-constexpr char StockHeadings[] = " # S/O  Sym        Name               Shrs    Ref$    Price      Value    Date";
 constexpr char EmptyListMessage[] = "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.";
 
 // The page keys' name starts with the left, up, down and right arrows.
@@ -56,26 +52,27 @@ constexpr LegendRow Row(const LegendEntry (&entries)[Count]) {
 
 // Field 0 of a row is the item number.
 constexpr ScreenColumn AccountColumns[ScreenFields + 1] = {
-    {0, 0, 2}, {0, 4, 4}, {1, 8, 24}, {2, 32, 11}, {3, 43, 5}, {4, 48, 9}, {6, 57, 6}, {5, 63, 7}, {7, 70, 11},
+    {nullptr, 0, 2, 1},          {"FundNumber", 4, 4, 3}, {"Description", 8, 24, 13}, {"AccountNumber", 32, 11, 32},
+    {"SecurityCode", 43, 5, 43}, {"Shares", 48, 9, 49},   {"Yield", 57, 6, 58},       {"Price", 63, 7, 64},
+    {"Value", 70, 11, 73},
 };
 constexpr ScreenColumn StockColumns[ScreenFields + 1] = {
-    {0, 0, 2},   {0, 4, 4},   {1, 8, 7},
-    {2, 16, 21}, {6, 37, 7},  {4, 44, 9},
-    {3, 53, 9},  {7, 62, 11}, {5, 73, AfterOneBlank},
+    {nullptr, 0, 2, 2},     {"Kind", 4, 4, 4},      {"Symbol", 8, 7, 9},  {"Name", 16, 21, 20},
+    {"Shares", 37, 7, 39},  {"RefPrice", 44, 9, 47}, {"Price", 53, 9, 55}, {"Value", 62, 11, 66},
+    {"Date", 73, AfterOneBlank, 75},
 };
 
 }   // namespace
 
 const ListScreenLayout ListScreenLayouts[3] = {
-    /* AccountMode */ {ListKind::Accounts, 30, "ACCOUNT SCREEN:", AccountHeadings, AccountColumns, 8,
-                       Settings.AccountFileName, "000", Row(AccountLegendTop), Row(AccountLegendBottom),
-                       "ACCOUNT: ", 69},
+    /* AccountMode */ {ListKind::Accounts, 30, "ACCOUNT SCREEN:", "", AccountColumns, "000", Row(AccountLegendTop),
+                       Row(AccountLegendBottom), "ACCOUNT: ", 69},
     /* TransferMode */
-    {ListKind::Accounts, 29, "TRANSFER SCREEN:", AccountHeadings, AccountColumns, 8, Settings.AccountFileName, "000",
-     Row(AccountLegendTop), Row(AccountLegendBottom), "ACCOUNT: ", 69},
+    {ListKind::Accounts, 29, "TRANSFER SCREEN:", "", AccountColumns, "000", Row(AccountLegendTop),
+     Row(AccountLegendBottom), "ACCOUNT: ", 69},
     /* StockMode */
-    {ListKind::Stocks, 29, "STOCK SCREEN:", StockHeadings, StockColumns, 7, Settings.StockFileName, "XXX",
-     Row(StockLegendTop), Row(StockLegendBottom), "STOCKS: ", 61},
+    {ListKind::Stocks, 29, "STOCK SCREEN:", "#", StockColumns, "XXX", Row(StockLegendTop), Row(StockLegendBottom),
+     "STOCKS: ", 61},
 };
 
 namespace {
@@ -121,7 +118,7 @@ void PaintFields(const ListScreenState& state, int item, int row) {
 // Row 1 between the file name and the total: blank but for a wide total
 // drawn there before.
 void ClearBeforeTotal(const ListScreenState& state, int totalColumn) {
-    int from = FileNameColumn + static_cast<int>(Text(ShownScreen(state).FileName).size());
+    int from = FileNameColumn + static_cast<int>(ShownFileName(state).size());
     if (from >= totalColumn) return;
     UseScheme(Normal);
     WriteAt(from, TitleRow, std::string(static_cast<size_t>(totalColumn - from), ' '));
@@ -165,9 +162,24 @@ void WriteInRow(std::string_view text) {
 }
 
 const ListScreenLayout& ShownScreen(const ListScreenState& state) { return ListScreenLayouts[state.Mode]; }
-ListKind ShownList(const ListScreenState& state) { return ShownScreen(state).Kind; }
+ListTable& ShownList(const ListScreenState& state) { return TableOf(*state.Lists, ShownScreen(state).Kind); }
 const ListField& FieldUnder(const ListScreenState& state, int fieldCursor) {
-    return Describe(ShownList(state)).Fields[ShownScreen(state).Columns[fieldCursor].Field];
+    return *FindField(Describe(ShownScreen(state).Kind), ShownScreen(state).Columns[fieldCursor].Field);
+}
+
+std::string HeadingsOf(const ListScreenLayout& screen) {
+    const ListDescription& list = Describe(screen.Kind);
+    std::string row(ScreenWidth, ' ');
+    auto place = [&row](int column, std::string_view title) { row.replace(column - 1, title.size(), title); };
+    place(screen.Columns[0].TitleColumn, screen.NumberTitle);
+    for (int field = 1; field <= ScreenFields; ++field)
+        place(screen.Columns[field].TitleColumn, FindField(list, screen.Columns[field].Field)->Title);
+    row.erase(row.find_last_not_of(' ') + 1);
+    return row;
+}
+
+std::string ShownFileName(const ListScreenState& state) {
+    return Text(Settings.*ShownList(state).Description->FileName);
 }
 int ColumnOf(const ListScreenState& state, int fieldCursor) { return ShownScreen(state).Columns[fieldCursor].Column; }
 
@@ -178,7 +190,7 @@ int LastTypedField(const ListScreenState& state) {
     return last;
 }
 
-int& CountOfList(const ListScreenState& state) { return CountOf(ShownList(state)); }
+int& CountOfList(const ListScreenState& state) { return ShownList(state).Count; }
 
 void Unmark(ListScreenState& state) {
     UseScheme(Normal);
@@ -251,12 +263,23 @@ void PaintHeader(ListScreenState& state) {
     UseScheme(Normal);
     const ListScreenLayout& screen = ShownScreen(state);
     WriteAt(screen.TitleColumn, TitleRow, screen.Title);
-    WriteAt(FileNameColumn, TitleRow, Text(screen.FileName));
+    WriteAt(FileNameColumn, TitleRow, ShownFileName(state));
     UseScheme(Heading);
-    WriteAt(1, HeadingRow, screen.Headings);
+    WriteAt(1, HeadingRow, HeadingsOf(screen));
     UseScheme(Normal);
     PaintHeaderDate();
 }
+
+namespace {
+
+// The total stands over the worth.
+int TotalColumnOf(const ListScreenState& state) {
+    int field = 1;
+    while (field < ScreenFields && FieldUnder(state, field).Role != FieldRole::Worth) ++field;
+    return field;
+}
+
+}   // namespace
 
 void ComputeTotal(ListScreenState& state) { state.PortfolioTotal = ListTotal(ShownList(state)); }
 
@@ -267,7 +290,7 @@ void PaintTotal(ListScreenState& state) {
     bool wasHidden = CursorHidden;
     CursorOff();
     // The total stands over the value column of the list.
-    int totalColumn = ColumnOf(state, ShownScreen(state).TotalOver);
+    int totalColumn = ColumnOf(state, TotalColumnOf(state));
     std::string total = FormatFixed(state.PortfolioTotal, 10, 2);
     ClearBeforeTotal(state, totalColumn);
     MoveCursor(NumberColumn(totalColumn, TitleRow, total.size()), TitleRow);

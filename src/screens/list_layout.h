@@ -4,10 +4,11 @@
 // the title, headings and legends. One row a screen mode; the transfer screen
 // shows the account list.
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "core/pstring.h"
-#include "portfolio/list_kinds.h"
+#include "portfolio/list_table.h"
 #include "screens/list_state.h"
 
 // A legend row: key names drawn in Heading, each followed by its word in Normal.
@@ -25,9 +26,10 @@ struct LegendRow {
 constexpr int AfterOneBlank = 0;
 
 struct ScreenColumn {
-    int Field;         // in the list's field table
-    int Column;        // where it starts on screen
-    int ReportWidth;   // of its cell in a report line
+    const char* Field;   // its name in the list's description; null for the item number
+    int Column;          // where it starts on screen
+    int ReportWidth;     // of its cell in a report line
+    int TitleColumn;     // where the field's title starts on the heading row
 };
 
 constexpr int ScreenFields = 8;
@@ -38,10 +40,8 @@ struct ListScreenLayout {
     ListKind Kind;
     int TitleColumn;
     const char* Title;
-    const char* Headings;
+    const char* NumberTitle;       // over the item numbers
     const ScreenColumn* Columns;   // by field cursor, 1 to 8; 0 is the item number
-    int TotalOver;                 // the field cursor of the value the total stands over
-    const PString<8>& FileName;    // of the settings record
     const char* NewItemKey;        // the key field of an item just added
     LegendRow LegendTop;
     LegendRow LegendBottom;
@@ -52,14 +52,19 @@ struct ListScreenLayout {
 extern const ListScreenLayout ListScreenLayouts[3];
 
 const ListScreenLayout& ShownScreen(const ListScreenState& state);   // the row of the mode shown
-ListKind ShownList(const ListScreenState& state);
+// The table of the list shown, of the lists the state is handed.
+ListTable& ShownList(const ListScreenState& state);
+// The heading row of the mode: each field's title over its column.
+std::string HeadingsOf(const ListScreenLayout& screen);
+// The name of the list's file as the settings give it, without the extension.
+std::string ShownFileName(const ListScreenState& state);
 // The field of the list under that field cursor (1 to 8).
 const ListField& FieldUnder(const ListScreenState& state, int fieldCursor);
 int ColumnOf(const ListScreenState& state, int fieldCursor);
 // The last field cursor that takes a typed entry.
 int LastTypedField(const ListScreenState& state);
 
-int& CountOfList(const ListScreenState& state);   // StockCount or AccountCount, as the screen shows
+int& CountOfList(const ListScreenState& state);   // the count of the list shown
 void Mark(ListScreenState& state);                // the current item's number in Highlight, Normal left current
 void Unmark(ListScreenState& state);
 int RowOfItem(const ListScreenState& state, int item);

@@ -39,8 +39,8 @@ void RunListLoop(ListScreenState& state) {
 
 // F10 saves the list. Where its file changed on disk meanwhile, the edits went
 // to the list's .save instead: the message line says so until a key.
-void SaveListOnLeaving(ListKind kind) {
-    std::string message = SaveOutcomeMessage(kind, SaveList(kind));
+void SaveListOnLeaving(ListTable& list) {
+    std::string message = SaveOutcomeMessage(list, SaveList(list));
     if (message.empty()) return;
     ShowMessage(message);
     WaitAnyKey();
@@ -59,7 +59,7 @@ void RunAccountScreen(ListScreenState& state) {
     PaintPage(state);
     RunListLoop(state);
     HangUp();
-    SaveListOnLeaving(ListKind::Accounts);
+    SaveListOnLeaving(ShownList(state));
 }
 
 void RunStockScreen(ListScreenState& state) {
@@ -67,7 +67,6 @@ void RunStockScreen(ListScreenState& state) {
     state.CurrentItem = 1;
     state.CurrentPage = 1;
     state.CallState = Idle;
-    OptionQuoteMode = false;
     UseScheme(Normal);
     ClearScreen();
     state.Mode = StockMode;
@@ -76,5 +75,5 @@ void RunStockScreen(ListScreenState& state) {
     PaintPage(state);
     RunListLoop(state);
     HangUp();
-    SaveListOnLeaving(ListKind::Stocks);
+    SaveListOnLeaving(ShownList(state));
 }

@@ -7,11 +7,13 @@
 #include <cstdint>
 
 #include "core/real48.h"
+#include "portfolio/list_table.h"
 
 enum ListScreenMode : uint8_t { AccountMode = 0, TransferMode = 1, StockMode = 2 };
 enum CallStates : uint8_t { Idle = 0, Called = 1, InAccount = 2 };
 
 struct ListScreenState {
+    PortfolioLists* Lists = nullptr;   // the program's lists, which the screens show and change
     ListScreenMode Mode = AccountMode;
     int CurrentPage = 1;   // 1 to 4
     int CurrentItem = 1;   // 1-based; 0 only after the last item was deleted

@@ -43,7 +43,7 @@ void ShowListFull(ListScreenState& state) {
 }
 
 void NameNewItem(ListScreenState& state, int slot) {
-    SetFieldString(ShownList(state), slot, KeyField(ShownList(state)), ShownScreen(state).NewItemKey);
+    SetFieldString(ShownList(state), slot, KeyField(*ShownList(state).Description), ShownScreen(state).NewItemKey);
 }
 
 void SwapItems(ListScreenState& state, int first, int second) { SwapRecords(ShownList(state), first, second); }

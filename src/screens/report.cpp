@@ -10,7 +10,7 @@
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "portfolio/list_kinds.h"
-#include "portfolio/table_file.h"
+#include "portfolio/list_slots.h"
 #include "screens/list_layout.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
@@ -51,7 +51,7 @@ std::string Cell(std::string_view text, int width) {
 std::string ItemLine(ListScreenState& state, const ListScreenLayout& screen, int item) {
     std::string line = Number(item, static_cast<size_t>(screen.Columns[0].ReportWidth));
     for (int field = 1; field <= ScreenFields; ++field)
-        line += Cell(FieldText(screen.Kind, item, FieldUnder(state, field)), screen.Columns[field].ReportWidth);
+        line += Cell(FieldText(ShownList(state), item, FieldUnder(state, field)), screen.Columns[field].ReportWidth);
     return line;
 }
 
@@ -59,10 +59,10 @@ std::string ItemLine(ListScreenState& state, const ListScreenLayout& screen, int
 std::vector<std::string> ReportLines(ListScreenState& state) {
     const ListScreenLayout& screen = ShownScreen(state);
     std::vector<std::string> lines = {"", DateLine()};
-    lines.push_back(screen.ReportTitle + Text(screen.FileName));
+    lines.push_back(screen.ReportTitle + ShownFileName(state));
     lines.push_back(std::string(static_cast<size_t>(screen.ReportTotalIndent), ' ') +
                     FormatFixed(state.PortfolioTotal, 10, 2));
-    lines.push_back(screen.Headings);
+    lines.push_back(HeadingsOf(screen));
     int count = std::clamp(state.ShownCount, 0, TableSlots);
     for (int item = 1; item <= count; ++item) lines.push_back(ItemLine(state, screen, item));
     lines.push_back("");

@@ -245,7 +245,7 @@ void PaintCurrentSettings() {
     UseScheme(Normal);
 }
 
-void RunSetupScreen() {
+void RunSetupScreen(PortfolioLists& lists) {
     ReadSettingsFile();
     ClearScreen();
     PaintCurrentSettings();
@@ -257,7 +257,7 @@ void RunSetupScreen() {
         FullScreenWindow();
         SaveSettings();
         ClearScreen();
-        LoadAll();
+        LoadAll(lists);
     }
     FullScreenWindow();
     UseScheme(Normal);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/pstring.h"
+#include "portfolio/list_table.h"
 
 // The line typed at the last line question, as typed and with a to z made A to Z.
 struct SetupAnswer {
@@ -17,7 +18,8 @@ extern SetupAnswer AnswerLine;
 
 constexpr int AnswerLength = 23;   // only the first 23 characters of a line count
 
-void RunSetupScreen();
+// A change of the settings loads them, and the lists they name, again.
+void RunSetupScreen(PortfolioLists& lists);
 void PaintCurrentSettings();
 
 // Writes the question, reads a line into AnswerLine and returns whether the

@@ -6,12 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/typed_number.h"
 #include "phone/modem.h"
 #include "phone/requests.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "portfolio/accounts.h"
 #include "screens/report.h"
+#include "portfolio/list_records.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
 #include "ui/screen_kit.h"
@@ -22,10 +23,10 @@ enum TransferSteps { FromStep, ToStep, ConfirmStep, CallStep, BeginStep, OtherFu
 
 constexpr int SharesLength = 10;
 constexpr int AmountLength = 10;
-constexpr int FundNumberLength = 3;
 constexpr int CancelPauseMilliseconds = 4000;
 
 struct TransferState {
+    const ListTable* Accounts;   // the list the transfer's accounts are in
     TransferSteps Step;
     bool FromBank;
     int FromItem;
@@ -77,8 +78,10 @@ void ShowPrompt(std::vector<PromptPart> parts) {
     WriteParts(ShownPrompt);
 }
 
-const FundAccount& FromAccount() { return Accounts[Transfer.FromItem]; }
-const FundAccount& ToAccount() { return Accounts[Transfer.ToItem]; }
+const FundAccount& FromAccount() { return AccountAt(*Transfer.Accounts, Transfer.FromItem); }
+const FundAccount& ToAccount() { return AccountAt(*Transfer.Accounts, Transfer.ToItem); }
+// A new fund's number is typed as the account list takes it.
+int FundNumberLength() { return RoleField(*Transfer.Accounts->Description, FieldRole::FirstKey).Width; }
 bool ToNewAccount() { return Transfer.ToAccountText == NewAccountNumber; }
 
 // The TO account's numbers are taken when the service asks for the other
@@ -260,7 +263,7 @@ StepOutcome ChooseAccounts(ListScreenState& state) {
 
 void AskQuantities() {
     if (ToNewAccount())
-        Transfer.ToFundText = ReadAccepted("Enter number of new fund ", FundNumberLength, IsWholeNumber);
+        Transfer.ToFundText = ReadAccepted("Enter number of new fund ", FundNumberLength(), IsWholeNumber);
     if (Transfer.FromBank)
         Transfer.AmountText = ReadAccepted("Enter amount of purchase: ", AmountLength, IsDialledAmount);
     else
@@ -328,6 +331,7 @@ void RunTransferScreen(ListScreenState& state) {
     ClearScreen();
     state.FieldCursor = 0;
     state.Mode = TransferMode;
+    Transfer.Accounts = &ShownList(state);
     PaintHeader(state);
     PaintPage(state);
     // The prompts take the message line at once: a port that could not be

@@ -10,16 +10,16 @@
 
 namespace {
 
-void ReportDamaged(ListKind list) {
+void ReportDamaged(ListTable& list) {
     SetKeptEditsAside(list);
     ShowMessage(KeptEditsName(list) + " does not hold whole records: set aside as " + SetAsideName(list));
     WaitAnyKey();
 }
 
 // Only a no lets the kept edits go: a slip of the Enter key asks again.
-void AskToRestore(ListKind list) {
+void AskToRestore(ListTable& list) {
     for (;;) {
-        ShowMessage("Unsaved changes to " + ListFileName(list) + " were kept. Restore them? (Y/N): ");
+        ShowMessage("Unsaved changes to " + ListFile(list) + " were kept. Restore them? (Y/N): ");
         std::string answer = ReadLine();
         if (AnswerIsYes(answer)) {
             RestoreKeptEdits(list);
@@ -34,8 +34,9 @@ void AskToRestore(ListKind list) {
 
 }   // namespace
 
-void OfferKeptEdits() {
-    for (ListKind list : ListKinds) {
+void OfferKeptEdits(PortfolioLists& lists) {
+    for (ListKind kind : ListKinds) {
+        ListTable& list = TableOf(lists, kind);
         switch (FindKeptEdits(list)) {
             case KeptState::None: break;
             case KeptState::Whole: AskToRestore(list); break;

@@ -15,7 +15,7 @@ bool MonochromeForced = false;
 // decide the colours, the dial prefix and the file names of the later steps.
 // Each list's table is blanked as its file is read (a list that keeps unsaved
 // edits through the reload keeps its table).
-void LoadAll() {
+void LoadAll(PortfolioLists& lists) {
     MonoDisplay = true;
     Today = SystemDate();
     LoadSettings();
@@ -24,6 +24,6 @@ void LoadAll() {
     SnowCheck = (Settings.EliminateSnow == 1);
     SetSnowCheck(SnowCheck);
     LoadFundNames();
-    LoadAccounts();
-    LoadStocks();
+    LoadAccounts(lists.Accounts);
+    LoadStocks(lists.Stocks);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Program-wide state derived by LoadAll, and LoadAll itself.
 #pragma once
+#include "portfolio/list_table.h"
 
 extern bool SnowCheck;
 // Every scheme in its monochrome pair whatever the settings say (the program
@@ -9,4 +10,4 @@ extern bool MonochromeForced;
 
 // Loads everything the screens work on, in the fixed order: date, blank tables,
 // settings, display flags and dial prefix, fund names, accounts, stocks.
-void LoadAll();
+void LoadAll(PortfolioLists& lists);

@@ -7,11 +7,9 @@
 #include "platform/console.h"
 #include "platform/exit_chain.h"
 #include "platform/keyboard.h"
-#include "portfolio/accounts.h"
 #include "portfolio/fund_names.h"
 #include "portfolio/list_kinds.h"
 #include "portfolio/list_life.h"
-#include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "ui/screen_kit.h"
@@ -20,10 +18,10 @@ namespace {
 
 // "Can't find <what><name><extension> - shall I create it ? (Y/N)", the name
 // and question in the Normal scheme after the message's own.
-bool AskToCreateListFile(std::string_view what, ListKind kind) {
+bool AskToCreateListFile(std::string_view what, const ListDescription& list) {
     ShowMessage(what);
-    WriteText(Text(Describe(kind).FileName));
-    WriteText(Describe(kind).Extension);
+    WriteText(Text(Settings.*list.FileName));
+    WriteText(list.Extension);
     WriteText(" - shall I create it ? (Y/N)");
     return AnswerIsYes(ReadLine());
 }
@@ -75,7 +73,6 @@ namespace {
 
 // What the start-up says of a missing list file, and what a no to creating it does.
 struct ListLoader {
-    ListKind Kind;
     const char* Missing;   // "Can't find Account File "
     void (*Declined)();
 };
@@ -83,21 +80,21 @@ struct ListLoader {
 void EndOnDecline() { EndProgram(0); }
 
 const ListLoader Loaders[] = {
-    {ListKind::Accounts, "Can't find Account File ", EndOnDecline},
-    {ListKind::Stocks, "Can't find Stock File ", AskForOtherStockFile},
+    {"Can't find Account File ", EndOnDecline},
+    {"Can't find Stock File ", AskForOtherStockFile},
 };
 
-void LoadList(const ListLoader& loader) {
-    while (!LoadListFile(loader.Kind)) {
-        if (!AskToCreateListFile(loader.Missing, loader.Kind))
+void LoadList(ListTable& table, const ListLoader& loader) {
+    while (!LoadListFile(table)) {
+        if (!AskToCreateListFile(loader.Missing, *table.Description))
             loader.Declined();
-        else if (!CreateListTable(loader.Kind))
+        else if (!CreateListTable(table))
             EndForUnwritableFile();
     }
 }
 
 }   // namespace
 
-void LoadAccounts() { LoadList(Loaders[0]); }
+void LoadAccounts(ListTable& accounts) { LoadList(accounts, Loaders[0]); }
 
-void LoadStocks() { LoadList(Loaders[1]); }
+void LoadStocks(ListTable& stocks) { LoadList(stocks, Loaders[1]); }

@@ -6,6 +6,8 @@
 #pragma once
 #include <string_view>
 
+#include "portfolio/list_table.h"
+
 // The answer to a start-up question: a line beginning with "y" or "Y" is yes.
 bool AnswerIsYes(std::string_view line);
 // A line beginning with "n" or "N".
@@ -17,8 +19,8 @@ void LoadSettings();
 void AskToCreateSettingsFile();
 // Ends the program with a message when the fund names file cannot be opened.
 void LoadFundNames();
-void LoadAccounts();
-void LoadStocks();
+void LoadAccounts(ListTable& accounts);
+void LoadStocks(ListTable& stocks);
 
 // A list file that cannot be created: says so, waits for a key, ends with code 0.
 [[noreturn]] void EndForUnwritableFile();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "support/test_lists.h"
 #include "data_tool.h"
 
 #include <sys/wait.h>
@@ -36,6 +37,6 @@ ToolRun RunData(const TempFolder& folder, const std::vector<std::string>& argume
     return RunIn(folder, KALVANO_DATA_BINARY, arguments, input);
 }
 
-void WriteAccountFile(const TempFolder& folder, const std::string& name) { folder.Write({name, TableBytes(Accounts)}); }
+void WriteAccountFile(const TempFolder& folder, const std::string& name) { folder.Write({name, std::string(TableBytes(Lists.Accounts))}); }
 
-void WriteStockFile(const TempFolder& folder, const std::string& name) { folder.Write({name, TableBytes(Stocks)}); }
+void WriteStockFile(const TempFolder& folder, const std::string& name) { folder.Write({name, std::string(TableBytes(Lists.Stocks))}); }

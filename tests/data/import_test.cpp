@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "data_tool.h"
+#include "support/test_lists.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
@@ -62,9 +63,9 @@ TEST(RoundTrip, AccountsComeBackWithTheSameTextBytesAndStoredNumbers) {
     std::mt19937_64 random(5440);
     for (int count : {0, 1, 37, 80}) {
         SCOPED_TRACE(count);
-        ClearListTable(ListKind::Accounts);
+        ClearListTable(Lists.Accounts);
         for (int slot = 1; slot <= count; ++slot) {
-            FundAccount& a = Accounts[slot];
+            FundAccount& a = AccountAt(Lists.Accounts, slot);
             Assign(a.FundNumber, RandomText(random, 3));
             Assign(a.Description, RandomText(random, 23));
             Assign(a.AccountNumber, RandomText(random, 10));
@@ -87,7 +88,7 @@ TEST(RoundTrip, AccountsComeBackWithTheSameTextBytesAndStoredNumbers) {
         EXPECT_EQ(folder.Mode("BACK.ACT"), 0600);
         std::vector<FundAccount> back = RecordsOf<FundAccount>(folder.Read("BACK.ACT"));
         for (int slot = 1; slot <= count; ++slot) {
-            const FundAccount& a = Accounts[slot];
+            const FundAccount& a = AccountAt(Lists.Accounts, slot);
             const FundAccount& b = back[slot];
             EXPECT_EQ(Text(b.FundNumber), Text(a.FundNumber)) << slot;
             EXPECT_EQ(Text(b.Description), Text(a.Description)) << slot;
@@ -98,18 +99,18 @@ TEST(RoundTrip, AccountsComeBackWithTheSameTextBytesAndStoredNumbers) {
                 << slot;
         }
         if (count < TableSlots) {
-            BlankRecord(ListKind::Accounts, count + 1);
-            EXPECT_EQ(BytesOf(back[count + 1]), BytesOf(Accounts[count + 1]));
+            BlankRecord(Lists.Accounts, count + 1);
+            EXPECT_EQ(BytesOf(back[count + 1]), BytesOf(AccountAt(Lists.Accounts, count + 1)));
         }
     }
 }
 
 TEST(RoundTrip, StocksComeBackWithTheSameTextBytesStoredNumbersKindsAndDates) {
     std::mt19937_64 random(4800);
-    ClearListTable(ListKind::Stocks);
+    ClearListTable(Lists.Stocks);
     const int count = 80;
     for (int slot = 1; slot <= count; ++slot) {
-        StockItem& s = Stocks[slot];
+        StockItem& s = StockAt(Lists.Stocks, slot);
         s.Kind = static_cast<uint8_t>(random() % 2);
         Assign(s.Symbol, RandomText(random, 7));
         Assign(s.Name, RandomText(random, 20));
@@ -131,7 +132,7 @@ TEST(RoundTrip, StocksComeBackWithTheSameTextBytesStoredNumbersKindsAndDates) {
     ASSERT_EQ(imported.Exit, 0) << imported.Err;
     std::vector<StockItem> back = RecordsOf<StockItem>(folder.Read("back.stk"));
     for (int slot = 1; slot <= count; ++slot) {
-        const StockItem& a = Stocks[slot];
+        const StockItem& a = StockAt(Lists.Stocks, slot);
         const StockItem& b = back[slot];
         EXPECT_EQ(b.Kind, a.Kind) << slot;
         EXPECT_EQ(Text(b.Symbol), Text(a.Symbol)) << slot;
@@ -264,7 +265,7 @@ TEST(Export, OnlyAnAccountOrAStockFileIsTaken) {
 }
 
 TEST(Export, TheListEndsAtTheFirstEndMarker) {
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     PutAccount(1, "315", "First", "1", "1111");
     PutAccount(3, "012", "After the gap", "3", "3333");   // slot 2 is blank: END
     TempFolder folder;

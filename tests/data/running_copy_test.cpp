@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include "support/test_lists.h"
 #include "data_tool.h"
 #include "platform/files.h"
 #include "portfolio/accounts.h"
@@ -31,8 +32,8 @@ TEST(ImportBesideARunningCopy, IsRefusedUntilTheCopyEndsThenTaken) {
     PutOneAccountUser();
     TempFolder folder;
     folder.Write({"kv53.cnf", BytesOf(Settings)});
-    folder.Write({"MAIN.ACT", TableBytes(Accounts)});
-    folder.Write({"STOCKS.STK", TableBytes(Stocks)});
+    folder.Write({"MAIN.ACT", std::string(TableBytes(Lists.Accounts))});
+    folder.Write({"STOCKS.STK", std::string(TableBytes(Lists.Stocks))});
     folder.Write(NamesFile());
     folder.Write({"in.csv", ListCsv});
     const std::string before = folder.Read("MAIN.ACT");

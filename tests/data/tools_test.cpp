@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "data/exact_decimal.h"
+#include "support/test_lists.h"
 #include "data/list_file.h"
 #include "data_tool.h"
 #include "portfolio/accounts.h"
@@ -25,7 +26,7 @@
 namespace {
 
 // The list screen's state that the cases of this file drive.
-ListScreenState Screen;
+ListScreenState Screen{&Lists};
 
 const char* const Date = "2026-12-22";
 
@@ -38,13 +39,13 @@ struct ListCase {
 
 void Holding(int slot, const char* fund, const char* description, const char* number, double shares, double price) {
     PutAccount(slot, fund, description, number, "1234");
-    Accounts[slot].Shares = Real48FromDouble(shares);
-    Accounts[slot].Price = Real48FromDouble(price);
-    Accounts[slot].Value = Accounts[slot].Shares * Accounts[slot].Price;
+    AccountAt(Lists.Accounts, slot).Shares = Real48FromDouble(shares);
+    AccountAt(Lists.Accounts, slot).Price = Real48FromDouble(price);
+    AccountAt(Lists.Accounts, slot).Value = AccountAt(Lists.Accounts, slot).Shares * AccountAt(Lists.Accounts, slot).Price;
 }
 
 void Item(int slot, uint8_t kind, const char* symbol, const char* name, double shares, double price) {
-    StockItem& item = Stocks[slot];
+    StockItem& item = StockAt(Lists.Stocks, slot);
     item.Kind = kind;
     Assign(item.Symbol, symbol);
     Assign(item.Name, name);
@@ -64,17 +65,17 @@ const ListCase ListCases[] = {
     {"the sample stocks", "STOCKS.STK", [](const TempFolder& f) { ImportSample(f, "stocks.csv", "STOCKS.STK"); }},
     {"an empty account list", "MAIN.ACT",
      [](const TempFolder& f) {
-         ClearListTable(ListKind::Accounts);
+         ClearListTable(Lists.Accounts);
          WriteAccountFile(f, "MAIN.ACT");
      }},
     {"an empty stock list", "STOCKS.STK",
      [](const TempFolder& f) {
-         ClearListTable(ListKind::Stocks);
+         ClearListTable(Lists.Stocks);
          WriteStockFile(f, "STOCKS.STK");
      }},
     {"one fund at two prices, half cents, odd names", "MAIN.ACT",
      [](const TempFolder& f) {
-         ClearListTable(ListKind::Accounts);
+         ClearListTable(Lists.Accounts);
          Holding(1, "000", "New Account", "0000000000", 3, 0.125);
          Holding(2, "000", "New Account", "0000000000", 1, 0.375);
          Holding(3, "1;2", "Semi; colon \"fund\"", "12:34 56", 1000.333, 9.875);
@@ -85,7 +86,7 @@ const ListCase ListCases[] = {
      }},
     {"stocks whose symbols break beancount's rules", "STOCKS.STK",
      [](const TempFolder& f) {
-         ClearListTable(ListKind::Stocks);
+         ClearListTable(Lists.Stocks);
          Item(1, 0, "F", "Ford", 50, 12.75);
          Item(2, 0, "FX", "A real FX", 1, 3);
          Item(3, 0, "brk/b", "Lower and slash", 2, 300.005);
@@ -109,14 +110,14 @@ void LoadTable(const TempFolder& folder, const char* file) {
     std::string bytes = folder.Read(file);
     if (std::strstr(file, ".STK")) {
         ASSERT_EQ(bytes.size(), sizeof(StockItem) * TableSlots);
-        std::memcpy(&Stocks[1], bytes.data(), bytes.size());
-        StockCount = 0;
-        while (StockCount < TableSlots && !IsEndMarker(ListKind::Stocks, StockCount + 1)) ++StockCount;
+        std::memcpy(&StockAt(Lists.Stocks, 1), bytes.data(), bytes.size());
+        Lists.Stocks.Count = 0;
+        while (Lists.Stocks.Count < TableSlots && !IsEndMarker(Lists.Stocks, Lists.Stocks.Count + 1)) ++Lists.Stocks.Count;
     } else {
         ASSERT_EQ(bytes.size(), sizeof(FundAccount) * TableSlots);
-        std::memcpy(&Accounts[1], bytes.data(), bytes.size());
-        AccountCount = 0;
-        while (AccountCount < TableSlots && !IsEndMarker(ListKind::Accounts, AccountCount + 1)) ++AccountCount;
+        std::memcpy(&AccountAt(Lists.Accounts, 1), bytes.data(), bytes.size());
+        Lists.Accounts.Count = 0;
+        while (Lists.Accounts.Count < TableSlots && !IsEndMarker(Lists.Accounts, Lists.Accounts.Count + 1)) ++Lists.Accounts.Count;
     }
 }
 
@@ -150,7 +151,7 @@ ExportedList ExportList(const ListCase& c, const TempFolder& folder, const char*
     c.Make(folder);
     LoadTable(folder, c.File);
     Real48 total = ScreenTotal(c.File);
-    bool empty = ListLength(std::strstr(c.File, ".STK") ? ListKind::Stocks : ListKind::Accounts) == 0;
+    bool empty = (std::strstr(c.File, ".STK") ? Lists.Stocks : Lists.Accounts).Count == 0;
     return {total, RunData(folder, {"export", "--format", format, "--date", Date, c.File}), empty};
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "portfolio/accounts.h"
+#include "support/test_lists.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
 #include "support/e2e.h"
@@ -108,18 +109,18 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
         EXPECT_EQ(s.WaitForExit(), 0);
     }
 
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     PutAccount(1, "315", "Growth IRA", "551-2", "9911");
-    Accounts[1].Shares = R(10);
-    Accounts[1].Yield = R(1.5);
-    Accounts[1].Value = R(300);
-    Accounts[1].Price = Accounts[1].Value / Accounts[1].Shares;
+    AccountAt(Lists.Accounts, 1).Shares = R(10);
+    AccountAt(Lists.Accounts, 1).Yield = R(1.5);
+    AccountAt(Lists.Accounts, 1).Value = R(300);
+    AccountAt(Lists.Accounts, 1).Price = AccountAt(Lists.Accounts, 1).Value / AccountAt(Lists.Accounts, 1).Shares;
     PutAccount(2, "315", "Growth Fund", "X57-680", "88");
-    Accounts[2].Shares = R(41.5);
-    Accounts[2].Yield = R(1.5);
-    Accounts[2].Price = R(27);
-    Accounts[2].Value = Accounts[2].Shares * Accounts[2].Price;
-    EXPECT_EQ(folder.Read("MAIN.ACT"), TableBytes(Accounts));
+    AccountAt(Lists.Accounts, 2).Shares = R(41.5);
+    AccountAt(Lists.Accounts, 2).Yield = R(1.5);
+    AccountAt(Lists.Accounts, 2).Price = R(27);
+    AccountAt(Lists.Accounts, 2).Value = AccountAt(Lists.Accounts, 2).Shares * AccountAt(Lists.Accounts, 2).Price;
+    EXPECT_EQ(folder.Read("MAIN.ACT"), std::string(TableBytes(Lists.Accounts)));
 
     E2eSession again({.Folder = &folder});
     ASSERT_TRUE(ReachMainMenu(again));
@@ -186,15 +187,15 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
         EXPECT_EQ(s.WaitForExit(), 0);
     }
 
-    ClearListTable(ListKind::Stocks);   // dated Today, as the program's blank records are
-    StockItem& ibm = Stocks[1];
+    ClearListTable(Lists.Stocks);   // dated Today, as the program's blank records are
+    StockItem& ibm = StockAt(Lists.Stocks, 1);
     Assign(ibm.Symbol, "IBM");
     Assign(ibm.Name, "Intl Machines");
     ibm.Shares = R(100);
     ibm.RefPrice = R(118);
     ibm.Price = R(120.25);
     ibm.Value = ibm.Price * ibm.Shares;
-    StockItem& option = Stocks[2];
+    StockItem& option = StockAt(Lists.Stocks, 2);
     option.Kind = 1;
     Assign(option.Symbol, "IBMEJ");
     Assign(option.Name, "IBM May 150 Call");
@@ -203,7 +204,7 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
     option.Price = R(4.125);
     option.Value = option.Price * option.Shares;
     std::string saved = folder.Read("STOCKS.STK");
-    EXPECT_EQ(saved, TableBytes(Stocks));
+    EXPECT_EQ(saved, std::string(TableBytes(Lists.Stocks)));
 
     E2eSession again({.Folder = &folder});
     ASSERT_TRUE(ReachMainMenu(again));
@@ -216,10 +217,10 @@ TEST(EditingE2e, StocksTypedInANewFolderCarryTodaysDateAndAreShownAgain) {
 }
 
 TEST(EditingE2e, AFullListShowsWhyInsAddsNothingAndTheLegendComesBack) {
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     for (int slot = 1; slot <= TableSlots; ++slot)
         PutAccount(slot, "315", ("Fund " + std::to_string(slot)).c_str(), "1", "1");
-    const std::string accounts = TableBytes(Accounts);
+    const std::string accounts = std::string(TableBytes(Lists.Accounts));
     E2eSession s({.Files = {NamesFile(),
                             {"kv53.cnf", DefaultSettingsBytes()},
                             {"MAIN.ACT", accounts},

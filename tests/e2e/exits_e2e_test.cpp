@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "portfolio/accounts.h"
+#include "support/test_lists.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
@@ -39,9 +40,9 @@ struct UserFiles {
 // A returning user with one account and one stock.
 UserFiles ReturningUser() {
     PutOneAccountUser();
-    Assign(Stocks[1].Symbol, "ABC");
-    Assign(Stocks[1].Name, "Alpha Beta");
-    return {BytesOf(Settings), TableBytes(Accounts), TableBytes(Stocks)};
+    Assign(StockAt(Lists.Stocks, 1).Symbol, "ABC");
+    Assign(StockAt(Lists.Stocks, 1).Name, "Alpha Beta");
+    return {BytesOf(Settings), std::string(TableBytes(Lists.Accounts)), std::string(TableBytes(Lists.Stocks))};
 }
 
 void WriteFolder(const TempFolder& folder, const UserFiles& files) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_lists.h"
 #include "core/date.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
@@ -36,7 +37,7 @@ void ExpectTerminalGivenBack(const std::string& output) {
 
 TEST(FullDiskE2e, F10OnTheAccountScreenWithTheDiskFullEndsWithError101AndTheOldFileStays) {
     PutOneAccountUser();
-    std::string accounts = TableBytes(Accounts);
+    std::string accounts = std::string(TableBytes(Lists.Accounts));
     TempFolder folder;
     folder.WriteAll(FilesOfTheTables());
 

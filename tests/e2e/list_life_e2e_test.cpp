@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/date.h"
+#include "support/test_lists.h"
 #include "portfolio/accounts.h"
 #include "portfolio/table_file.h"
 #include "support/e2e.h"
@@ -27,14 +28,14 @@ constexpr char Question[] = "Unsaved changes to MAIN.ACT were kept. Restore them
 // The account file with one account, and a second one where given.
 std::string AccountFile(const char* description, const char* second = nullptr) {
     Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, description);
+    ClearListTable(Lists.Accounts);
+    Assign(AccountAt(Lists.Accounts, 1).FundNumber, "315");
+    Assign(AccountAt(Lists.Accounts, 1).Description, description);
     if (second != nullptr) {
-        Assign(Accounts[2].FundNumber, "316");
-        Assign(Accounts[2].Description, second);
+        Assign(AccountAt(Lists.Accounts, 2).FundNumber, "316");
+        Assign(AccountAt(Lists.Accounts, 2).Description, second);
     }
-    return TableBytes(Accounts);
+    return std::string(TableBytes(Lists.Accounts));
 }
 
 void WriteFolder(const TempFolder& folder) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "portfolio/accounts.h"
+#include "support/test_lists.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
@@ -20,7 +21,7 @@ namespace {
 Real48 R(double value) { return Real48FromDouble(value); }
 
 void PutStock(int slot, uint8_t kind, const char* symbol, const char* name) {
-    StockItem& s = Stocks[slot];
+    StockItem& s = StockAt(Lists.Stocks, slot);
     s.Kind = kind;
     Assign(s.Symbol, symbol);
     Assign(s.Name, name);
@@ -39,10 +40,10 @@ std::vector<E2eFile> PreparedFiles() {
     std::string accounts = AccountFileBytes({{"012", "Income Fund", "7305516", "4321", 100, 12.5},
                                              {"315", "Growth Fund", "X57-680", "88", 40, 25},
                                              {"315", "Growth Fund IRA", "551-2", "9911", 10, 25}});
-    ClearListTable(ListKind::Stocks);
+    ClearListTable(Lists.Stocks);
     PutStock(1, 0, "IBM", "Intl Machines");
     PutStock(2, 1, "IBMEJ", "IBM May 150 Call");
-    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", TableBytes(Stocks)}, NamesFile()};
+    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", std::string(TableBytes(Lists.Stocks))}, NamesFile()};
 }
 
 std::string Dialled(const std::string& text) { return "ATDT" + text + ";\r"; }
@@ -98,12 +99,12 @@ TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTh
 
     EXPECT_EQ(s.ModemBytes(), ModemStart + call + Dialled("*2*315*X57-680*88#") + Dialled("*22#") + HangUpLine +
                                   HangUpLine + ModemStart + HangUpLine);
-    Accounts[2].Shares = R(41.5);
-    Accounts[2].Price = R(26);
-    Accounts[2].Value = Accounts[2].Shares * Accounts[2].Price;
-    Accounts[3].Price = R(26);
-    Accounts[3].Value = Accounts[3].Shares * Accounts[3].Price;
-    EXPECT_EQ(s.Folder().Read("MAIN.ACT"), TableBytes(Accounts));
+    AccountAt(Lists.Accounts, 2).Shares = R(41.5);
+    AccountAt(Lists.Accounts, 2).Price = R(26);
+    AccountAt(Lists.Accounts, 2).Value = AccountAt(Lists.Accounts, 2).Shares * AccountAt(Lists.Accounts, 2).Price;
+    AccountAt(Lists.Accounts, 3).Price = R(26);
+    AccountAt(Lists.Accounts, 3).Value = AccountAt(Lists.Accounts, 3).Shares * AccountAt(Lists.Accounts, 3).Price;
+    EXPECT_EQ(s.Folder().Read("MAIN.ACT"), std::string(TableBytes(Lists.Accounts)));
     EXPECT_EQ(s.Folder().Read("STOCKS.STK"), files[2].Bytes) << "the stock file is not touched";
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "portfolio/accounts.h"
+#include "support/test_lists.h"
 #include "portfolio/stocks.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
@@ -27,10 +28,10 @@ const std::vector<std::string> Codes = {StoredCode, TypedCode, QuoteCode};
 
 void WriteReturningUser(const TempFolder& folder) {
     PutOneAccountUser();
-    Assign(Accounts[1].AccountNumber, "X57-680");
-    Assign(Accounts[1].SecurityCode, StoredCode);
-    Assign(Stocks[1].Symbol, "ABC");
-    Assign(Stocks[1].Name, "Alpha Beta");
+    Assign(AccountAt(Lists.Accounts, 1).AccountNumber, "X57-680");
+    Assign(AccountAt(Lists.Accounts, 1).SecurityCode, StoredCode);
+    Assign(StockAt(Lists.Stocks, 1).Symbol, "ABC");
+    Assign(StockAt(Lists.Stocks, 1).Name, "Alpha Beta");
     folder.WriteAll(FilesOfTheTables());
 }
 

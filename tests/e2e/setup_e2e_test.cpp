@@ -7,6 +7,7 @@
 #include <string>
 
 #include "portfolio/accounts.h"
+#include "support/test_lists.h"
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
@@ -15,11 +16,11 @@
 namespace {
 
 std::string AccountFileWith(const char* description) {
-    ClearListTable(ListKind::Accounts);
-    Assign(Accounts[1].FundNumber, "012");
-    Assign(Accounts[1].Description, description);
-    Assign(Accounts[1].AccountNumber, "7305516");
-    return TableBytes(Accounts);
+    ClearListTable(Lists.Accounts);
+    Assign(AccountAt(Lists.Accounts, 1).FundNumber, "012");
+    Assign(AccountAt(Lists.Accounts, 1).Description, description);
+    Assign(AccountAt(Lists.Accounts, 1).AccountNumber, "7305516");
+    return std::string(TableBytes(Lists.Accounts));
 }
 
 // A row of the settings box: the label from column 15, the value from column 48.

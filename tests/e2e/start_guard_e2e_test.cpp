@@ -12,6 +12,7 @@
 #include <string>
 
 #include "portfolio/accounts.h"
+#include "support/test_lists.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
@@ -29,8 +30,8 @@ struct UserFiles {
 // A returning user's folder: settings, one account, one stock, the fund names.
 UserFiles WriteReturningUser(const TempFolder& folder) {
     PutOneAccountUser();
-    Assign(Stocks[1].Symbol, "ABC");
-    UserFiles files{TableBytes(Accounts), TableBytes(Stocks)};
+    Assign(StockAt(Lists.Stocks, 1).Symbol, "ABC");
+    UserFiles files{std::string(TableBytes(Lists.Accounts)), std::string(TableBytes(Lists.Stocks))};
     folder.Write({"kv53.cnf", BytesOf(Settings)});
     folder.Write({"MAIN.ACT", files.Accounts});
     folder.Write({"STOCKS.STK", files.Stocks});

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "lines/tone_line.h"
+#include "support/test_lists.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -23,6 +24,7 @@
 #include "portfolio/table_file.h"
 #include "settings/settings.h"
 #include "support/e2e.h"
+#include "support/phone_fixture.h"
 #include "support/screen_test.h"
 #include "core/date.h"
 
@@ -186,18 +188,12 @@ protected:
         TempDirTest::SetUp();
         ResetHeadlessScreen();
         Folder = Directory + "/tones";
-        setenv("KALVANO_COM1", ("wav:" + Folder).c_str(), 1);
-        for (const char* name : {"KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"})
-            setenv(name, (Directory + "/no-such-device").c_str(), 1);
-        InitSerialPort();
-        SetDefaultSettings();
-        SetDialPrefixFromSettings();
-        OptionQuoteMode = false;
+        StartPhoneLink("wav:" + Folder, Directory);
     }
     void TearDown() override {
         ClosePort();
         ReleasePortLine();
-        for (const char* name : {"KALVANO_COM1", "KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"}) unsetenv(name);
+        ForgetComPorts();
         TempDirTest::TearDown();
     }
     std::string File(int number) {
@@ -215,11 +211,11 @@ protected:
 
 TEST_F(WavDialer, OpensAsAPortAndWritesOneFileForEachDialCommandOnly) {
     StartModem();
-    EXPECT_TRUE(SerialPort.Open);
+    EXPECT_TRUE(SerialPort().Open);
     EXPECT_EQ(Row(2), "ATM1 S11=70;");
     EXPECT_EQ(ScreenRowText(1).find("Can't open comport"), std::string::npos);
     DialService();
-    PurchaseInfoRequest();
+    SendRequest(ServiceRequest::PurchaseInfo);
     HangUp();
     EXPECT_EQ(FileCount(), 2);
     EXPECT_EQ(std::filesystem::status(File(1)).permissions() & std::filesystem::perms::all,
@@ -227,7 +223,7 @@ TEST_F(WavDialer, OpensAsAPortAndWritesOneFileForEachDialCommandOnly) {
 
     // Entering a telephone screen again opens the port again: numbering goes on.
     StartModem();
-    DividendInfoRequest();
+    SendRequest(ServiceRequest::DividendInfo);
     EXPECT_EQ(FileCount(), 3);
     EXPECT_TRUE(std::filesystem::exists(File(3)));
 }
@@ -236,7 +232,7 @@ TEST_F(WavDialer, AFolderThatCannotBeMadeMeansNoPort) {
     WriteFileBytes(Directory + "/plain", "x");
     setenv("KALVANO_COM1", ("wav:" + Directory + "/plain/tones").c_str(), 1);
     StartModem();
-    EXPECT_FALSE(SerialPort.Open);
+    EXPECT_FALSE(SerialPort().Open);
     EXPECT_NE(ScreenRowText(1).find("Can't open comport"), std::string::npos);
 }
 
@@ -309,21 +305,6 @@ std::string KeysOfReadmeCheck(const std::string& wavPath) {
     return keys;
 }
 
-FundAccount Account(const char* fund, const char* number, const char* code) {
-    FundAccount account{};
-    Assign(account.FundNumber, fund);
-    Assign(account.AccountNumber, number);
-    Assign(account.SecurityCode, code);
-    return account;
-}
-
-StockItem Item(uint8_t kind, const char* symbol) {
-    StockItem item{};
-    item.Kind = kind;
-    Assign(item.Symbol, symbol);
-    return item;
-}
-
 struct DecodeCase {
     const char* Name;
     void (*Send)();
@@ -334,11 +315,14 @@ TEST_F(WavDialer, TheRequestsDecodeToExactlyTheKeysAModemWouldSend) {
     if (!HaveDecoder()) GTEST_SKIP() << "multimon-ng is not installed";
     const DecodeCase cases[] = {
         {"number", [] { DialService(); }, "18005550199"},
-        {"fund balance", [] { FundBalanceRequest(Account("012", "7305516", "1234")); }, "*2*012*7305516*1234#"},
-        {"USA balance", [] { UsaBalanceRequest(Account("USA", "X57-680", "9090")); }, "*3*957680*9090#"},
-        {"quote login", [] { QuoteLogin(); }, "*40*5551234*4321#"},
-        {"stock quote", [] { QuoteRequest(Item(0, "IBM")); }, "432261#"},
-        {"option quote", [] { QuoteRequest(Item(1, "IBM")); }, "*41*432261#"},
+        {"fund balance",
+         [] { SendRequestAbout(ServiceRequest::FundBalance, RequestAccount("012", "7305516", "1234")); },
+         "*2*012*7305516*1234#"},
+        {"USA balance", [] { SendRequestAbout(ServiceRequest::UsaBalance, RequestAccount("USA", "X57-680", "9090")); },
+         "*3*957680*9090#"},
+        {"quote login", [] { SendRequest(ServiceRequest::QuoteLogin); }, "*40*5551234*4321#"},
+        {"stock quote", [] { SendRequestAbout(ServiceRequest::Quote, RequestItem(0, "IBM")); }, "432261#"},
+        {"option quote", [] { SendRequestAbout(ServiceRequest::Quote, RequestItem(1, "IBM")); }, "*41*432261#"},
         {"exchange", [] { SendDialCommand("*4*012*7305516*00*1234#"); }, "*4*012*7305516*00*1234#"},
         {"other fund", [] { SendDialCommand("*315*6*#"); }, "*315*6*#"},
         {"exchange without CR", [] { SendDialCommand("*4*012*7305516333*1234567*1234#"); },
@@ -397,8 +381,8 @@ TEST_F(SoundDialer, PlaysEachDialCommandInOrderOnTheDefaultDevice) {
     const std::string played = Directory + "/played.raw";
     UseAlsaConfig("pcm.!default { type file slave.pcm { type null } file \"" + played + "\" format \"raw\" }\n");
     StartModem();
-    if (!SerialPort.Open) GTEST_SKIP() << "built without sound output";
-    FundBalanceRequest(Account("012", "7305516", "1234"));
+    if (!SerialPort().Open) GTEST_SKIP() << "built without sound output";
+    SendRequestAbout(ServiceRequest::FundBalance, RequestAccount("012", "7305516", "1234"));
     SendDialCommand("9,1");
     HangUp();
     WaitForToneDialer();
@@ -418,8 +402,8 @@ TEST_F(SoundDialer, TheWorkerPlaysEachDialCommandInOrderWhateverTheOutput) {
     const std::string played = Directory + "/worker.raw";
     SetSoundOutputFile(played);
     StartModem();
-    ASSERT_TRUE(SerialPort.Open);
-    FundBalanceRequest(Account("012", "7305516", "1234"));
+    ASSERT_TRUE(SerialPort().Open);
+    SendRequestAbout(ServiceRequest::FundBalance, RequestAccount("012", "7305516", "1234"));
     SendModemCommand("S11=50");
     SendDialCommand("9,1");
     HangUp();
@@ -440,7 +424,7 @@ TEST_F(SoundDialer, TheWorkerPlaysEachDialCommandInOrderWhateverTheOutput) {
 TEST_F(SoundDialer, NoSoundDeviceMeansNoPort) {
     UseAlsaConfig("pcm.!default { type hw card 99 }\n");
     StartModem();
-    EXPECT_FALSE(SerialPort.Open);
+    EXPECT_FALSE(SerialPort().Open);
     EXPECT_NE(ScreenRowText(1).find("Can't open comport"), std::string::npos);
     DialService();   // sent to nothing, as to a missing modem
     EXPECT_FALSE(PortLineHeld());
@@ -458,14 +442,14 @@ std::string Bytes(const Record& record) {
 std::vector<E2eFile> OneAccountFiles() {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    Accounts[1] = Account("012", "7305516", "1234");
-    Assign(Accounts[1].Description, "Capital Appreciation");
+    ClearListTable(Lists.Accounts);
+    ClearListTable(Lists.Stocks);
+    AccountAt(Lists.Accounts, 1) = RequestAccount("012", "7305516", "1234");
+    Assign(AccountAt(Lists.Accounts, 1).Description, "Capital Appreciation");
     std::string accounts, stocks;
     for (int slot = 1; slot <= TableSlots; ++slot) {
-        accounts += Bytes(Accounts[slot]);
-        stocks += Bytes(Stocks[slot]);
+        accounts += Bytes(AccountAt(Lists.Accounts, slot));
+        stocks += Bytes(StockAt(Lists.Stocks, slot));
     }
     return {{"kv53.cnf", Bytes(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", stocks}, NamesFile()};
 }
@@ -534,7 +518,6 @@ TEST(SoundDialerE2e, ABalanceCallOnTheSoundOutputPlaysTheNumberThenTheRequest) {
     EXPECT_EQ(s.Output().find("ALSA"), std::string::npos) << "the sound library wrote on the screen";
 }
 
-
 // --- a machine without the sound library, and lines that cannot work --------------
 
 // Names a library that is nowhere: the program runs as on a machine without ALSA's.
@@ -580,7 +563,8 @@ TEST(SoundDialerE2e, WithoutTheSoundLibraryTheModemTheWavFolderAndThePrinterWork
     }
     {   // the WAV folder
         TempFolder tones;
-        E2eSession s({.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "wav:" + tones.Path}, NoSoundLibrary}});
+        E2eSession s(
+            {.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "wav:" + tones.Path}, NoSoundLibrary}});
         ASSERT_NO_FATAL_FAILURE(CallForTheBalance(s));
         ASSERT_NO_FATAL_FAILURE(HangUpAndQuit(s));
         EXPECT_EQ(tones.Names(), (std::vector<std::string>{"dial-0001.wav", "dial-0002.wav"}));
@@ -597,7 +581,8 @@ TEST(SoundDialerE2e, ASoundLineThatCannotOpenSaysWhichDeviceAndWhyAtTheEnd) {
     } cases[] = {
         {"no sound library", NoSoundLibrary,
          "kalvano: COM1 is a sound line, but the sound library could not be loaded: libkalvano-no-sound.so.2"},
-        {"no sound device", {"ALSA_CONFIG_PATH", sound.PathOf("alsa.conf")},
+        {"no sound device",
+         {"ALSA_CONFIG_PATH", sound.PathOf("alsa.conf")},
          "kalvano: COM1 is a sound line, but the sound device \"default\" cannot be opened: "},
     };
     for (const auto& c : cases) {

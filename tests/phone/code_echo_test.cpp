@@ -6,37 +6,37 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "phone/modem.h"
 #include "phone/requests.h"
 #include "settings/settings.h"
+#include "support/phone_fixture.h"
 #include "support/screen_test.h"
 
 namespace {
 
-FundAccount Account(const char* fund, const char* number, const char* code) {
-    FundAccount a{};
-    Assign(a.FundNumber, fund);
-    Assign(a.AccountNumber, number);
-    Assign(a.SecurityCode, code);
-    return a;
-}
-
 TEST(CodeEcho, RequestsWithASecurityCodeEchoItAsAsterisks) {
     struct Case {
         const char* Name;
-        void (*Send)();
+        ServiceRequest Request;
+        FundAccount Account;
+        std::string_view Quantity;
         std::string Echo;
     } cases[] = {
-        {"fund price", [] { FundPriceRequest(Account("012", "7305516", "8642")); }, "ATDT*1*012*7305516*****#;"},
-        {"one price", [] { OnePriceRequest(Account("ONE", "AB1", "86")); }, "ATDT*1*00*221***#;"},
-        {"fund balance", [] { FundBalanceRequest(Account("315", "X57-680", "8")); }, "ATDT*2*315*X57-680**#;"},
-        {"usa balance", [] { UsaBalanceRequest(Account("USA", "X57-680", "8642")); }, "ATDT*3*957680*****#;"},
-        {"one balance", [] { OneBalanceRequest(Account("ONE", "AB1", "8642")); }, "ATDT*2*00*221*****#;"},
-        {"quote login", [] { QuoteLogin(); }, "ATDT*40*2212*****#;"},
-        {"empty code", [] { FundBalanceRequest(Account("315", "1", "")); }, "ATDT*2*315*1*#;"},
-        {"exchange", [] { ExchangeRequest(Account("012", "7305516", "8642"), "00"); }, "ATDT*4*012*7305516*00*****#;"},
-        {"bank purchase", [] { BankPurchaseRequest(Account("315", "X57-680", "86"), "1,000.00"); },
+        {"fund price", ServiceRequest::FundPrice, RequestAccount("012", "7305516", "8642"), "",
+         "ATDT*1*012*7305516*****#;"},
+        {"one price", ServiceRequest::OnePrice, RequestAccount("ONE", "AB1", "86"), "", "ATDT*1*00*221***#;"},
+        {"fund balance", ServiceRequest::FundBalance, RequestAccount("315", "X57-680", "8"), "",
+         "ATDT*2*315*X57-680**#;"},
+        {"usa balance", ServiceRequest::UsaBalance, RequestAccount("USA", "X57-680", "8642"), "",
+         "ATDT*3*957680*****#;"},
+        {"one balance", ServiceRequest::OneBalance, RequestAccount("ONE", "AB1", "8642"), "", "ATDT*2*00*221*****#;"},
+        {"quote login", ServiceRequest::QuoteLogin, {}, "", "ATDT*40*2212*****#;"},
+        {"empty code", ServiceRequest::FundBalance, RequestAccount("315", "1", ""), "", "ATDT*2*315*1*#;"},
+        {"exchange", ServiceRequest::Exchange, RequestAccount("012", "7305516", "8642"), "00",
+         "ATDT*4*012*7305516*00*****#;"},
+        {"bank purchase", ServiceRequest::BankPurchase, RequestAccount("315", "X57-680", "86"), "1,000.00",
          "ATDT*5*315*X57-680*1,000.00***#;"},
     };
     for (const Case& c : cases) {
@@ -44,7 +44,7 @@ TEST(CodeEcho, RequestsWithASecurityCodeEchoItAsAsterisks) {
         SetDefaultSettings();
         Assign(Settings.QuoteAccountNumber, "AB-12q");
         Assign(Settings.QuoteSecurityCode, "8642");
-        c.Send();
+        SendRequest(c.Request, AboutAccount(c.Account, c.Quantity));
         EXPECT_EQ(Row(2), c.Echo) << c.Name;
     }
 }

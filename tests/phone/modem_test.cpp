@@ -58,7 +58,7 @@ TEST_F(ModemTest, CommandLinesGoOutByteForByte) {
          [] {
              OpenModemPort();
              DialService();
-             PurchaseInfoRequest();
+             SendRequest(ServiceRequest::PurchaseInfo);
          },
          "ATDP9,5550134;\rATDT*22#;\r"},
         {"pulse, tones before any dial",
@@ -68,8 +68,8 @@ TEST_F(ModemTest, CommandLinesGoOutByteForByte) {
          },
          [] {
              OpenModemPort();
-             DividendInfoRequest();
-             DividendInfoRequest();
+             SendRequest(ServiceRequest::DividendInfo);
+             SendRequest(ServiceRequest::DividendInfo);
          },
          "ATDP*23#;\rATDT*23#;\r"},
         {"tone setting never dials pulse", [] { Assign(Settings.PhoneNumber, "5550134"); },

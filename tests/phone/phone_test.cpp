@@ -14,6 +14,7 @@
 #include "phone/serial_port.h"
 #include "platform/serial_device.h"
 #include "settings/settings.h"
+#include "support/phone_fixture.h"
 #include "support/screen_test.h"
 
 PtyModem::PtyModem() {
@@ -77,13 +78,7 @@ void PhoneTest::SetUp() {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     LockFolder = pattern;
     SetLockDirectory(LockFolder);
-    setenv("KALVANO_COM1", Modem.SlavePath.c_str(), 1);
-    for (const char* name : {"KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"})
-        setenv(name, (LockFolder + "/no-such-device").c_str(), 1);
-    InitSerialPort();
-    SetDefaultSettings();
-    SetDialPrefixFromSettings();
-    OptionQuoteMode = false;
+    StartPhoneLink(Modem.SlavePath, LockFolder);
 }
 
 void PhoneTest::TearDown() {
@@ -91,7 +86,7 @@ void PhoneTest::TearDown() {
     ReleaseSerialDevice();
     SetModemLineReader(nullptr);
     SetLockDirectory("/run/lock");
-    for (const char* name : {"KALVANO_COM1", "KALVANO_COM2", "KALVANO_COM3", "KALVANO_COM4"}) unsetenv(name);
+    ForgetComPorts();
     std::error_code ignored;
     std::filesystem::remove_all(LockFolder, ignored);
 }

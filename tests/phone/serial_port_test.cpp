@@ -43,46 +43,44 @@ TEST(LineCode, FollowsTheBiosRulesForEveryParameter) {
 
 // --- the ring buffer -------------------------------------------------------
 
+// A port record of the test's own, empty.
 class ReceiveBuffer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SerialPort = {};
-        InitSerialPort();
-    }
+    SerialPortState Port{};
 };
 
 TEST_F(ReceiveBuffer, HoldsAtMost4095BytesThenSetsOverflowWithoutAdvancing) {
-    for (int i = 0; i < ReceiveBufferSize - 1; ++i) StoreReceivedByte(static_cast<uint8_t>(i));
-    EXPECT_FALSE(SerialPort.Overflow);
-    EXPECT_EQ(SerialPort.Head, 4095);
-    EXPECT_EQ(SerialPort.StoredCount, 4095);
-    EXPECT_EQ(SerialPort.HighWater, 4095);
+    for (int i = 0; i < ReceiveBufferSize - 1; ++i) StoreReceivedByte(Port, static_cast<uint8_t>(i));
+    EXPECT_FALSE(Port.Overflow);
+    EXPECT_EQ(Port.Head, 4095);
+    EXPECT_EQ(Port.StoredCount, 4095);
+    EXPECT_EQ(Port.HighWater, 4095);
 
-    StoreReceivedByte(0xAA);
-    EXPECT_TRUE(SerialPort.Overflow);
-    EXPECT_EQ(SerialPort.Head, 4095);
-    EXPECT_EQ(SerialPort.StoredCount, 4095);
-    EXPECT_EQ(SerialPort.Receive[4095], 0xAA);   // the free slot, overwritten by the next one
-    StoreReceivedByte(0xBB);
-    EXPECT_EQ(SerialPort.Receive[4095], 0xBB);
-    EXPECT_EQ(SerialPort.Head, 4095);
+    StoreReceivedByte(Port, 0xAA);
+    EXPECT_TRUE(Port.Overflow);
+    EXPECT_EQ(Port.Head, 4095);
+    EXPECT_EQ(Port.StoredCount, 4095);
+    EXPECT_EQ(Port.Receive[4095], 0xAA);   // the free slot, overwritten by the next one
+    StoreReceivedByte(Port, 0xBB);
+    EXPECT_EQ(Port.Receive[4095], 0xBB);
+    EXPECT_EQ(Port.Head, 4095);
 }
 
 TEST_F(ReceiveBuffer, HeadWrapsFromTheLastSlotToTheFirst) {
-    SerialPort.Tail = 10;
-    SerialPort.Head = 4094;
-    StoreReceivedByte('a');
-    StoreReceivedByte('b');
-    StoreReceivedByte('c');
-    EXPECT_EQ(SerialPort.Head, 1);
-    EXPECT_EQ(SerialPort.Receive[4095], 'b');
-    EXPECT_EQ(SerialPort.Receive[0], 'c');
-    EXPECT_FALSE(SerialPort.Overflow);
+    Port.Tail = 10;
+    Port.Head = 4094;
+    StoreReceivedByte(Port, 'a');
+    StoreReceivedByte(Port, 'b');
+    StoreReceivedByte(Port, 'c');
+    EXPECT_EQ(Port.Head, 1);
+    EXPECT_EQ(Port.Receive[4095], 'b');
+    EXPECT_EQ(Port.Receive[0], 'c');
+    EXPECT_FALSE(Port.Overflow);
 
-    SerialPort.Head = 9;   // one short of the tail: full
-    StoreReceivedByte('d');
-    EXPECT_TRUE(SerialPort.Overflow);
-    EXPECT_EQ(SerialPort.Head, 9);
+    Port.Head = 9;   // one short of the tail: full
+    StoreReceivedByte(Port, 'd');
+    EXPECT_TRUE(Port.Overflow);
+    EXPECT_EQ(Port.Head, 9);
 }
 
 // --- the device --------------------------------------------------------------
@@ -163,11 +161,11 @@ TEST_F(SerialPortTest, ClosingRestoresTheDeviceSettingsAndRemovesTheLock) {
     std::string lock = LockPathFor(LockFolder, Modem.SlavePath);
 
     ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
-    EXPECT_TRUE(SerialPort.Open);
+    EXPECT_TRUE(SerialPort().Open);
     EXPECT_EQ(ReadFileBytes(lock), HdbLock(getpid()));
 
     ClosePort();
-    EXPECT_FALSE(SerialPort.Open);
+    EXPECT_FALSE(SerialPort().Open);
     termios after = SlaveSettings(Modem.Slave);
     EXPECT_EQ(cfgetospeed(&after), B2400);
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
@@ -203,7 +201,7 @@ TEST_F(SerialPortTest, ComPortWithoutDeviceFallsBackToCom1) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Port);
         ASSERT_TRUE(OpenPort(c.Port, 1200, 'N', 8, 1));
-        EXPECT_EQ(SerialPort.PortNumber, c.Used);
+        EXPECT_EQ(SerialPort().PortNumber, c.Used);
         SendByte('k');
         EXPECT_EQ(c.Line->Read(1), "k");
     }
@@ -213,13 +211,13 @@ TEST_F(SerialPortTest, StandardDeviceOfCom3MissingFallsBackToCom1) {
     if (access("/dev/ttyS2", F_OK) == 0) GTEST_SKIP() << "this machine has /dev/ttyS2";
     unsetenv("KALVANO_COM3");
     ASSERT_TRUE(OpenPort(3, 1200, 'N', 8, 1));
-    EXPECT_EQ(SerialPort.PortNumber, 1);
+    EXPECT_EQ(SerialPort().PortNumber, 1);
 }
 
 TEST_F(SerialPortTest, NoDeviceAtAllMeansNoPortAndNothingSent) {
     setenv("KALVANO_COM1", (LockFolder + "/missing").c_str(), 1);
     EXPECT_FALSE(OpenPort(3, 1200, 'N', 8, 1));
-    EXPECT_FALSE(SerialPort.DeviceKnown);
+    EXPECT_FALSE(SerialPort().DeviceKnown);
     SendByte('x');
     EXPECT_EQ(Row(1), "");   // no " ? " either: there is nothing to send to
 }
@@ -295,7 +293,7 @@ TEST_F(SerialPortTest, PathThatIsNoTerminalIsNoPortYetReceivesTheBytes) {
         SCOPED_TRACE(c.Path);
         setenv("KALVANO_COM1", c.Path.c_str(), 1);
         EXPECT_FALSE(OpenPort(1, 1200, 'N', 8, 1));
-        EXPECT_FALSE(SerialPort.Open);
+        EXPECT_FALSE(SerialPort().Open);
         SendByte('A');
         SendByte('T');
         std::string expected = c.Path == file ? "kept\nAT" : "AT";
@@ -308,32 +306,32 @@ TEST_F(SerialPortTest, PathThatIsNoTerminalIsNoPortYetReceivesTheBytes) {
 TEST_F(SerialPortTest, WhatTheModemSendsIsStoredAndAFloodOverflowsWithoutBlocking) {
     ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
     Modem.Answer("OK\r\n");
-    for (int i = 0; i < 200 && SerialPort.StoredCount < 4; ++i) {
+    for (int i = 0; i < 200 && SerialPort().StoredCount < 4; ++i) {
         usleep(2000);
         ReceivePending();
     }
-    EXPECT_EQ(SerialPort.StoredCount, 4);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(SerialPort.Receive), 4), "OK\r\n");
+    EXPECT_EQ(SerialPort().StoredCount, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(SerialPort().Receive), 4), "OK\r\n");
 
     size_t flooded = 0;
-    for (int i = 0; i < 500 && !SerialPort.Overflow; ++i) {
+    for (int i = 0; i < 500 && !SerialPort().Overflow; ++i) {
         flooded += Modem.Answer(std::string(1000, 'x'));
         usleep(1000);
         SendByte('.');
     }
-    EXPECT_TRUE(SerialPort.Overflow);
+    EXPECT_TRUE(SerialPort().Overflow);
     EXPECT_GE(flooded, 4096u);
-    EXPECT_EQ(SerialPort.StoredCount, 4095);
-    EXPECT_EQ(SerialPort.HighWater, 4095);
-    EXPECT_EQ(SerialPort.Head, 4095);
+    EXPECT_EQ(SerialPort().StoredCount, 4095);
+    EXPECT_EQ(SerialPort().HighWater, 4095);
+    EXPECT_EQ(SerialPort().Head, 4095);
 
     // A new open empties the buffer but keeps the counts.
     ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
-    EXPECT_EQ(SerialPort.Head, 0);
-    EXPECT_EQ(SerialPort.Tail, 0);
-    EXPECT_FALSE(SerialPort.Overflow);
-    EXPECT_EQ(SerialPort.StoredCount, 4095);
-    EXPECT_EQ(SerialPort.HighWater, 4095);
+    EXPECT_EQ(SerialPort().Head, 0);
+    EXPECT_EQ(SerialPort().Tail, 0);
+    EXPECT_FALSE(SerialPort().Overflow);
+    EXPECT_EQ(SerialPort().StoredCount, 4095);
+    EXPECT_EQ(SerialPort().HighWater, 4095);
 }
 
 ModemLines NeverClear() { return ModemLines::NotClear; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/exit_chain.h"
 #include "platform/files.h"
 #include "portfolio/accounts.h"
@@ -46,10 +47,10 @@ struct FullDiskCase {
 };
 
 const FullDiskCase FullDiskCases[] = {
-    {"AccountFile", "MAIN.ACT", 68 * 30, [] { Assign(Accounts[1].Description, "changed"); },
-     [] { SaveListTable(ListKind::Accounts); }},
-    {"StockFile", "STOCKS.STK", 60 * 30, [] { Assign(Stocks[1].Name, "changed"); },
-     [] { SaveListTable(ListKind::Stocks); }},
+    {"AccountFile", "MAIN.ACT", 68 * 30, [] { Assign(AccountAt(Lists.Accounts, 1).Description, "changed"); },
+     [] { SaveList(Lists.Accounts); }},
+    {"StockFile", "STOCKS.STK", 60 * 30, [] { Assign(StockAt(Lists.Stocks, 1).Name, "changed"); },
+     [] { SaveList(Lists.Stocks); }},
     {"SettingsFile", "kv53.cnf", 40, [] { Assign(Settings.PhoneNumber, "555-0100"); }, SaveSettings},
 };
 
@@ -57,8 +58,8 @@ class FullDiskTest : public FreshFolderTest, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         FreshFolderTest::SetUp();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
     }
 };
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/test_lists.h"
 #include "portfolio/accounts.h"
 #include "portfolio/history.h"
 #include "portfolio/table_file.h"
@@ -39,16 +40,16 @@ int Kills() {
 }
 
 void FillGeneration(long generation) {
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     for (int slot = 1; slot <= Items; ++slot) {
-        FundAccount& account = Accounts[slot];
+        FundAccount& account = AccountAt(Lists.Accounts, slot);
         Assign(account.FundNumber, std::to_string(100 + slot));
         Assign(account.AccountNumber, std::to_string(slot));
         account.Shares = Real48FromDouble(slot);
         account.Price = Real48FromDouble(static_cast<double>(generation));
         account.Value = account.Shares * account.Price;
     }
-    CountList(ListKind::Accounts);
+    CountList(Lists.Accounts);
 }
 
 // The generation of a whole list file: the price its items all have.
@@ -59,7 +60,7 @@ long GenerationOfFile() {
     std::memcpy(&first, bytes.data(), sizeof first);
     long generation = static_cast<long>(Real48ToDouble(first.Price));
     FillGeneration(generation);
-    return bytes == TableBytes(Accounts) ? generation : -1;
+    return bytes == std::string(TableBytes(Lists.Accounts)) ? generation : -1;
 }
 
 // The generation the history's last lines give every item, or -1 when they differ.
@@ -77,7 +78,7 @@ long GenerationOfHistory(const History& history) {
     if (!ClaimFolder(refusal)) _exit(91);
     for (long generation = from;; ++generation) {
         FillGeneration(generation);
-        SaveListTable(ListKind::Accounts);
+        WriteTableAndHistory(Lists.Accounts);
     }
 }
 
@@ -85,7 +86,7 @@ class HistoryKillTest : public FreshFolderTest {};
 
 TEST_F(HistoryKillTest, AKilledSaveNeverLosesTheListAndLeavesAtMostALineCutShortAtTheEnd) {
     FillGeneration(1000);
-    SaveListTable(ListKind::Accounts);
+    WriteTableAndHistory(Lists.Accounts);
     std::mt19937 random(20261225);
     std::uniform_int_distribution<long> delay(0, 3000);
     long saved = 1000, historyBefore = 1000;
@@ -115,7 +116,7 @@ TEST_F(HistoryKillTest, AKilledSaveNeverLosesTheListAndLeavesAtMostALineCutShort
         historyBefore = inHistory;
     }
     FillGeneration(saved + 1);
-    SaveListTable(ListKind::Accounts);
+    WriteTableAndHistory(Lists.Accounts);
     History history = ParseHistory(ReadFileBytes(HistoryName));
     EXPECT_TRUE(history.Skipped.empty());
     EXPECT_EQ(GenerationOfHistory(history), saved + 1);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
@@ -47,12 +48,12 @@ int KillsPerFile() {
 
 // --- the three files, each with its contents of a generation ---
 
-std::string AccountTableBytes() { return TableBytes(Accounts); }
+std::string AccountTableBytes() { return std::string(TableBytes(Lists.Accounts)); }
 
 void FillAccounts(long generation) {
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     for (int slot = 1; slot <= TableSlots; ++slot) {
-        FundAccount& account = Accounts[slot];
+        FundAccount& account = AccountAt(Lists.Accounts, slot);
         Assign(account.FundNumber, std::to_string(slot));
         Assign(account.Description, "gen " + std::to_string(generation) + " slot " + std::to_string(slot));
         account.Shares = Real48FromDouble(static_cast<double>(generation));
@@ -60,12 +61,12 @@ void FillAccounts(long generation) {
     }
 }
 
-std::string StockTableBytes() { return TableBytes(Stocks); }
+std::string StockTableBytes() { return std::string(TableBytes(Lists.Stocks)); }
 
 void FillStocks(long generation) {
-    ClearListTable(ListKind::Stocks);
+    ClearListTable(Lists.Stocks);
     for (int slot = 1; slot <= TableSlots; ++slot) {
-        StockItem& item = Stocks[slot];
+        StockItem& item = StockAt(Lists.Stocks, slot);
         Assign(item.Symbol, "S" + std::to_string(slot));
         Assign(item.Name, "gen " + std::to_string(generation));
         item.PriceDay = static_cast<uint16_t>(generation);
@@ -89,8 +90,8 @@ struct SavedFile {
 };
 
 const SavedFile SavedFiles[] = {
-    {"AccountFile", "MAIN.ACT", FillAccounts, AccountTableBytes, [] { SaveListTable(ListKind::Accounts); }},
-    {"StockFile", "STOCKS.STK", FillStocks, StockTableBytes, [] { SaveListTable(ListKind::Stocks); }},
+    {"AccountFile", "MAIN.ACT", FillAccounts, AccountTableBytes, [] { WriteTableAndHistory(Lists.Accounts); }},
+    {"StockFile", "STOCKS.STK", FillStocks, StockTableBytes, [] { WriteTableAndHistory(Lists.Stocks); }},
     {"SettingsFile", "kv53.cnf", FillSettings, [] { return BytesOf(Settings); }, SaveSettings},
 };
 

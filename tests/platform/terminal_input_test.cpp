@@ -36,6 +36,7 @@ protected:
             Pipe[0], {[] { ++Repaints; }, [] { ++Suspends; }, [](int) { return !Blind; }, [] { ++Bells; }, nullptr});
     }
     void TearDown() override {
+        SetKeyIdleStep(nullptr);
         StopTerminalInput();
         close(Pipe[0]);
         if (Pipe[1] >= 0) close(Pipe[1]);
@@ -156,6 +157,40 @@ TEST_F(TerminalInputTest, AFloodOfThousandsOfKeysDuringAPauseCostsNoMoreThanTheP
     PassTerminalTime(50);
     EXPECT_EQ(TypeAheadCount(), 15);
     EXPECT_GE(Bells, 4985 - 4096 / 4) << "what the pipe held beyond the buffer was dropped";
+}
+
+// The idle step: how often it ran, and whether a key was waiting at any run.
+int IdleRuns = 0;
+bool IdleSawAKey = false;
+int IdleRestMs = -1;
+int CountIdleRun() {
+    ++IdleRuns;
+    IdleSawAKey = IdleSawAKey || TerminalKeyWaiting();
+    return IdleRestMs;
+}
+
+TEST_F(TerminalInputTest, TheIdleStepRunsOnlyWhenNoKeyIsWaitingAndWakesTheWaitAtItsTime) {
+    IdleRuns = 0;
+    IdleSawAKey = false;
+    IdleRestMs = -1;
+    SetKeyIdleStep(CountIdleRun);
+    std::string pasted(300, 'p');
+    Send(pasted + "\x1b[B");
+    std::vector<int> got = Next(302);
+    EXPECT_EQ(got.back(), 0x50);
+    EXPECT_EQ(IdleRuns, 0) << "a paste is taken whole before the step runs";
+
+    SendLater({{300, "k"}});
+    EXPECT_EQ(Next(1), std::vector<int>{'k'});
+    EXPECT_EQ(IdleRuns, 1) << "asking for no time, the step waits for the next key";
+
+    IdleRuns = 0;
+    IdleRestMs = 20;
+    SendLater({{400, "k"}});
+    EXPECT_EQ(Next(1), std::vector<int>{'k'});
+    EXPECT_GE(IdleRuns, 3) << "the wait woke when the step asked";
+    EXPECT_LE(IdleRuns, 400 / 20 + 2);
+    EXPECT_FALSE(IdleSawAKey);
 }
 
 TEST_F(TerminalInputTest, CtrlZSuspendsInsteadOfTypingAKey) {

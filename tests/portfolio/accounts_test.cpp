@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/exit_chain.h"
 #include "platform/files.h"
 #include "portfolio/accounts.h"
@@ -32,7 +33,7 @@ TEST_F(AccountsTest, DecliningToCreateTheFileEndsTheProgramWithoutOne) {
             {
                 AddExitHandler(DumpScreenToStderr);
                 Type(answer);
-                LoadAccounts();
+                LoadAccounts(Lists.Accounts);
             },
             ::testing::ExitedWithCode(0), "Can't find Account File IRA.ACT - shall I create it \\? \\(Y/N\\)")
             << answer;
@@ -46,7 +47,7 @@ TEST_F(AccountsTest, AFileThatCannotBeCreatedIsReportedAndEndsTheProgram) {
         {
             AddExitHandler(DumpScreenToStderr);
             Type("Y\rx");
-            LoadAccounts();
+            LoadAccounts(Lists.Accounts);
         },
         ::testing::ExitedWithCode(0),
         "Y\nCan't write that file...\nErase KVXX.CNF and run Setup from main menu.\n +Strike any key to continue...");
@@ -65,7 +66,7 @@ TEST_F(AccountsTest, AFileTheUserMayNotWriteIsNeverReplaced) {
             AddExitHandler(DumpScreenToStderr);
             if (geteuid() == 0 && setuid(65534) != 0) std::_Exit(99);   // as nobody, when run as root
             Type("Y\rx");
-            LoadAccounts();
+            LoadAccounts(Lists.Accounts);
         },
         ::testing::ExitedWithCode(0), "Can't write that file...");
     chmod("MAIN.ACT", 0600);
@@ -75,10 +76,10 @@ TEST_F(AccountsTest, AFileTheUserMayNotWriteIsNeverReplaced) {
 TEST_F(AccountsTest, RecordsAfterTheEightiethAreIgnoredAndTheFileIsLeftAlone) {
     std::string bytes = AccountsTest::FileBytes({{2, "END"}}) + AccountsTest::FileBytes({}).substr(0, 68);
     WriteFileBytes("MAIN.ACT", bytes);
-    LoadAccounts();
-    EXPECT_EQ(AccountCount, 1);
+    LoadAccounts(Lists.Accounts);
+    EXPECT_EQ(Lists.Accounts.Count, 1);
     EXPECT_EQ(ReadFileBytes("MAIN.ACT"), bytes);
-    SaveListTable(ListKind::Accounts);
+    SaveList(Lists.Accounts);
     EXPECT_EQ(ReadFileBytes("MAIN.ACT").size(), 80u * 68u);
 }
 

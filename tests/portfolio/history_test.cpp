@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/date.h"
+#include "support/test_lists.h"
 #include "platform/exit_chain.h"
 #include "platform/files.h"
 #include "portfolio/accounts.h"
@@ -33,19 +34,19 @@ protected:
         ListFileTest::SetUp();
         AccountFileBytes({{"012", "Growth", "0001234567", "4952", 100, 10.25},
                           {"315", "Income", "0007654321", "8361", 3.5, 2}});
-        CountList(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        CountList(ListKind::Stocks);
+        CountList(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
+        CountList(Lists.Stocks);
     }
     void SaveOn(int day) {
         Today = {2026, 12, static_cast<uint16_t>(day)};
-        SaveListTable(ListKind::Accounts);
+        SaveList(Lists.Accounts);
     }
 };
 
 void Reprice(int slot, double price) {
-    Accounts[slot].Price = Real48FromDouble(price);
-    Accounts[slot].Value = Accounts[slot].Shares * Accounts[slot].Price;
+    AccountAt(Lists.Accounts, slot).Price = Real48FromDouble(price);
+    AccountAt(Lists.Accounts, slot).Value = AccountAt(Lists.Accounts, slot).Shares * AccountAt(Lists.Accounts, slot).Price;
 }
 
 TEST_F(HistoryTest, TheFirstSaveWritesEveryItemAndLaterOnesOnlyWhatChanged) {
@@ -56,17 +57,17 @@ TEST_F(HistoryTest, TheFirstSaveWritesEveryItemAndLaterOnesOnlyWhatChanged) {
     EXPECT_EQ(ReadFileBytes(AccountHistory), first);
 
     SaveOn(2);   // nothing changed
-    std::swap(Accounts[1], Accounts[2]);
+    std::swap(AccountAt(Lists.Accounts, 1), AccountAt(Lists.Accounts, 2));
     SaveOn(3);   // moved: the same items
     EXPECT_EQ(ReadFileBytes(AccountHistory), first);
 
     Reprice(1, 2.125);   // now slot 1 is fund 315
     SaveOn(4);
-    BlankRecord(ListKind::Accounts, 2);   // fund 012 leaves the list
-    CountList(ListKind::Accounts);
+    BlankRecord(Lists.Accounts, 2);   // fund 012 leaves the list
+    CountList(Lists.Accounts);
     SaveOn(5);
-    ClearListTable(ListKind::Accounts);   // the list emptied
-    CountList(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);   // the list emptied
+    CountList(Lists.Accounts);
     SaveOn(6);
     EXPECT_EQ(ReadFileBytes(AccountHistory), first +
                                                  "2026-12-04\t315\t0007654321\t3.5\t2.125\t7.44\n"
@@ -75,7 +76,7 @@ TEST_F(HistoryTest, TheFirstSaveWritesEveryItemAndLaterOnesOnlyWhatChanged) {
 }
 
 TEST_F(HistoryTest, ItemsShownAlikeAreToldApartByTheirOrder) {
-    Accounts[2] = Accounts[1];
+    AccountAt(Lists.Accounts, 2) = AccountAt(Lists.Accounts, 1);
     Reprice(2, 20);
     SaveOn(1);
     SaveOn(2);
@@ -97,18 +98,18 @@ TEST_F(HistoryTest, TheListFileIsTheSameByteForByteAndTheHistoryIsPrivateAndHold
 
 TEST_F(HistoryTest, StocksAreKnownByTheirKindAndSymbol) {
     Today = {2026, 12, 7};
-    BlankRecord(ListKind::Stocks, 1);
-    Assign(Stocks[1].Symbol, "IBM");
-    Stocks[1].Shares = Real48FromDouble(10);
-    Stocks[1].Price = Real48FromDouble(151.375);
-    Stocks[1].Value = Stocks[1].Shares * Stocks[1].Price;
-    Stocks[2] = Stocks[1];
-    Stocks[2].Kind = 1;
-    Stocks[2].Price = Real48FromDouble(3.5);
-    Stocks[2].Value = Stocks[2].Shares * Stocks[2].Price;
-    BlankRecord(ListKind::Stocks, 3);
-    CountList(ListKind::Stocks);
-    SaveListTable(ListKind::Stocks);
+    BlankRecord(Lists.Stocks, 1);
+    Assign(StockAt(Lists.Stocks, 1).Symbol, "IBM");
+    StockAt(Lists.Stocks, 1).Shares = Real48FromDouble(10);
+    StockAt(Lists.Stocks, 1).Price = Real48FromDouble(151.375);
+    StockAt(Lists.Stocks, 1).Value = StockAt(Lists.Stocks, 1).Shares * StockAt(Lists.Stocks, 1).Price;
+    StockAt(Lists.Stocks, 2) = StockAt(Lists.Stocks, 1);
+    StockAt(Lists.Stocks, 2).Kind = 1;
+    StockAt(Lists.Stocks, 2).Price = Real48FromDouble(3.5);
+    StockAt(Lists.Stocks, 2).Value = StockAt(Lists.Stocks, 2).Shares * StockAt(Lists.Stocks, 2).Price;
+    BlankRecord(Lists.Stocks, 3);
+    CountList(Lists.Stocks);
+    SaveList(Lists.Stocks);
     EXPECT_EQ(ReadFileBytes(StockHistory),
               "2026-12-07\tStk\tIBM\t10\t151.375\t1513.75\n"
               "2026-12-07\tOpt\tIBM\t10\t3.5\t35.00\n");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/real48.h"
+#include "support/test_lists.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "portfolio/accounts.h"
@@ -64,22 +65,22 @@ struct AccountFiles {
             {{{3, "end"}, {4, "EN"}, {5, "End"}}, 80},   // only "END" itself marks the end
         };
     }
-    static void Clear() { ClearListTable(ListKind::Accounts); }
-    static void Load() { LoadAccounts(); }
-    static void Save() { SaveListTable(ListKind::Accounts); }
+    static void Clear() { ClearListTable(Lists.Accounts); }
+    static void Load() { LoadAccounts(Lists.Accounts); }
+    static void Save() { WriteTableAndHistory(Lists.Accounts); }
     // Three items, one number and one length byte damaged; the count they load with.
     static int FillSavedSlots() {
         for (int slot = 1; slot <= 3; ++slot) {
-            Assign(Accounts[slot].FundNumber, std::to_string(slot * 100));
-            Assign(Accounts[slot].Description, "Fund " + std::to_string(slot));
-            Accounts[slot].Shares = Real48FromDouble(slot * 12.5);
-            Accounts[slot].Price = Real48FromDouble(-0.1 * slot);
+            Assign(AccountAt(Lists.Accounts, slot).FundNumber, std::to_string(slot * 100));
+            Assign(AccountAt(Lists.Accounts, slot).Description, "Fund " + std::to_string(slot));
+            AccountAt(Lists.Accounts, slot).Shares = Real48FromDouble(slot * 12.5);
+            AccountAt(Lists.Accounts, slot).Price = Real48FromDouble(-0.1 * slot);
         }
-        std::memset(&Accounts[2].Yield, 0xFF, sizeof(Real48));   // any bit pattern loads
-        Accounts[3].AccountNumber.Length = 200;                  // a damaged length byte
+        std::memset(&AccountAt(Lists.Accounts, 2).Yield, 0xFF, sizeof(Real48));   // any bit pattern loads
+        AccountAt(Lists.Accounts, 3).AccountNumber.Length = 200;                  // a damaged length byte
         return 3;
     }
-    static std::string DamagedText() { return Text(Accounts[3].AccountNumber); }
+    static std::string DamagedText() { return Text(AccountAt(Lists.Accounts, 3).AccountNumber); }
     static constexpr char DamagedTextLoaded[] = "0000000000";
 };
 
@@ -110,21 +111,21 @@ struct StockFiles {
             {{{2, "@@"}, {3, "@@@@"}, {7, "@@@"}}, 6},
         };
     }
-    static void Clear() { ClearListTable(ListKind::Stocks); }
-    static void Load() { LoadStocks(); }
-    static void Save() { SaveListTable(ListKind::Stocks); }
+    static void Clear() { ClearListTable(Lists.Stocks); }
+    static void Load() { LoadStocks(Lists.Stocks); }
+    static void Save() { WriteTableAndHistory(Lists.Stocks); }
     static int FillSavedSlots() {
-        Stocks[1].Kind = 1;
-        Assign(Stocks[1].Symbol, "XYZAB");
-        Stocks[1].Price = Real48FromDouble(17.25);
-        Stocks[1].PriceYear = 2031;
-        Assign(Stocks[2].Symbol, "QRS");
-        Stocks[2].Kind = 9;   // a byte outside its values loads
-        std::memset(&Stocks[2].Value, 0x80, sizeof(Real48));
-        Stocks[2].Name.Length = 255;
+        StockAt(Lists.Stocks, 1).Kind = 1;
+        Assign(StockAt(Lists.Stocks, 1).Symbol, "XYZAB");
+        StockAt(Lists.Stocks, 1).Price = Real48FromDouble(17.25);
+        StockAt(Lists.Stocks, 1).PriceYear = 2031;
+        Assign(StockAt(Lists.Stocks, 2).Symbol, "QRS");
+        StockAt(Lists.Stocks, 2).Kind = 9;   // a byte outside its values loads
+        std::memset(&StockAt(Lists.Stocks, 2).Value, 0x80, sizeof(Real48));
+        StockAt(Lists.Stocks, 2).Name.Length = 255;
         return 2;
     }
-    static std::string DamagedText() { return Text(Stocks[2].Name); }
+    static std::string DamagedText() { return Text(StockAt(Lists.Stocks, 2).Name); }
     static constexpr char DamagedTextLoaded[] = "Insert name here    ";
 };
 
@@ -134,13 +135,13 @@ protected:
     void SetUp() override {
         FreshFolderTest::SetUp();
         List::Clear();
-        CountOf(List::Kind) = -1;
+        TableOf(Lists, List::Kind).Count = -1;
     }
 
     static int RecordSize() { return Describe(List::Kind).RecordSize; }
 
     static std::string RecordBytes(int slot) {
-        return std::string(RecordOf(List::Kind, slot), static_cast<size_t>(RecordSize()));
+        return std::string(RecordOf(TableOf(Lists, List::Kind), slot), static_cast<size_t>(RecordSize()));
     }
 
     static std::string TableBytes() {

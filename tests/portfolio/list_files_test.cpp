@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/exit_chain.h"
+#include "support/test_lists.h"
 #include "portfolio/list_files.h"
 #include "portfolio/table_file.h"
 #include "state/loaders.h"
@@ -23,10 +24,10 @@ TYPED_TEST_SUITE(ListFileTest, ListFiles);
 TYPED_TEST(ListFileTest, TheBlankRecordHasTheFixedByteLayout) {
     using List = TypeParam;
     ASSERT_EQ(List::BlankBytes().size(), static_cast<size_t>(this->RecordSize()));
-    std::memset(RecordOf(List::Kind, List::BlankSlot), 0x5A, static_cast<size_t>(this->RecordSize()));
-    BlankRecord(List::Kind, List::BlankSlot);
+    std::memset(RecordOf(TableOf(Lists, List::Kind), List::BlankSlot), 0x5A, static_cast<size_t>(this->RecordSize()));
+    BlankRecord(TableOf(Lists, List::Kind), List::BlankSlot);
     EXPECT_EQ(this->RecordBytes(List::BlankSlot), List::BlankBytes());
-    EXPECT_TRUE(IsEndMarker(List::Kind, List::BlankSlot));
+    EXPECT_TRUE(IsEndMarker(TableOf(Lists, List::Kind), List::BlankSlot));
 }
 
 TYPED_TEST(ListFileTest, AMissingFileIsCreatedOnYesWithEightyBlankRecords) {
@@ -39,7 +40,7 @@ TYPED_TEST(ListFileTest, AMissingFileIsCreatedOnYesWithEightyBlankRecords) {
     std::string expected;
     for (int slot = 1; slot <= TableSlots; ++slot) expected += List::BlankBytes();
     EXPECT_EQ(ReadFileBytes(List::FileName), expected);
-    EXPECT_EQ(CountOf(List::Kind), 0);
+    EXPECT_EQ(TableOf(Lists, List::Kind).Count, 0);
     if (Describe(List::Kind).PrivateFile) {
         struct stat info {};
         stat(List::FileName, &info);
@@ -53,7 +54,7 @@ TYPED_TEST(ListFileTest, TheCountEndsBeforeTheFirstEndMarker) {
         std::string bytes = this->FileBytes(c.Keys);
         WriteFileBytes(List::LowerCaseName, bytes);
         List::Load();
-        EXPECT_EQ(CountOf(List::Kind), c.Expected);
+        EXPECT_EQ(TableOf(Lists, List::Kind).Count, c.Expected);
         EXPECT_EQ(this->TableBytes(), bytes);   // all 80 stored, also those after the marker
     }
 }
@@ -67,7 +68,7 @@ TYPED_TEST(ListFileTest, SavedSlotsLoadBackByteForByte) {
     List::Clear();
     List::Load();
     EXPECT_EQ(this->TableBytes(), saved);
-    EXPECT_EQ(CountOf(List::Kind), count);
+    EXPECT_EQ(TableOf(Lists, List::Kind).Count, count);
     EXPECT_EQ(List::DamagedText(), List::DamagedTextLoaded);
 }
 

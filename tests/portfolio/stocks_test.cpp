@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/exit_chain.h"
 #include "platform/files.h"
 #include "portfolio/accounts.h"
@@ -29,32 +30,32 @@ using StocksTest = ListFileTest<StockFiles>;
 // The rest of the blank record's layout is a case of the list file tests.
 TEST_F(StocksTest, ABlankItemIsDatedToday) {
     Today = {1999, 1, 2};
-    BlankRecord(ListKind::Stocks, 1);
-    EXPECT_EQ(Stocks[1].PriceYear, 1999);
-    EXPECT_EQ(Stocks[1].PriceDay, 2);
+    BlankRecord(Lists.Stocks, 1);
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceYear, 1999);
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceDay, 2);
 }
 
 TEST_F(StocksTest, DecliningAndPressingEnterLooksForTheDefaultFileAndAsksAgain) {
     Assign(Settings.StockFileName, "OTHER");
     Type("n\r\ry\r");
-    LoadStocks();
+    LoadStocks(Lists.Stocks);
     EXPECT_EQ(Row(22), "Can't find Stock File OTHER.STK - shall I create it ? (Y/N)n");
     EXPECT_EQ(Row(23), "");
     EXPECT_EQ(Row(24), "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)y");
     EXPECT_EQ(Text(Settings.StockFileName), "STOCKS");
     EXPECT_TRUE(std::filesystem::exists("STOCKS.STK"));
     EXPECT_FALSE(std::filesystem::exists("OTHER.STK"));
-    EXPECT_EQ(StockCount, 0);
+    EXPECT_EQ(Lists.Stocks.Count, 0);
 }
 
 TEST_F(StocksTest, TheNameQuestionFollowsAnEmptyRowBelowTheAnswer) {
     WriteFileBytes("BONDS.STK", StocksTest::FileBytes({{3, "@@@"}}));
     Type("no\rBONDS\r");
-    LoadStocks();
+    LoadStocks(Lists.Stocks);
     EXPECT_EQ(Row(22), "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)no");
     EXPECT_EQ(Row(23), "");
     EXPECT_EQ(Row(24), "Enter name of file to find or just <Enter> for default BONDS");
-    EXPECT_EQ(StockCount, 2);
+    EXPECT_EQ(Lists.Stocks.Count, 2);
 }
 
 TEST_F(StocksTest, ATypedNameIsUsedAsTypedCutToEightCharacters) {
@@ -73,9 +74,9 @@ TEST_F(StocksTest, ATypedNameIsUsedAsTypedCutToEightCharacters) {
         ResetHeadlessScreen(true);
         WriteFileBytes(c.FileName, StocksTest::FileBytes({}));
         Type(std::string("N\r") + c.Typed + "\r");
-        LoadStocks();
+        LoadStocks(Lists.Stocks);
         EXPECT_EQ(Text(Settings.StockFileName), c.Setting) << c.Typed;
-        EXPECT_EQ(StockCount, 80) << c.Typed;
+        EXPECT_EQ(Lists.Stocks.Count, 80) << c.Typed;
         std::filesystem::remove(c.FileName);
     }
 }
@@ -113,22 +114,22 @@ TEST_F(StocksTest, AFileNameOfTheSettingsThatIsNoDosNameTouchesNoFile) {
             std::memcpy(Settings.AccountFileName.Chars, c.Account.data(), c.Account.size());
         };
         useNames();
-        EXPECT_EQ(ListFilePath(ListKind::Stocks), "");
-        EXPECT_EQ(ListFilePath(ListKind::Accounts), "");
-        EXPECT_FALSE(ReadListTable(ListKind::Stocks));
-        EXPECT_FALSE(ReadListTable(ListKind::Accounts));
-        EXPECT_FALSE(CreateListTable(ListKind::Stocks));
-        EXPECT_FALSE(CreateListTable(ListKind::Accounts));
+        EXPECT_EQ(ListFileNamed(Lists.Stocks), "");
+        EXPECT_EQ(ListFileNamed(Lists.Accounts), "");
+        EXPECT_FALSE(LoadListFile(Lists.Stocks));
+        EXPECT_FALSE(LoadListFile(Lists.Accounts));
+        EXPECT_FALSE(CreateListTable(Lists.Stocks));
+        EXPECT_FALSE(CreateListTable(Lists.Accounts));
         EXPECT_EXIT(
             {
                 useNames();
-                SaveListTable(ListKind::Stocks);
+                SaveList(Lists.Stocks);
             },
             ::testing::ExitedWithCode(2), "");
         EXPECT_EXIT(
             {
                 useNames();
-                SaveListTable(ListKind::Accounts);
+                SaveList(Lists.Accounts);
             },
             ::testing::ExitedWithCode(2), "");
         EXPECT_EQ(entries(), before);
@@ -139,12 +140,13 @@ TEST_F(StocksTest, AFileNameOfTheSettingsThatIsNoDosNameTouchesNoFile) {
 
 TEST_F(StocksTest, ANameWithABlankOrLettersBeyondAsciiIsItsUtf8FormOnDisk) {
     Assign(Settings.StockFileName, "M\x81ller");   // "Müller" as the screen shows it
-    SaveListTable(ListKind::Stocks);
+    SaveList(Lists.Stocks);
     EXPECT_TRUE(std::filesystem::exists("M\xC3\xBCller.STK"));
     Assign(Settings.StockFileName, std::string("M\x81ller\0\0", 8));
-    EXPECT_TRUE(ReadListTable(ListKind::Stocks)) << "the bytes after a NUL are no part of the name";
+    EXPECT_TRUE(LoadListFile(Lists.Stocks)) << "the bytes after a NUL are no part of the name";
     Assign(Settings.StockFileName, "MY LIST");
-    SaveListTable(ListKind::Stocks);
+    EXPECT_FALSE(LoadListFile(Lists.Stocks)) << "a list takes the name the settings give when it is read";
+    SaveList(Lists.Stocks);
     EXPECT_TRUE(std::filesystem::exists("MY LIST.STK"));
 }
 

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/keyboard.h"
 #include "platform/serial_device.h"
 #include "phone/serial_port.h"
@@ -106,7 +107,7 @@ TEST_F(MainMenuTest, KeysBeepAndRepaintByTheRulesOfTheMenu) {
             PushKeys(std::string(1, static_cast<char>(c.Code)));
         PushCheck([&] { marked = Marked(); });
         PressKey(KeyF10);
-        MainMenu();
+        MainMenu(Lists);
         EXPECT_EQ(BeepCount(), 1) << c.Name;
         EXPECT_EQ(marked, !c.Repaints) << c.Name;
     }
@@ -115,7 +116,7 @@ TEST_F(MainMenuTest, KeysBeepAndRepaintByTheRulesOfTheMenu) {
 TEST_F(MainMenuTest, F10ClearsTheScreenAndHidesTheCursor) {
     UseScheme(Normal);
     PressKey(KeyF10);
-    MainMenu();
+    MainMenu(Lists);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
     EXPECT_FALSE(Console.CursorVisible);
     EXPECT_EQ(Console.Attribute, Attr(14, 1));
@@ -202,14 +203,14 @@ protected:
         ModemFile = Directory + "/modem.out";
         WriteFileBytes(ModemFile, "");
         setenv("KALVANO_COM1", ModemFile.c_str(), 1);
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
         for (int slot = 1; slot <= 25; ++slot) {
-            Assign(Accounts[slot].FundNumber, std::to_string(100 + slot));
-            Assign(Accounts[slot].Description, "Fund " + std::to_string(slot));
+            Assign(AccountAt(Lists.Accounts, slot).FundNumber, std::to_string(100 + slot));
+            Assign(AccountAt(Lists.Accounts, slot).Description, "Fund " + std::to_string(slot));
         }
-        AccountCount = 25;
-        StockCount = 0;
+        Lists.Accounts.Count = 25;
+        Lists.Stocks.Count = 0;
     }
     void TearDown() override {
         ClosePort();
@@ -255,7 +256,7 @@ TEST_F(MenuDispatchTest, TelephoneScreensFollowTheModemInitialisationAndStartOnP
             echoRowAfter = Row(2);
         });
         PressKey(KeyF10);
-        MainMenu();
+        MainMenu(Lists);
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(sentInside, sentBefore + init);
         if (c.StartsOnPageOne) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
@@ -27,7 +28,7 @@
 namespace {
 
 // The list screen's state that the cases of this file drive.
-ListScreenState State;
+ListScreenState State{&Lists};
 
 constexpr uint8_t NormalAttr = Attr(14, 1);
 constexpr uint8_t HighlightAttr = Attr(0, 5);
@@ -35,7 +36,7 @@ constexpr uint8_t HighlightAttr = Attr(0, 5);
 Real48 R(double value) { return Real48FromDouble(value); }
 
 int AddAccount(const char* fund, double shares, double price, double yield = 1) {
-    FundAccount& a = Accounts[++AccountCount];
+    FundAccount& a = AccountAt(Lists.Accounts, ++Lists.Accounts.Count);
     Assign(a.FundNumber, fund);
     Assign(a.Description, "Fund");
     Assign(a.AccountNumber, "ABC");
@@ -44,11 +45,11 @@ int AddAccount(const char* fund, double shares, double price, double yield = 1) 
     a.Price = R(price);
     a.Yield = R(yield);
     a.Value = R(shares * price);
-    return AccountCount;
+    return Lists.Accounts.Count;
 }
 
 int AddStock(uint8_t kind, double shares, double price) {
-    StockItem& s = Stocks[++StockCount];
+    StockItem& s = StockAt(Lists.Stocks, ++Lists.Stocks.Count);
     s.Kind = kind;
     Assign(s.Symbol, "IBM");
     Assign(s.Name, "Machines");
@@ -59,7 +60,7 @@ int AddStock(uint8_t kind, double shares, double price) {
     s.PriceYear = 1988;
     s.PriceMonth = 12;
     s.PriceDay = 31;
-    return StockCount;
+    return Lists.Stocks.Count;
 }
 
 bool SameBytes(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
@@ -81,10 +82,10 @@ protected:
     void Reset() {
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = 0;
-        StockCount = 0;
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
+        Lists.Accounts.Count = 0;
+        Lists.Stocks.Count = 0;
         State.CallState = Idle;
     }
 
@@ -113,8 +114,8 @@ TEST_F(FieldEntryTest, SharesTypedAtAPriceGiveTheValueAndTheTotal) {
     EXPECT_EQ(RowSpan(1, 70, 10), "     10.00");
     GoTo(1, 5);
     Enter("12\r");
-    EXPECT_EQ(Accounts[1].Shares, R(12));
-    EXPECT_EQ(Accounts[1].Value, R(120));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Shares, R(12));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Value, R(120));
     EXPECT_EQ(RowSpan(4, 48, 8), "    12.0");
     EXPECT_EQ(RowSpan(4, 70, 10), "    120.00");
     EXPECT_EQ(RowSpan(1, 70, 10), "    130.00");
@@ -139,7 +140,7 @@ TEST_F(FieldEntryTest, ValueTypedSetsThePriceOnlyWhenThereAreShares) {
         Open(AccountMode);
         GoTo(1, 8);
         Enter("1000\r");
-        EXPECT_EQ(Accounts[1].Value, R(1000)) << c.Shares;
+        EXPECT_EQ(AccountAt(Lists.Accounts, 1).Value, R(1000)) << c.Shares;
         EXPECT_EQ(RowSpan(4, 63, 6), c.Price) << c.Shares;
         EXPECT_EQ(RowSpan(4, 70, 10), "   1000.00") << c.Shares;
         EXPECT_EQ(RowSpan(1, 70, 10), c.Total) << c.Shares;
@@ -154,8 +155,8 @@ TEST_F(FieldEntryTest, APriceReachesTheFundOnEveryPageButOnlyTheShownRowsAreRedr
     Enter("20\r");
     for (int i = 1; i <= 25; ++i) {
         bool shares = i == 2 || i == 22;
-        EXPECT_EQ(Accounts[i].Price, R(shares ? 20 : 1)) << i;
-        EXPECT_EQ(Accounts[i].Value, R(shares ? i * 20 : i)) << i;
+        EXPECT_EQ(AccountAt(Lists.Accounts, i).Price, R(shares ? 20 : 1)) << i;
+        EXPECT_EQ(AccountAt(Lists.Accounts, i).Value, R(shares ? i * 20 : i)) << i;
     }
     std::vector<std::string> after = Screen();
     for (int row = 2; row <= 25; ++row)
@@ -188,7 +189,7 @@ TEST_F(FieldEntryTest, QuotesAreSharedOnlyByTheVerySameFundNumber) {
         Enter("9\r");
         std::string label = std::string("'") + c.Current + "' to '" + c.Other + "' field " + std::to_string(c.Field);
         double expected = c.Shared ? 9 : 1;
-        const FundAccount& other = Accounts[2];
+        const FundAccount& other = AccountAt(Lists.Accounts, 2);
         EXPECT_EQ(c.Field == 7 ? other.Price : other.Yield, R(expected)) << label;
         EXPECT_EQ(other.Value, R(c.Field == 7 ? 3 * expected : 3)) << label;
         EXPECT_EQ(RowSpan(5, 57, 5), c.Field == 6 && c.Shared ? " 9.00" : " 1.00") << label;
@@ -202,9 +203,9 @@ TEST_F(FieldEntryTest, AnEmptyPriceEntryStillSpreadsTheCurrentQuote) {
     Open(AccountMode);
     GoTo(1, 7);
     Enter("5\b\r");
-    EXPECT_EQ(Accounts[1].Price, R(7));
-    EXPECT_EQ(Accounts[2].Price, R(7));
-    EXPECT_EQ(Accounts[2].Value, R(14));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Price, R(7));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 2).Price, R(7));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 2).Value, R(14));
     EXPECT_EQ(RowSpan(4, 63, 6), "  7.00");
     EXPECT_EQ(RowSpan(5, 70, 10), "     14.00");
     EXPECT_EQ(RowSpan(1, 70, 10), "     21.00");
@@ -224,13 +225,13 @@ TEST_F(FieldEntryTest, ARefusedAccountNumberChangesNothingAndShowsTheOldValue) {
         AddAccount("315", 4, 10, 2);
         AddAccount("315", 1, 3, 1);
         FundAccount saved[3];
-        std::memcpy(saved, Accounts, sizeof saved);
+        std::memcpy(saved, RecordOf(Lists.Accounts, 0), sizeof saved);
         Open(AccountMode);
         std::vector<std::string> before = Screen();
         GoTo(1, c.Field);
         Enter(c.Keys);
         std::string label = std::to_string(c.Field) + " '" + c.Keys + "'";
-        EXPECT_TRUE(SameBytes(saved, Accounts, sizeof saved)) << label;
+        EXPECT_TRUE(SameBytes(saved, RecordOf(Lists.Accounts, 0), sizeof saved)) << label;
         EXPECT_EQ(Screen(), before) << label;
         EXPECT_EQ(BeepCount(), c.Beeps) << label;
     }
@@ -240,12 +241,12 @@ TEST_F(FieldEntryTest, ARefusedStockNumberKeepsTheValueAndTheDate) {
     for (int field : {4, 5, 6}) {
         Reset();
         AddStock(0, 100, 2);
-        StockItem saved = Stocks[1];
+        StockItem saved = StockAt(Lists.Stocks, 1);
         Open(StockMode);
         std::string before = ScreenRowText(4);
         GoTo(1, field);
         Enter("1..2\r");
-        EXPECT_TRUE(SameBytes(&saved, &Stocks[1], sizeof saved)) << field;
+        EXPECT_TRUE(SameBytes(&saved, &StockAt(Lists.Stocks, 1), sizeof saved)) << field;
         EXPECT_EQ(ScreenRowText(4), before) << field;
         EXPECT_EQ(BeepCount(), 1) << field;
     }
@@ -262,7 +263,7 @@ TEST_F(FieldEntryTest, TheKindIsAnOptionOnlyForAnEntryBeginningWithO) {
         Open(StockMode);
         GoTo(1, 1);
         Enter(c.Keys);
-        EXPECT_EQ(Stocks[1].Kind, c.Kind) << c.Keys;
+        EXPECT_EQ(StockAt(Lists.Stocks, 1).Kind, c.Kind) << c.Keys;
         EXPECT_EQ(RowSpan(4, 4, 3), c.Kind == 1 ? "Opt" : "Stk") << c.Keys;
     }
 }
@@ -289,9 +290,9 @@ TEST_F(FieldEntryTest, StockSharesOrPriceRevalueAndDateTheItemToday) {
         EXPECT_EQ(RowSpan(4, 62, 10), c.Value) << c.Field;
         // The shorter date covers the whole of the old 12/31/88.
         EXPECT_EQ(RowSpan(4, 73, 8), "3/7/88  ") << c.Field;
-        EXPECT_EQ(Stocks[1].PriceYear, 1988);
-        EXPECT_EQ(Stocks[1].PriceMonth, 3);
-        EXPECT_EQ(Stocks[1].PriceDay, 7);
+        EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceYear, 1988);
+        EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceMonth, 3);
+        EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceDay, 7);
     }
 }
 
@@ -300,9 +301,9 @@ TEST_F(FieldEntryTest, AReferencePriceTypedKeepsTheValueAndTheDate) {
     Open(StockMode);
     GoTo(1, 5);
     Enter("3.25\r");
-    EXPECT_EQ(Stocks[1].RefPrice, R(3.25));
-    EXPECT_EQ(Stocks[1].Value, R(200));
-    EXPECT_EQ(Stocks[1].PriceMonth, 12);
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).RefPrice, R(3.25));
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).Value, R(200));
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceMonth, 12);
     EXPECT_EQ(RowSpan(4, 44, 8), "   3.250");
 }
 
@@ -318,7 +319,7 @@ TEST_F(FieldEntryTest, TheBoxIsAsWideAsTheFieldAndAFullFieldBeeps) {
         EXPECT_EQ(AttributeAt(7, 4), NormalAttr);
     });
     Enter("\r");
-    EXPECT_EQ(Text(Accounts[1].Description), "ABCDEFGHIJKLMNOPQRSTUVW");
+    EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).Description), "ABCDEFGHIJKLMNOPQRSTUVW");
     EXPECT_EQ(BeepCount(), 1);
     for (int column = 8; column <= 30; ++column) EXPECT_EQ(AttributeAt(column, 4), NormalAttr) << column;
 }
@@ -339,7 +340,7 @@ TEST_F(FieldEntryTest, BackspaceErasesInsideTheBox) {
         EXPECT_EQ(CursorColumn(), 49);
     });
     Enter("\b\b9\r");
-    EXPECT_EQ(Accounts[1].Shares, R(9));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Shares, R(9));
     EXPECT_EQ(BeepCount(), 1);   // the second Backspace found the entry empty
 }
 
@@ -368,7 +369,7 @@ TEST_F(FieldEntryTest, KeysDuringAnEntry) {
         Open(AccountMode);
         GoTo(1, 5);
         Enter(c.Keys);
-        EXPECT_EQ(Accounts[1].Shares, R(c.Shares)) << c.Keys;
+        EXPECT_EQ(AccountAt(Lists.Accounts, 1).Shares, R(c.Shares)) << c.Keys;
         EXPECT_EQ(BeepCount(), c.Beeps) << c.Keys;
     }
 }
@@ -398,7 +399,7 @@ TEST_F(FieldEntryTest, AFirstKeyThatStartsNoEntry) {
         EXPECT_EQ(Screen(), before) << c.Name;
         EXPECT_EQ(AttributeAt(8, 4), NormalAttr) << c.Name;
         EXPECT_EQ(State.FieldCursor, 2) << c.Name;
-        EXPECT_EQ(Text(Accounts[1].Description), "Fund") << c.Name;
+        EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).Description), "Fund") << c.Name;
     }
 }
 
@@ -415,7 +416,7 @@ TEST_F(FieldEntryTest, KeysBeyondTheRoomOfAFieldCostOneBeepABacklog) {
     PushCheck([] { EXPECT_EQ(BeepCount(), 2); });
     PushKeys("\b1");
     Enter("9\r");   // the room made again takes the 1; the 9 beeps as the entry ends
-    EXPECT_EQ(Text(Accounts[1].FundNumber), "771");
+    EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).FundNumber), "771");
     EXPECT_EQ(BeepCount(), 3);
     EXPECT_EQ(SoundLog().size(), 3 * 7u) << "the three beeps' tones and pauses, and no pause between the keys";
 
@@ -427,7 +428,7 @@ TEST_F(FieldEntryTest, KeysBeyondTheRoomOfAFieldCostOneBeepABacklog) {
     PushKeys("12345");
     PressKey(KeyDown);
     FieldEntry(State);
-    EXPECT_EQ(Text(Accounts[1].FundNumber), "123");
+    EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).FundNumber), "123");
     EXPECT_EQ(State.CurrentItem, 2);
     EXPECT_EQ(BeepCount(), 1);
 }
@@ -439,7 +440,7 @@ TEST_F(FieldEntryTest, TheSecurityCodeIsNeverShownInTheClear) {
     PushKeys("98");
     PushCheck([] { EXPECT_EQ(RowSpan(4, 43, 4), "**  "); });
     Enter("765\r");
-    EXPECT_EQ(Text(Accounts[1].SecurityCode), "9876");
+    EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).SecurityCode), "9876");
     EXPECT_EQ(BeepCount(), 1);
     EXPECT_EQ(RowSpan(4, 43, 4), "****");
     for (int row = 1; row <= 25; ++row) {
@@ -467,7 +468,7 @@ TEST_F(FieldEntryTest, AnArrowStoresTheEntryAndThenMoves) {
         PushKeys("7");
         PressKey(c.Arrow);
         FieldEntry(State);
-        const FundAccount& typed = Accounts[c.Item];
+        const FundAccount& typed = AccountAt(Lists.Accounts, c.Item);
         EXPECT_EQ(c.Field == 1 ? Text(typed.FundNumber) : Text(typed.Description), "7") << c.Name;
         EXPECT_EQ(State.CurrentItem, c.ToItem) << c.Name;
         EXPECT_EQ(State.FieldCursor, c.ToField) << c.Name;
@@ -489,7 +490,7 @@ TEST_F(FieldEntryTest, WideResultsAreCutAtTheRightEdgeOfTheRow) {
     GoTo(1, 8);
     Enter("1234567890E5\r");   // the eleventh and twelfth characters: one beep for both
     EXPECT_EQ(BeepCount(), 1);
-    EXPECT_EQ(Accounts[1].Value, R(1234567890));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Value, R(1234567890));
     // Moved left over the one blank before it, it still needs a column more
     // than the price leaves it.
     EXPECT_EQ(RowSpan(4, 69, 12), "1234567890.0");
@@ -541,12 +542,12 @@ TEST_F(FieldEntryTest, FunctionKeysDuringAnEntryAreIgnoredAndF10FirstLeaves) {
     RunAccountScreen(State);
     EXPECT_EQ(PendingKeyBytes(), 0);
     EXPECT_EQ(BeepCount(), 0);
-    EXPECT_EQ(AccountCount, 1);
+    EXPECT_EQ(Lists.Accounts.Count, 1);
     EXPECT_EQ(State.CallState, Idle);
-    EXPECT_EQ(Accounts[1].Shares, R(50));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Shares, R(50));
     std::string file = ReadFileBytes("MAIN.ACT");
     ASSERT_EQ(file.size(), 80u * sizeof(FundAccount));
-    EXPECT_TRUE(SameBytes(file.data(), &Accounts[1], sizeof(FundAccount)));
+    EXPECT_TRUE(SameBytes(file.data(), &AccountAt(Lists.Accounts, 1), sizeof(FundAccount)));
 }
 
 }   // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // The list screen's state that the cases of this file drive.
-ListScreenState Screen;
+ListScreenState Screen{&Lists};
 
 constexpr uint8_t NormalAttr = Attr(14, 1);
 constexpr uint8_t HighlightAttr = Attr(0, 5);
@@ -45,7 +46,7 @@ std::string Laid(std::initializer_list<std::pair<int, std::string>> texts) {
 }
 
 void PutAccount(int slot, const char* fund, const char* description, double shares, double price) {
-    FundAccount& a = Accounts[slot];
+    FundAccount& a = AccountAt(Lists.Accounts, slot);
     Assign(a.FundNumber, fund);
     Assign(a.Description, description);
     Assign(a.AccountNumber, "7305516");
@@ -57,13 +58,13 @@ void PutAccount(int slot, const char* fund, const char* description, double shar
 }
 
 void FillAccounts(int count) {
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     for (int i = 1; i <= count; ++i) PutAccount(i, "315", ("Fund " + std::to_string(i)).c_str(), 1, 2);
-    AccountCount = count;
+    Lists.Accounts.Count = count;
 }
 
 void PutStock(int slot, uint8_t kind, const char* symbol, const char* name) {
-    StockItem& s = Stocks[slot];
+    StockItem& s = StockAt(Lists.Stocks, slot);
     s.Kind = kind;
     Assign(s.Symbol, symbol);
     Assign(s.Name, name);
@@ -77,9 +78,9 @@ void PutStock(int slot, uint8_t kind, const char* symbol, const char* name) {
 }
 
 void FillStocks(int count) {
-    ClearListTable(ListKind::Stocks);
+    ClearListTable(Lists.Stocks);
     for (int i = 1; i <= count; ++i) PutStock(i, 0, "IBM", "Intl Machines");
-    StockCount = count;
+    Lists.Stocks.Count = count;
 }
 
 void OpenScreen(ListScreenMode mode, int page = 1) { OpenListScreen(Screen, mode, page); }
@@ -116,10 +117,10 @@ protected:
     void SetUp() override {
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = 0;
-        StockCount = 0;
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
+        Lists.Accounts.Count = 0;
+        Lists.Stocks.Count = 0;
     }
 };
 
@@ -190,9 +191,9 @@ TEST_F(ListLayout, AccountScreenShowsHeaderHeadingsRowsMarkerTotalAndLegends) {
 TEST_F(ListLayout, StockScreenShowsItsOwnColumnsTitleTotalAndLegends) {
     FillStocks(20);
     PutStock(2, 1, "IBMEJ", "IBM May 150 Call");
-    Stocks[3].PriceMonth = 1;
-    Stocks[3].PriceDay = 5;
-    Stocks[3].Kind = 2;   // only a damaged file holds such a kind
+    StockAt(Lists.Stocks, 3).PriceMonth = 1;
+    StockAt(Lists.Stocks, 3).PriceDay = 5;
+    StockAt(Lists.Stocks, 3).Kind = 2;   // only a damaged file holds such a kind
     Assign(Settings.StockFileName, "PLAY");
     OpenScreen(StockMode);
 
@@ -323,9 +324,9 @@ TEST_F(ListLayout, StockDatesShowTwoDigitYearsWithinTheirEightColumns) {
     };
     for (const Case& c : cases) {
         FillStocks(2);
-        Stocks[1].PriceYear = c.Date.Year;
-        Stocks[1].PriceMonth = c.Date.Month;
-        Stocks[1].PriceDay = c.Date.Day;
+        StockAt(Lists.Stocks, 1).PriceYear = c.Date.Year;
+        StockAt(Lists.Stocks, 1).PriceMonth = c.Date.Month;
+        StockAt(Lists.Stocks, 1).PriceDay = c.Date.Day;
         ResetConsole();
         OpenScreen(StockMode);
         EXPECT_EQ(RowSpan(4, 73, 8), c.Shown);
@@ -336,19 +337,19 @@ TEST_F(ListLayout, StockDatesShowTwoDigitYearsWithinTheirEightColumns) {
 
 TEST_F(ListLayout, NegativeValuesThatRoundToZeroKeepTheirMinusSign) {
     FillAccounts(1);
-    Accounts[1].Shares = R(-0.04);
-    Accounts[1].Yield = R(-0.004);
-    Accounts[1].Price = R(0.025);
-    Accounts[1].Value = R(-0.001);
+    AccountAt(Lists.Accounts, 1).Shares = R(-0.04);
+    AccountAt(Lists.Accounts, 1).Yield = R(-0.004);
+    AccountAt(Lists.Accounts, 1).Price = R(0.025);
+    AccountAt(Lists.Accounts, 1).Value = R(-0.001);
     OpenScreen(AccountMode);
     EXPECT_EQ(RowSpan(4, 48, 32), "    -0.0 -0.00   0.03      -0.00");
     EXPECT_EQ(RowSpan(1, 70, 10), "     -0.00");
 
     FillStocks(1);
-    Stocks[1].Shares = R(-0.4);
-    Stocks[1].RefPrice = R(-0.0004);
-    Stocks[1].Price = R(0.001);
-    Stocks[1].Value = R(-0.0004);
+    StockAt(Lists.Stocks, 1).Shares = R(-0.4);
+    StockAt(Lists.Stocks, 1).RefPrice = R(-0.0004);
+    StockAt(Lists.Stocks, 1).Price = R(0.001);
+    StockAt(Lists.Stocks, 1).Value = R(-0.0004);
     ResetConsole();
     OpenScreen(StockMode);
     EXPECT_EQ(RowSpan(4, 37, 35), "    -0   -0.000    0.001      -0.00");
@@ -357,12 +358,12 @@ TEST_F(ListLayout, NegativeValuesThatRoundToZeroKeepTheirMinusSign) {
 
 TEST_F(ListLayout, AnEndMarkerTypedMidListStopsThePageButNotTheCount) {
     FillAccounts(25);
-    Assign(Accounts[5].FundNumber, "END");
+    Assign(AccountAt(Lists.Accounts, 5).FundNumber, "END");
     OpenScreen(AccountMode);
     EXPECT_EQ(RowSpan(7, 1, 2), " 4");
     for (int row = 8; row <= 23; ++row) EXPECT_EQ(Row(row), "") << row;
     EXPECT_EQ(Screen.ShownCount, 25);
-    EXPECT_EQ(AccountCount, 25);
+    EXPECT_EQ(Lists.Accounts.Count, 25);
 }
 
 TEST_F(ListLayout, WideNumbersRunOnToTheRightButStopAtColumn80) {
@@ -387,7 +388,7 @@ TEST_F(ListLayout, ANumberTooWideForItsRoomMovesLeftAndEndsWholeAtColumn80) {
 
     // 10^15: 19 characters, on a screen that is otherwise blank.
     PutAccount(1, "315", "Huge", 1e12, 1e3);
-    AccountCount = 1;
+    Lists.Accounts.Count = 1;
     ResetConsole();
     MoveCursor(5, 9);
     PaintTotal(Screen);
@@ -397,9 +398,9 @@ TEST_F(ListLayout, ANumberTooWideForItsRoomMovesLeftAndEndsWholeAtColumn80) {
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(Row(row), "") << "row " << row << " stays untouched";
 
     FillStocks(1);
-    Stocks[1].Price = R(1e9);
-    Stocks[1].Shares = R(1e8);
-    Stocks[1].Value = Stocks[1].Price * Stocks[1].Shares;
+    StockAt(Lists.Stocks, 1).Price = R(1e9);
+    StockAt(Lists.Stocks, 1).Shares = R(1e8);
+    StockAt(Lists.Stocks, 1).Value = StockAt(Lists.Stocks, 1).Price * StockAt(Lists.Stocks, 1).Shares;
     OpenScreen(StockMode);
     EXPECT_EQ(RowSpan(1, 46, 35), "STOCKS" + std::string(8, ' ') + "100000000000000000.00");
     EXPECT_EQ(Row(2), "");
@@ -415,15 +416,15 @@ TEST_F(ListLayout, ANarrowerTotalLeavesNothingOfAWiderOneBehind) {
     for (const Case& c : cases) {
         FillAccounts(1);
         FillStocks(1);
-        Stocks[1].Price = R(2);   // as the accounts' price
+        StockAt(Lists.Stocks, 1).Price = R(2);   // as the accounts' price
         OpenScreen(c.Mode);
         std::string titleRow = Row(1);
-        Accounts[1].Shares = R(1e17);
-        Stocks[1].Shares = R(1e17);
+        AccountAt(Lists.Accounts, 1).Shares = R(1e17);
+        StockAt(Lists.Stocks, 1).Shares = R(1e17);
         PaintTotal(Screen);
         ASSERT_NE(RowSpan(1, 80, 1), " ") << c.Column;   // the wide total reaches column 80
-        Accounts[1].Shares = R(625);
-        Stocks[1].Shares = R(625);
+        AccountAt(Lists.Accounts, 1).Shares = R(625);
+        StockAt(Lists.Stocks, 1).Shares = R(625);
         MoveCursor(5, 9);
         PaintTotal(Screen);
         int width = 81 - c.Column;
@@ -440,7 +441,7 @@ TEST_F(ListLayout, ANarrowerTotalLeavesNothingOfAWiderOneBehind) {
 
 TEST_F(ListLayout, DamagedRecordsAreDrawnWithinTheirRow) {
     FillStocks(2);
-    StockItem& s = Stocks[1];
+    StockItem& s = StockAt(Lists.Stocks, 1);
     s.Kind = 200;
     s.Symbol.Length = 250;   // beyond its 7 characters
     std::memcpy(s.Symbol.Chars, "ABCDEFG", 7);
@@ -457,10 +458,10 @@ TEST_F(ListLayout, DamagedRecordsAreDrawnWithinTheirRow) {
 
     // The same damage in an account: a fund number longer than 3 is cut to 3.
     FillAccounts(1);
-    Accounts[1].FundNumber.Length = 9;
-    std::memcpy(Accounts[1].FundNumber.Chars, "9\n9", 3);
-    Accounts[1].Description.Length = 255;
-    std::memset(Accounts[1].Description.Chars, '\xB1', 23);
+    AccountAt(Lists.Accounts, 1).FundNumber.Length = 9;
+    std::memcpy(AccountAt(Lists.Accounts, 1).FundNumber.Chars, "9\n9", 3);
+    AccountAt(Lists.Accounts, 1).Description.Length = 255;
+    std::memset(AccountAt(Lists.Accounts, 1).Description.Chars, '\xB1', 23);
     ResetConsole();
     OpenScreen(AccountMode);
     EXPECT_EQ(RowSpan(4, 1, 31), " 1 9 9 " + std::string(23, '\xB1') + " ");

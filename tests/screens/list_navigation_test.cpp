@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/typed_number.h"
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
@@ -25,12 +27,12 @@
 namespace {
 
 // The list screen's state that the cases of this file drive.
-ListScreenState Screen;
+ListScreenState Screen{&Lists};
 
 constexpr uint8_t HighlightAttr = Attr(0, 5);
 
 void PutAccount(int slot, const char* fund, const char* number, const char* code) {
-    FundAccount& a = Accounts[slot];
+    FundAccount& a = AccountAt(Lists.Accounts, slot);
     Assign(a.FundNumber, fund);
     Assign(a.Description, "Fund");
     Assign(a.AccountNumber, number);
@@ -41,23 +43,23 @@ void PutAccount(int slot, const char* fund, const char* number, const char* code
 }
 
 void PutStock(int slot, uint8_t kind, const char* symbol) {
-    StockItem& s = Stocks[slot];
+    StockItem& s = StockAt(Lists.Stocks, slot);
     s.Kind = kind;
     Assign(s.Symbol, symbol);
     Assign(s.Name, "Name");
 }
 
 void FillList(ListScreenMode mode, int count) {
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    AccountCount = StockCount = 0;
+    ClearListTable(Lists.Accounts);
+    ClearListTable(Lists.Stocks);
+    Lists.Accounts.Count = Lists.Stocks.Count = 0;
     for (int i = 1; i <= count; ++i) {
         if (mode == StockMode)
             PutStock(i, 0, "IBM");
         else
             PutAccount(i, "315", "7305516", "4321");
     }
-    (mode == StockMode ? StockCount : AccountCount) = count;
+    (mode == StockMode ? Lists.Stocks.Count : Lists.Accounts.Count) = count;
 }
 
 void OpenScreen(ListScreenMode mode) {
@@ -219,9 +221,9 @@ protected:
         TempDirTest::SetUp();
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = StockCount = 0;
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
+        Lists.Accounts.Count = Lists.Stocks.Count = 0;
         UseScheme(Normal);
     }
 
@@ -271,7 +273,7 @@ TEST_F(ListScreens, AccountCallSendsTheRequestsOfEachFundAndEnablesPurchaseInfor
     PutAccount(2, "USA", "X57-680", "88");
     PutAccount(3, "12A", "555", "1");
     PutAccount(4, "ONE", "AB1", "77");
-    AccountCount = 4;
+    Lists.Accounts.Count = 4;
     Screen.CurrentPage = 1;
     RunSteps(RunAccountScreen, {
                                    {KeyF4, "", true, Idle},
@@ -323,7 +325,7 @@ TEST_F(ListScreens, AccountCallSendsTheRequestsOfEachFundAndEnablesPurchaseInfor
                                     false, InAccount},
                                });
     EXPECT_EQ(Row(2), "ATH0;") << "F10 hangs up";
-    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), TableBytes(Accounts)) << "F10 saves the accounts";
+    EXPECT_EQ(ReadFileBytes("MAIN.ACT"), std::string(::TableBytes(Lists.Accounts))) << "F10 saves the accounts";
 }
 
 TEST_F(ListScreens, EmptyAccountListTakesTheCallWithoutDialling) {
@@ -339,7 +341,7 @@ TEST_F(ListScreens, StockCallLogsInAndQuotesStocksAndOptionsSwitchingTheQuoteMod
     PutStock(1, 0, "IBM");
     PutStock(2, 1, "IBMEJ");
     PutStock(3, 0, "BRK.A");
-    StockCount = 3;
+    Lists.Stocks.Count = 3;
     Assign(Settings.QuoteAccountNumber, "AB-12q");
     Assign(Settings.QuoteSecurityCode, "7316");
     Screen.CurrentPage = 3;   // the stock screen always opens on page 1
@@ -366,12 +368,12 @@ TEST_F(ListScreens, StockCallLogsInAndQuotesStocksAndOptionsSwitchingTheQuoteMod
                                  {KeyF3, "", true, Idle},
                              });
     EXPECT_EQ(Row(2), "ATH0;");
-    EXPECT_EQ(ReadFileBytes("STOCKS.STK"), TableBytes(Stocks)) << "F10 saves the stocks";
+    EXPECT_EQ(ReadFileBytes("STOCKS.STK"), std::string(::TableBytes(Lists.Stocks))) << "F10 saves the stocks";
 }
 
 TEST_F(ListScreens, KeysOutsideTheCommandSetAreIgnoredWithoutASound) {
     for (int i = 1; i <= 3; ++i) PutAccount(i, "315", "1", "2");
-    AccountCount = 3;
+    Lists.Accounts.Count = 3;
     Screen.CurrentPage = 1;
     std::string opened;
     PushCheck([&] { opened = WholeScreen(); });
@@ -385,7 +387,7 @@ TEST_F(ListScreens, KeysOutsideTheCommandSetAreIgnoredWithoutASound) {
 
 TEST_F(ListScreens, AltPPrintsThenReturnsToTheSamePageWithItsFirstItemCurrent) {
     for (int i = 1; i <= 25; ++i) PutAccount(i, "315", "1", "2");
-    AccountCount = 25;
+    Lists.Accounts.Count = 25;
     Screen.CurrentPage = 1;
     PressKey(KeyPgDn);
     PressKey(KeyDown);
@@ -453,7 +455,7 @@ std::string BoxedHelpRow(int row) {
 
 TEST_F(ListScreens, OptionCodesHelpShowsTheTablesInABoxAndAnyKeyReturnsToTheStockScreen) {
     for (int i = 1; i <= 25; ++i) PutStock(i, 0, "IBM");
-    StockCount = 25;
+    Lists.Stocks.Count = 25;
     PressKey(KeyDown);
     PressKey(KeyF4);
     PushCheck([] {

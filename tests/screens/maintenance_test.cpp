@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "support/test_lists.h"
 #include "platform/keyboard.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
@@ -27,7 +28,7 @@
 namespace {
 
 // The list screen's state that the cases of this file drive.
-ListScreenState Screen;
+ListScreenState Screen{&Lists};
 
 constexpr uint8_t NormalAttr = Attr(14, 1);
 constexpr uint8_t HighlightAttr = Attr(0, 5);
@@ -37,35 +38,35 @@ Real48 R(double value) { return Real48FromDouble(value); }
 
 // Accounts numbered by their description ("Fund 1" ...), so moves can be followed.
 void FillAccounts(int count) {
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     for (int i = 1; i <= count; ++i) {
-        FundAccount& a = Accounts[i];
+        FundAccount& a = AccountAt(Lists.Accounts, i);
         Assign(a.FundNumber, "315");
         Assign(a.Description, "Fund " + std::to_string(i));
         a.Shares = R(i);
         a.Price = R(1);
         a.Value = R(i);
     }
-    AccountCount = count;
+    Lists.Accounts.Count = count;
 }
 
 void FillStocks(int count) {
-    ClearListTable(ListKind::Stocks);
+    ClearListTable(Lists.Stocks);
     for (int i = 1; i <= count; ++i) {
-        Assign(Stocks[i].Symbol, "S" + std::to_string(i));
-        Stocks[i].Shares = R(1);
-        Stocks[i].Price = R(i);
+        Assign(StockAt(Lists.Stocks, i).Symbol, "S" + std::to_string(i));
+        StockAt(Lists.Stocks, i).Shares = R(1);
+        StockAt(Lists.Stocks, i).Price = R(i);
     }
-    StockCount = count;
+    Lists.Stocks.Count = count;
 }
 
-std::string DescriptionOf(int slot) { return Text(Accounts[slot].Description); }
+std::string DescriptionOf(int slot) { return Text(AccountAt(Lists.Accounts, slot).Description); }
 
 bool IsBlankAccount(int slot) {
-    FundAccount saved = Accounts[slot];
-    BlankRecord(ListKind::Accounts, slot);
-    bool same = std::memcmp(&saved, &Accounts[slot], sizeof saved) == 0;
-    Accounts[slot] = saved;
+    FundAccount saved = AccountAt(Lists.Accounts, slot);
+    BlankRecord(Lists.Accounts, slot);
+    bool same = std::memcmp(&saved, &AccountAt(Lists.Accounts, slot), sizeof saved) == 0;
+    AccountAt(Lists.Accounts, slot) = saved;
     return same;
 }
 
@@ -98,10 +99,10 @@ protected:
     void SetUp() override {
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = 0;
-        StockCount = 0;
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
+        Lists.Accounts.Count = 0;
+        Lists.Stocks.Count = 0;
         Screen.CallState = Idle;
     }
 
@@ -118,7 +119,7 @@ TEST_F(MaintenanceTest, InsOnAFullPageShowsTheNextPageWithTheNewItemAlone) {
     Open(AccountMode);
     GoTo(5);
     ListCommand(Screen, KeyIns);
-    EXPECT_EQ(AccountCount, 21);
+    EXPECT_EQ(Lists.Accounts.Count, 21);
     EXPECT_EQ(Screen.ShownCount, 21);
     EXPECT_EQ(Screen.CurrentPage, 2);
     EXPECT_EQ(Screen.CurrentItem, 21);
@@ -128,10 +129,10 @@ TEST_F(MaintenanceTest, InsOnAFullPageShowsTheNextPageWithTheNewItemAlone) {
     for (int row = 5; row <= 23; ++row) EXPECT_EQ(Row(row), "") << row;
     // Everything but the fund number is the blank record's.
     FundAccount expected;
-    std::memcpy(&expected, &Accounts[21], sizeof expected);
-    BlankRecord(ListKind::Accounts, 21);
-    Assign(Accounts[21].FundNumber, "000");
-    EXPECT_EQ(std::memcmp(&expected, &Accounts[21], sizeof expected), 0);
+    std::memcpy(&expected, &AccountAt(Lists.Accounts, 21), sizeof expected);
+    BlankRecord(Lists.Accounts, 21);
+    Assign(AccountAt(Lists.Accounts, 21).FundNumber, "000");
+    EXPECT_EQ(std::memcmp(&expected, &AccountAt(Lists.Accounts, 21), sizeof expected), 0);
 }
 
 TEST_F(MaintenanceTest, InsOnTheStockScreenAddsXxxWithTheBlankRecordsDate) {
@@ -140,7 +141,7 @@ TEST_F(MaintenanceTest, InsOnTheStockScreenAddsXxxWithTheBlankRecordsDate) {
     Today = {1989, 1, 2};   // a later date must not reach the new item
     Open(StockMode);
     ListCommand(Screen, KeyIns);
-    EXPECT_EQ(StockCount, 3);
+    EXPECT_EQ(Lists.Stocks.Count, 3);
     EXPECT_EQ(Screen.CurrentItem, 3);
     EXPECT_EQ(Row(6), Laid({{1, " 3"},
                             {4, "Stk"},
@@ -179,11 +180,11 @@ TEST_F(MaintenanceTest, AFullListRefusesInsWithAMessageAndTheLegendReturns) {
         std::string legend24 = ScreenRowText(24);
         std::string legend25 = ScreenRowText(25);
         FundAccount accounts[TableSlots + 1];
-        std::memcpy(accounts, Accounts, sizeof accounts);
+        std::memcpy(accounts, RecordOf(Lists.Accounts, 0), sizeof accounts);
         ListCommand(Screen, KeyIns);
         EXPECT_EQ(BeepCount(), 1);
-        EXPECT_EQ(mode == StockMode ? StockCount : AccountCount, 80);
-        EXPECT_EQ(std::memcmp(accounts, Accounts, sizeof accounts), 0);
+        EXPECT_EQ(mode == StockMode ? Lists.Stocks.Count : Lists.Accounts.Count, 80);
+        EXPECT_EQ(std::memcmp(accounts, RecordOf(Lists.Accounts, 0), sizeof accounts), 0);
         int pauses = 0;
         for (const SoundEvent& e : SoundLog()) pauses += e.Kind == SoundKind::Pause && e.Value == 3000;
         EXPECT_EQ(pauses, 1);
@@ -223,7 +224,7 @@ TEST_F(MaintenanceTest, DeleteAsksAtColumn32AndOnlyYesRemoves) {
             PushKeys(std::string(1, static_cast<char>(c.Key)));
         ListCommand(Screen, KeyDel);
         EXPECT_EQ(PendingKeyBytes(), 0) << c.Name;
-        EXPECT_EQ(AccountCount, c.Removes ? 9 : 10) << c.Name;
+        EXPECT_EQ(Lists.Accounts.Count, c.Removes ? 9 : 10) << c.Name;
         EXPECT_EQ(DescriptionOf(7), c.Removes ? "Fund 8" : "Fund 7") << c.Name;
         EXPECT_EQ(Row(10).find("Delete"), std::string::npos) << c.Name;
         EXPECT_EQ(Screen.CurrentItem, c.Removes ? 7 : 1) << c.Name;
@@ -252,7 +253,7 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemOfAPageShowsThePreviousPage) {
     Open(AccountMode, 2);
     PushKeys("Y");
     ListCommand(Screen, KeyDel);
-    EXPECT_EQ(AccountCount, 20);
+    EXPECT_EQ(Lists.Accounts.Count, 20);
     EXPECT_EQ(Screen.CurrentPage, 1);
     EXPECT_EQ(Screen.CurrentItem, 20);
     EXPECT_TRUE(Marked(23));
@@ -266,9 +267,9 @@ TEST_F(MaintenanceTest, DeletingItem80OfAFullListBlanksTheLastSlot) {
     GoTo(80);
     PushKeys("y");
     ListCommand(Screen, KeyDel);
-    EXPECT_EQ(StockCount, 79);
-    EXPECT_EQ(Text(Stocks[79].Symbol), "S79");
-    EXPECT_EQ(Text(Stocks[80].Symbol), "@@@");
+    EXPECT_EQ(Lists.Stocks.Count, 79);
+    EXPECT_EQ(Text(StockAt(Lists.Stocks, 79).Symbol), "S79");
+    EXPECT_EQ(Text(StockAt(Lists.Stocks, 80).Symbol), "@@@");
     EXPECT_EQ(Screen.CurrentPage, 4);
     EXPECT_EQ(Screen.CurrentItem, 79);
     EXPECT_TRUE(Marked(22));
@@ -279,7 +280,7 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemEmptiesTheListAndInsStartsAgain) {
     Open(AccountMode);
     PushKeys("y");
     ListCommand(Screen, KeyDel);
-    EXPECT_EQ(AccountCount, 0);
+    EXPECT_EQ(Lists.Accounts.Count, 0);
     EXPECT_EQ(Screen.CurrentItem, 0);
     EXPECT_EQ(Screen.CurrentPage, 1);
     EXPECT_EQ(Row(4), "         NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.");
@@ -289,7 +290,7 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemEmptiesTheListAndInsStartsAgain) {
     ListCommand(Screen, KeyDel);   // nothing left to delete
     EXPECT_EQ(BeepCount(), 1);
     ListCommand(Screen, KeyIns);
-    EXPECT_EQ(AccountCount, 1);
+    EXPECT_EQ(Lists.Accounts.Count, 1);
     EXPECT_EQ(Screen.CurrentItem, 1);
     EXPECT_EQ(Row(4).substr(0, 18), " 1 000 New Account");
     EXPECT_EQ(Row(4).find("NOTHING"), std::string::npos);
@@ -322,7 +323,7 @@ TEST_F(MaintenanceTest, SortKeysMoveTheItemAndItsMarkerAcrossPages) {
         EXPECT_TRUE(Marked(c.Row)) << c.Name;
         EXPECT_EQ(MarkedRows(), 1) << c.Name;
         EXPECT_EQ(Row(c.Row).substr(0, 31), AccountStart(target, c.Item)) << c.Name;
-        EXPECT_EQ(AccountCount, 25) << c.Name;
+        EXPECT_EQ(Lists.Accounts.Count, 25) << c.Name;
     }
 }
 
@@ -355,13 +356,13 @@ TEST_F(MaintenanceTest, RefusedMaintenanceBeepsAndChangesNothing) {
         GoTo(c.Item);
         Screen.CallState = c.Call;
         FundAccount accounts[TableSlots + 1];
-        std::memcpy(accounts, Accounts, sizeof accounts);
+        std::memcpy(accounts, RecordOf(Lists.Accounts, 0), sizeof accounts);
         std::string rows;
         for (int row = 3; row <= 25; ++row) rows += ScreenRowText(row);
         ListCommand(Screen, c.Key);
         EXPECT_EQ(BeepCount(), 1) << c.Name;
-        EXPECT_EQ(std::memcmp(accounts, Accounts, sizeof accounts), 0) << c.Name;
-        EXPECT_EQ(AccountCount, 5) << c.Name;
+        EXPECT_EQ(std::memcmp(accounts, RecordOf(Lists.Accounts, 0), sizeof accounts), 0) << c.Name;
+        EXPECT_EQ(Lists.Accounts.Count, 5) << c.Name;
         EXPECT_EQ(Screen.CurrentItem, c.Item) << c.Name;
         std::string after;
         for (int row = 3; row <= 25; ++row) after += ScreenRowText(row);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "screens/report.h"
+#include "support/test_lists.h"
 
 #include <sys/stat.h>
 
@@ -32,7 +33,7 @@
 namespace {
 
 // The list screen's state that the cases of this file drive.
-ListScreenState Screen;
+ListScreenState Screen{&Lists};
 
 constexpr char DateLine[] = "               12/21/26          ";
 constexpr char AccountHeadings[] = "  Fund#     Description        Acct Num   Code  Shares   Yld   Price    Value";
@@ -57,10 +58,10 @@ protected:
     void SetUp() override {
         PrinterFolderTest::SetUp();
         SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = 0;
-        StockCount = 0;
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
+        Lists.Accounts.Count = 0;
+        Lists.Stocks.Count = 0;
         ShowList(AccountMode, 0);
     }
     void TearDown() override {
@@ -71,9 +72,9 @@ protected:
         Screen.Mode = mode;
         Screen.ShownCount = count;
         if (mode == StockMode)
-            StockCount = count;
+            Lists.Stocks.Count = count;
         else
-            AccountCount = count;
+            Lists.Accounts.Count = count;
     }
     std::string PrintToFile(const std::string& name) {
         Type("F" + name + "\r");
@@ -86,7 +87,7 @@ protected:
 // printed with the C library's own fixed point.
 void FillAccounts() {
     for (int i = 1; i <= TableSlots; ++i) {
-        FundAccount& a = Accounts[i];
+        FundAccount& a = AccountAt(Lists.Accounts, i);
         Assign(a.FundNumber, std::to_string(i * 7 % 1000));
         std::string description = i == 1   ? "ABCDEFGHIJKLMNOPQRSTUVW"
                                   : i == 2 ? "Growth 8"
@@ -103,7 +104,7 @@ void FillAccounts() {
 }
 
 std::string ExpectedAccountLine(int i) {
-    const FundAccount& a = Accounts[i];
+    const FundAccount& a = AccountAt(Lists.Accounts, i);
     return Printf("%2d%4s%24s%11s%5s%9.1f%6.2f%7.2f%11.2f", i, Text(a.FundNumber).c_str(), Text(a.Description).c_str(),
                   Text(a.AccountNumber).c_str(), std::string(Text(a.SecurityCode).size(), '*').c_str(),
                   Real48ToDouble(a.Shares), Real48ToDouble(a.Yield), Real48ToDouble(a.Price), Real48ToDouble(a.Value));
@@ -111,7 +112,7 @@ std::string ExpectedAccountLine(int i) {
 
 void FillStocks() {
     for (int i = 1; i <= TableSlots; ++i) {
-        StockItem& s = Stocks[i];
+        StockItem& s = StockAt(Lists.Stocks, i);
         s.Kind = static_cast<uint8_t>(i % 2);
         Assign(s.Symbol, i == 5 ? "ABCDEFG" : "S" + std::to_string(i));
         Assign(s.Name, i == 6 ? "Twenty Characters Ok" : "Name " + std::to_string(i));
@@ -127,7 +128,7 @@ void FillStocks() {
 }
 
 std::string ExpectedStockLine(int i) {
-    const StockItem& s = Stocks[i];
+    const StockItem& s = StockAt(Lists.Stocks, i);
     return Printf("%2d%4s%7s%21s%7.0f%9.3f%9.3f%11.2f %d/%d/%02d", i, i % 2 ? "Opt" : "Stk", Text(s.Symbol).c_str(),
                   Text(s.Name).c_str(), Real48ToDouble(s.Shares), Real48ToDouble(s.RefPrice), Real48ToDouble(s.Price),
                   Real48ToDouble(s.Value), s.PriceMonth, s.PriceDay, s.PriceYear % 100);
@@ -150,20 +151,21 @@ TEST_F(ReportTest, EmptyListsGiveHeaderTotalHeadingsEmptyLineAndFormFeed) {
 }
 
 TEST_F(ReportTest, AccountLineColumnsAndTheCodeOnlyAsAsterisks) {
-    Assign(Accounts[1].FundNumber, "31");
-    Assign(Accounts[1].Description, "ABCDEFGHIJKLMNOPQRSTUVW");
-    Assign(Accounts[1].AccountNumber, "1234567890");
-    Assign(Accounts[1].SecurityCode, "7316");
-    Accounts[1].Shares = R(100.5);
-    Accounts[1].Yield = R(5.25);
-    Accounts[1].Price = R(10.5);
-    Accounts[1].Value = R(1055.25);
-    Assign(Accounts[2].FundNumber, "1234");
-    Assign(Accounts[2].Description, "Growth 8");
-    Assign(Accounts[2].AccountNumber, "");
-    Assign(Accounts[2].SecurityCode, "");
-    Accounts[2].Price = R(2.675);
-    Accounts[2].Value = R(-3.5);
+    FundAccount& account = AccountAt(Lists.Accounts, 1);
+    Assign(account.FundNumber, "31");
+    Assign(account.Description, "ABCDEFGHIJKLMNOPQRSTUVW");
+    Assign(account.AccountNumber, "1234567890");
+    Assign(account.SecurityCode, "7316");
+    account.Shares = R(100.5);
+    account.Yield = R(5.25);
+    account.Price = R(10.5);
+    account.Value = R(1055.25);
+    Assign(AccountAt(Lists.Accounts, 2).FundNumber, "1234");
+    Assign(AccountAt(Lists.Accounts, 2).Description, "Growth 8");
+    Assign(AccountAt(Lists.Accounts, 2).AccountNumber, "");
+    Assign(AccountAt(Lists.Accounts, 2).SecurityCode, "");
+    AccountAt(Lists.Accounts, 2).Price = R(2.675);
+    AccountAt(Lists.Accounts, 2).Value = R(-3.5);
     ShowList(AccountMode, 2);
     std::string report = PrintToFile("columns");
     std::string line1 = std::string(" 1") + "  31" + " ABCDEFGHIJKLMNOPQRSTUVW" + " 1234567890" + " ****" +
@@ -184,7 +186,7 @@ TEST_F(ReportTest, FullAccountListMatchesLinesBuiltFromTheRecords) {
     Assign(Settings.AccountFileName, "FAMILY");
     double total = 0;
     for (int i = 1; i <= TableSlots; ++i)
-        total += Real48ToDouble(Accounts[i].Shares) * Real48ToDouble(Accounts[i].Price);
+        total += Real48ToDouble(AccountAt(Lists.Accounts, i).Shares) * Real48ToDouble(AccountAt(Lists.Accounts, i).Price);
     std::string expected = "\r\n" + std::string(DateLine) + "\r\nACCOUNT: FAMILY\r\n" + std::string(69, ' ') +
                            Printf("%10.2f", total) + "\r\n" + AccountHeadings + "\r\n";
     for (int i = 1; i <= TableSlots; ++i) expected += ExpectedAccountLine(i) + "\r\n";
@@ -201,7 +203,7 @@ TEST_F(ReportTest, FullStockListMatchesLinesBuiltFromTheRecords) {
     FillStocks();
     ShowList(StockMode, TableSlots);
     double total = 0;
-    for (int i = 1; i <= TableSlots; ++i) total += Real48ToDouble(Stocks[i].Shares) * Real48ToDouble(Stocks[i].Price);
+    for (int i = 1; i <= TableSlots; ++i) total += Real48ToDouble(StockAt(Lists.Stocks, i).Shares) * Real48ToDouble(StockAt(Lists.Stocks, i).Price);
     std::string expected = "\r\n" + std::string(DateLine) + "\r\nSTOCKS: STOCKS\r\n" + std::string(61, ' ') +
                            Printf("%10.2f", total) + "\r\n" + StockHeadings + "\r\n";
     for (int i = 1; i <= TableSlots; ++i) expected += ExpectedStockLine(i) + "\r\n";
@@ -215,14 +217,15 @@ TEST_F(ReportTest, FullStockListMatchesLinesBuiltFromTheRecords) {
 
 // A small negative holding shows as negative even when its digits round away.
 TEST_F(ReportTest, NegativeValuesThatRoundToZeroKeepTheirMinusSign) {
-    Assign(Accounts[1].FundNumber, "31");
-    Assign(Accounts[1].Description, "Small");
-    Assign(Accounts[1].AccountNumber, "");
-    Assign(Accounts[1].SecurityCode, "");
-    Accounts[1].Shares = R(-0.04);
-    Accounts[1].Yield = R(-0.004);
-    Accounts[1].Price = R(0.025);
-    Accounts[1].Value = R(-0.001);
+    FundAccount& account = AccountAt(Lists.Accounts, 1);
+    Assign(account.FundNumber, "31");
+    Assign(account.Description, "Small");
+    Assign(account.AccountNumber, "");
+    Assign(account.SecurityCode, "");
+    account.Shares = R(-0.04);
+    account.Yield = R(-0.004);
+    account.Price = R(0.025);
+    account.Value = R(-0.001);
     ShowList(AccountMode, 1);
     std::string accounts = PrintToFile("accounts");
     EXPECT_NE(accounts.find("\r\n" + std::string(69, ' ') + "     -0.00\r\n"), std::string::npos) << accounts;
@@ -230,12 +233,13 @@ TEST_F(ReportTest, NegativeValuesThatRoundToZeroKeepTheirMinusSign) {
               std::string::npos)
         << accounts;
 
-    Assign(Stocks[1].Symbol, "IBM");
-    Assign(Stocks[1].Name, "Tiny");
-    Stocks[1].Shares = R(-0.4);
-    Stocks[1].RefPrice = R(-0.0004);
-    Stocks[1].Price = R(0.001);
-    Stocks[1].Value = R(-0.0004);
+    StockItem& stock = StockAt(Lists.Stocks, 1);
+    Assign(stock.Symbol, "IBM");
+    Assign(stock.Name, "Tiny");
+    stock.Shares = R(-0.4);
+    stock.RefPrice = R(-0.0004);
+    stock.Price = R(0.001);
+    stock.Value = R(-0.0004);
     ShowList(StockMode, 1);
     std::string stocks = PrintToFile("stocks");
     EXPECT_NE(stocks.find("\r\n" + std::string(61, ' ') + "     -0.00\r\n"), std::string::npos) << stocks;
@@ -253,10 +257,10 @@ TEST_F(ReportTest, DatesShowTheYearInTwoDigitsWithALeadingZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Shown);
         Today = c.Date;
-        Assign(Stocks[1].Symbol, "IBM");
-        Stocks[1].PriceYear = c.Date.Year;
-        Stocks[1].PriceMonth = c.Date.Month;
-        Stocks[1].PriceDay = c.Date.Day;
+        Assign(StockAt(Lists.Stocks, 1).Symbol, "IBM");
+        StockAt(Lists.Stocks, 1).PriceYear = c.Date.Year;
+        StockAt(Lists.Stocks, 1).PriceMonth = c.Date.Month;
+        StockAt(Lists.Stocks, 1).PriceDay = c.Date.Day;
         ShowList(StockMode, 1);
         std::string report = PrintToFile("d" + std::to_string(c.Date.Year));
         std::string dateLine = std::string(15, ' ') + c.Shown + std::string(10, ' ');
@@ -272,7 +276,7 @@ TEST_F(ReportTest, DatesShowTheYearInTwoDigitsWithALeadingZero) {
 
 TEST_F(ReportTest, ADamagedKindPrintsAsOnTheScreen) {
     FillStocks();
-    Stocks[2].Kind = 7;
+    StockAt(Lists.Stocks, 2).Kind = 7;
     ShowList(StockMode, 2);
     EXPECT_NE(PrintToFile("damaged").find("\r\n 2 ???     S2"), std::string::npos);
 }
@@ -395,8 +399,8 @@ TEST_F(ReportTest, NameThatCannotBeCreatedIsAskedAgain) {
 // way back: the list comes back as it was, and no report is written.
 TEST_F(ReportTest, EscAtTheNamePromptGoesBackToTheListWithNoReport) {
     std::filesystem::create_directory("folder.prn");
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, "Growth Fund");
+    Assign(AccountAt(Lists.Accounts, 1).FundNumber, "315");
+    Assign(AccountAt(Lists.Accounts, 1).Description, "Growth Fund");
     ShowList(AccountMode, 1);
     for (const char* keys : {"F\x1b", "Ffolder\r \x1b", "Fhalf\x1b"}) {
         OpenListScreen(Screen, AccountMode);
@@ -463,7 +467,7 @@ TEST_F(ReportTest, SpoolerTakesTheReportAsOneJob) {
 TEST_F(ReportTest, FailingOutputIsReportedAndTheListComesBackUnchanged) {
     FillAccounts();
     ShowList(AccountMode, TableSlots);
-    const std::string before(reinterpret_cast<const char*>(Accounts), sizeof Accounts);
+    const std::string before(RecordOf(Lists.Accounts, 0), Lists.Accounts.Records.size());
     const struct {
         const char* Name;
         std::function<void(ReportTest&)> Arrange;
@@ -491,7 +495,7 @@ TEST_F(ReportTest, FailingOutputIsReportedAndTheListComesBackUnchanged) {
         PrintReport(Screen);
         FailWritesAfter(-1);
         EXPECT_EQ(PendingKeyBytes(), 0);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Accounts), sizeof Accounts), before);
+        EXPECT_EQ(std::string(RecordOf(Lists.Accounts, 0), Lists.Accounts.Records.size()), before);
         EXPECT_EQ(Console.WindowTop, 1);
         EXPECT_EQ(Row(11), "");
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "screens/setup_screen.h"
+#include "support/test_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,10 @@ protected:
         WriteFileBytes(FundNamesFileName, "One fund\r\n");
         SettingsRecord start = StartingRecord();
         WriteFileBytes(SettingsFileName, RecordBytes(start));
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        SaveListTable(ListKind::Accounts);
-        SaveListTable(ListKind::Stocks);
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
+        SaveList(Lists.Accounts);
+        SaveList(Lists.Stocks);
         for (const char* name : {"MYFUNDS", "PORTFOLI"})
             WriteFileBytes(std::string(name) + ".ACT", ReadFileBytes("MAIN.ACT"));
         WriteFileBytes("MYSTOCKS.STK", ReadFileBytes("STOCKS.STK"));
@@ -152,7 +153,7 @@ TEST_P(SetupAnswerTest, ConfirmedPassSavesExactlyTheAcceptedAnswerAndReloads) {
     Type("y");
     Type(PassKeys(c.Asked, c.Answer));
     Type("y");
-    RunSetupScreen();
+    RunSetupScreen(Lists);
     EXPECT_EQ(ReadFileBytes(SettingsFileName), RecordBytes(expected));
     EXPECT_EQ(RecordBytes(Settings), RecordBytes(expected)) << "LoadAll read the saved record back";
     EXPECT_EQ(MonoDisplay, expected.MonitorType == 0);
@@ -205,7 +206,7 @@ TEST_F(SetupScreenTest, PaintsLabelsAndValuesInTheBoxWithTheCodeMasked) {
         EXPECT_EQ(Row(15).find("7316"), std::string::npos);
     });
     Type("n");
-    RunSetupScreen();
+    RunSetupScreen(Lists);
 }
 
 TEST_F(SetupScreenTest, DamagedChoiceBytesShowNoValue) {
@@ -222,14 +223,14 @@ TEST_F(SetupScreenTest, DamagedChoiceBytesShowNoValue) {
 
 TEST_F(SetupScreenTest, NoAtTheFirstQuestionWritesAndReloadsNothing) {
     std::string before = ReadFileBytes(SettingsFileName);
-    Accounts[1].FundNumber.Length = 2;   // a change LoadAll would wipe out
+    AccountAt(Lists.Accounts, 1).FundNumber.Length = 2;   // a change LoadAll would wipe out
     Type("x");
     PressKey(KeyF1);
     Type("N");
-    RunSetupScreen();
+    RunSetupScreen(Lists);
     EXPECT_EQ(BeepCount(), 2);
     EXPECT_EQ(ReadFileBytes(SettingsFileName), before);
-    EXPECT_EQ(Accounts[1].FundNumber.Length, 2);
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).FundNumber.Length, 2);
     EXPECT_EQ(Console.Attribute, Attr(14, 1));
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), "") << "row " << row;
 }
@@ -252,7 +253,7 @@ TEST_F(SetupScreenTest, NoAtAreTheseOkStartsAgainWithTheFirstRowEmpty) {
     });
     Type(PassKeys(StockFileQ, "mystocks"));
     Type("Y");
-    RunSetupScreen();
+    RunSetupScreen(Lists);
     SettingsRecord expected = StartingRecord();
     Assign(expected.AccountFileName, "MYFUNDS");
     Assign(expected.StockFileName, "MYSTOCKS");
@@ -272,7 +273,7 @@ TEST_F(SetupScreenTest, SecurityCodeIsEchoedAsAsterisksOnTheScrolledLastRow) {
     Type("\r");
     PushCheck([] { EXPECT_EQ(RowSpan(15, 48, 5), "**** "); });
     Type("y");
-    RunSetupScreen();
+    RunSetupScreen(Lists);
     SettingsRecord expected = StartingRecord();
     Assign(expected.QuoteSecurityCode, "9876");
     EXPECT_EQ(ReadFileBytes(SettingsFileName), RecordBytes(expected));
@@ -283,7 +284,7 @@ TEST_F(SetupScreenTest, MissingSettingsFileIsCreatedWithTheDefaultsShown) {
     Type("Y\r");
     PushCheck([] { EXPECT_EQ(RowSpan(6, 48, 4), "1200"); });
     Type("n");
-    RunSetupScreen();
+    RunSetupScreen(Lists);
     SetDefaultSettings();
     EXPECT_EQ(ReadFileBytes(SettingsFileName), RecordBytes(Settings));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "phone/modem.h"
+#include "support/test_lists.h"
 #include "phone/serial_port.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -28,7 +29,7 @@
 namespace {
 
 // The list screen's state that the cases of this file drive.
-ListScreenState Screen;
+ListScreenState Screen{&Lists};
 
 const std::string Init = "ATM1 S11=70;\r";
 const std::string Dial = "ATDT1-800-555-0142;\r";
@@ -44,8 +45,8 @@ protected:
         ResetHeadlessScreen();
         SetDefaultSettings();
         SetDialPrefixFromSettings();
-        ClearListTable(ListKind::Accounts);
-        AccountCount = 0;
+        ClearListTable(Lists.Accounts);
+        Lists.Accounts.Count = 0;
         AddAccount("012", "Growth Fund", "7305516", "1234");
         AddAccount("315", "Income Fund", "X57-680", "9876");
         AddAccount("042", "Money Market", "1112223", "5555");
@@ -65,7 +66,7 @@ protected:
         TempDirTest::TearDown();
     }
     void AddAccount(const char* fund, const char* description, const char* number, const char* code) {
-        FundAccount& a = Accounts[++AccountCount];
+        FundAccount& a = AccountAt(Lists.Accounts, ++Lists.Accounts.Count);
         Assign(a.FundNumber, fund);
         Assign(a.Description, description);
         Assign(a.AccountNumber, number);
@@ -322,8 +323,8 @@ TEST_F(TransferTest, AtTheLastPromptF3ConfirmsAgainAndLeavesWithoutHangingUp) {
 }
 
 TEST_F(TransferTest, F2OnAnEmptyListBeepsAndTheScreenSavesNothing) {
-    ClearListTable(ListKind::Accounts);
-    AccountCount = 0;
+    ClearListTable(Lists.Accounts);
+    Lists.Accounts.Count = 0;
     PressKey(KeyF2);
     PressKey(KeyDown);
     ExpectBeeps(2);
@@ -334,8 +335,8 @@ TEST_F(TransferTest, F2OnAnEmptyListBeepsAndTheScreenSavesNothing) {
 }
 
 TEST_F(TransferTest, ALongConfirmationRunsOnWithoutScrollingAndTheNextPromptRestoresTheLegend) {
-    Assign(Accounts[1].Description, std::string(23, 'F'));
-    Assign(Accounts[2].Description, std::string(23, 'T'));
+    Assign(AccountAt(Lists.Accounts, 1).Description, std::string(23, 'F'));
+    Assign(AccountAt(Lists.Accounts, 2).Description, std::string(23, 'T'));
     PressKey(KeyF2);
     PressKey(KeyDown);
     PressKey(KeyF2);
@@ -382,8 +383,8 @@ TEST_F(TransferTest, ControlBytesOfADescriptionStayOnThePromptRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Assign(Accounts[1].Description, c.From);
-        Assign(Accounts[2].Description, c.To);
+        Assign(AccountAt(Lists.Accounts, 1).Description, c.From);
+        Assign(AccountAt(Lists.Accounts, 2).Description, c.To);
         ClearSoundLog();
         auto list = std::make_shared<std::vector<std::string>>();
         PressKey(KeyF2);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "portfolio/accounts.h"
+#include "support/test_lists.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
 #include "screens/field_entry.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // The list screen's state that the cases of this file drive.
-ListScreenState Screen;
+ListScreenState Screen{&Lists};
 
 Real48 R(double value) { return Real48FromDouble(value); }
 std::string Shown(Real48 value) { return FormatFixed(value, 10, 2); }
@@ -34,17 +35,17 @@ class Valuation : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetHeadlessScreen();
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
-        AccountCount = 0;
-        StockCount = 0;
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
+        Lists.Accounts.Count = 0;
+        Lists.Stocks.Count = 0;
     }
     void SetAccounts(const std::vector<Holding>& holdings) {
-        AccountCount = static_cast<int>(holdings.size());
-        for (int i = 1; i <= AccountCount; ++i) {
-            Accounts[i].Shares = R(holdings[i - 1].Shares);
-            Accounts[i].Price = R(holdings[i - 1].Price);
-            Accounts[i].Value = R(holdings[i - 1].StoredValue);
+        Lists.Accounts.Count = static_cast<int>(holdings.size());
+        for (int i = 1; i <= Lists.Accounts.Count; ++i) {
+            AccountAt(Lists.Accounts, i).Shares = R(holdings[i - 1].Shares);
+            AccountAt(Lists.Accounts, i).Price = R(holdings[i - 1].Price);
+            AccountAt(Lists.Accounts, i).Value = R(holdings[i - 1].StoredValue);
         }
     }
 };
@@ -74,11 +75,11 @@ TEST_F(Valuation, TotalIsTheSumOfSharesTimesPriceOverTheListOfTheMode) {
 
 TEST_F(Valuation, TotalCountsOnlyTheItemsOfTheListShown) {
     SetAccounts({{1, 1, 0}});
-    Accounts[2].Shares = R(1000);   // behind the count: not an item
-    Accounts[2].Price = R(1000);
-    Stocks[1].Shares = R(200);
-    Stocks[1].Price = R(3.125);
-    StockCount = 1;
+    AccountAt(Lists.Accounts, 2).Shares = R(1000);   // behind the count: not an item
+    AccountAt(Lists.Accounts, 2).Price = R(1000);
+    StockAt(Lists.Stocks, 1).Shares = R(200);
+    StockAt(Lists.Stocks, 1).Price = R(3.125);
+    Lists.Stocks.Count = 1;
 
     Screen.Mode = AccountMode;
     ComputeTotal(Screen);
@@ -90,12 +91,12 @@ TEST_F(Valuation, TotalCountsOnlyTheItemsOfTheListShown) {
 
 TEST_F(Valuation, PriceFromValueDividesByTheSharesAndKeepsThePriceWithoutShares) {
     SetAccounts({{3, 9, 1000}, {0, 7, 500}});
-    PriceFromValue(1);
-    PriceFromValue(2);
-    EXPECT_EQ(FormatFixed(Accounts[1].Price, 6, 2), "333.33");
-    EXPECT_EQ(Accounts[1].Price, R(1000) / R(3));
-    EXPECT_EQ(Accounts[2].Price, R(7));
-    EXPECT_EQ(Accounts[2].Value, R(500));
+    Reprice(Lists.Accounts, 1);
+    Reprice(Lists.Accounts, 2);
+    EXPECT_EQ(FormatFixed(AccountAt(Lists.Accounts, 1).Price, 6, 2), "333.33");
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Price, R(1000) / R(3));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 2).Price, R(7));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 2).Value, R(500));
 
     Screen.Mode = AccountMode;
     ComputeTotal(Screen);
@@ -105,23 +106,23 @@ TEST_F(Valuation, PriceFromValueDividesByTheSharesAndKeepsThePriceWithoutShares)
 
 TEST_F(Valuation, RevaluingAnAccountMultipliesSharesByPrice) {
     SetAccounts({{12, 10, 0}, {-2.5, 4, 0}});
-    RevalueAccount(1);
-    RevalueAccount(2);
-    EXPECT_EQ(Accounts[1].Value, R(120));
-    EXPECT_EQ(Accounts[2].Value, R(-10));
+    Revalue(Lists.Accounts, 1);
+    Revalue(Lists.Accounts, 2);
+    EXPECT_EQ(AccountAt(Lists.Accounts, 1).Value, R(120));
+    EXPECT_EQ(AccountAt(Lists.Accounts, 2).Value, R(-10));
 }
 
 TEST_F(Valuation, RevaluingAStockDatesItToday) {
     Today = {1988, 3, 7};
-    BlankRecord(ListKind::Stocks, 1);
-    Stocks[1].Shares = R(200);
-    Stocks[1].Price = R(10.25);
+    BlankRecord(Lists.Stocks, 1);
+    StockAt(Lists.Stocks, 1).Shares = R(200);
+    StockAt(Lists.Stocks, 1).Price = R(10.25);
     Today = {2026, 12, 21};   // a later LoadAll
-    RevalueStock(1);
-    EXPECT_EQ(Stocks[1].Value, R(2050));
-    EXPECT_EQ(Stocks[1].PriceYear, 2026);
-    EXPECT_EQ(Stocks[1].PriceMonth, 12);
-    EXPECT_EQ(Stocks[1].PriceDay, 21);
+    Revalue(Lists.Stocks, 1);
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).Value, R(2050));
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceYear, 2026);
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceMonth, 12);
+    EXPECT_EQ(StockAt(Lists.Stocks, 1).PriceDay, 21);
 }
 
 }   // namespace

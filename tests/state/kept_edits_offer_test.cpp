@@ -3,6 +3,7 @@
 // leaves the .save for the list's own save, N lets them go, and anything else
 // (Enter alone included) asks again.
 #include "state/kept_edits_offer.h"
+#include "support/test_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,20 @@ protected:
         TempDirTest::SetUp();
         ResetHeadlessScreen();
         SetDefaultSettings();
-        ClearListTable(ListKind::Accounts);
-        WriteFileBytes("MAIN.ACT", TableBytes(Accounts));
-        Assign(Accounts[1].Description, "Kept Fund");
-        WriteFileBytes("MAIN.ACT.save", TableBytes(Accounts));
-        ASSERT_TRUE(LoadListFile(ListKind::Accounts));
+        ClearListTable(Lists.Accounts);
+        WriteFileBytes("MAIN.ACT", std::string(TableBytes(Lists.Accounts)));
+        Assign(AccountAt(Lists.Accounts, 1).Description, "Kept Fund");
+        WriteFileBytes("MAIN.ACT.save", std::string(TableBytes(Lists.Accounts)));
+        ASSERT_TRUE(LoadListFile(Lists.Accounts));
     }
 };
 
 TEST_P(KeptEditsOfferTest, OnlyYOrNAnswerTheRestoreQuestion) {
     const AnswerCase& c = GetParam();
     Type(c.Keys);
-    OfferKeptEdits();
-    EXPECT_EQ(Text(Accounts[1].Description).rfind("Kept Fund", 0) == 0, c.Restored);
-    EXPECT_EQ(HasUnsavedEdits(ListKind::Accounts), c.Restored);
+    OfferKeptEdits(Lists);
+    EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).Description).rfind("Kept Fund", 0) == 0, c.Restored);
+    EXPECT_EQ(HasUnsavedEdits(Lists.Accounts), c.Restored);
     EXPECT_EQ(std::ifstream("MAIN.ACT.save").good(), c.Restored) << "the .save stays until the list's save";
 }
 

@@ -2,6 +2,7 @@
 // LoadAll: the settings come first and decide what the later steps load and
 // how the program shows and dials; an answer is yes by its first letter.
 #include "state/load_all.h"
+#include "support/test_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,14 @@ protected:
     // the names the settings give.
     static void WriteFolder(const SettingsRecord& settings) {
         WriteFileBytes(SettingsFileName, BytesOf(settings));
-        ClearListTable(ListKind::Accounts);
-        Assign(Accounts[1].Description, "Family Fund");
-        WriteFileBytes(Text(settings.AccountFileName) + ".ACT", TableBytes(Accounts));
-        ClearListTable(ListKind::Stocks);
-        Assign(Stocks[1].Name, "Family Stock");
-        WriteFileBytes(Text(settings.StockFileName) + ".STK", TableBytes(Stocks));
-        ClearListTable(ListKind::Accounts);
-        ClearListTable(ListKind::Stocks);
+        ClearListTable(Lists.Accounts);
+        Assign(AccountAt(Lists.Accounts, 1).Description, "Family Fund");
+        WriteFileBytes(Text(settings.AccountFileName) + ".ACT", std::string(TableBytes(Lists.Accounts)));
+        ClearListTable(Lists.Stocks);
+        Assign(StockAt(Lists.Stocks, 1).Name, "Family Stock");
+        WriteFileBytes(Text(settings.StockFileName) + ".STK", std::string(TableBytes(Lists.Stocks)));
+        ClearListTable(Lists.Accounts);
+        ClearListTable(Lists.Stocks);
     }
 };
 
@@ -77,12 +78,12 @@ TEST_F(LoadAllTest, TheSettingsChooseTheColoursTheDialPrefixTheSnowCheckAndTheLi
         MonoDisplay = !c.Mono;
         Today = {1999, 1, 1};
 
-        LoadAll();
+        LoadAll(Lists);
         EXPECT_EQ(MonoDisplay, c.Mono);
-        EXPECT_EQ(DialPrefix, c.Prefix);
+        EXPECT_EQ(CallLine().DialPrefix, c.Prefix);
         EXPECT_EQ(SnowCheck, c.Snow == 1);
-        EXPECT_EQ(Text(Accounts[1].Description), "Family Fund") << "the account file the settings name";
-        EXPECT_EQ(Text(Stocks[1].Name), "Family Stock") << "the stock file the settings name";
+        EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).Description), "Family Fund") << "the account file the settings name";
+        EXPECT_EQ(Text(StockAt(Lists.Stocks, 1).Name), "Family Stock") << "the stock file the settings name";
         EXPECT_EQ(Today.Year * 10000 + Today.Month * 100 + Today.Day, 20261221) << "the date of the day";
     }
 }

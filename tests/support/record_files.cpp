@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "support/record_files.h"
+#include "support/test_lists.h"
 
 #include "settings/settings.h"
 #include "core/date.h"
@@ -25,12 +26,12 @@ std::string DefaultSettingsBytes() {
 }
 
 std::string BlankStockFileBytes() {
-    ClearListTable(ListKind::Stocks);
-    return TableBytes(Stocks);
+    ClearListTable(Lists.Stocks);
+    return std::string(TableBytes(Lists.Stocks));
 }
 
 void PutAccount(int slot, const char* fund, const char* description, const char* number, const char* code) {
-    FundAccount& a = Accounts[slot];
+    FundAccount& a = AccountAt(Lists.Accounts, slot);
     Assign(a.FundNumber, fund);
     Assign(a.Description, description);
     Assign(a.AccountNumber, number);
@@ -38,37 +39,37 @@ void PutAccount(int slot, const char* fund, const char* description, const char*
 }
 
 std::string AccountFileBytes(std::initializer_list<HeldAccount> rows) {
-    ClearListTable(ListKind::Accounts);
+    ClearListTable(Lists.Accounts);
     int slot = 0;
     for (const HeldAccount& row : rows) {
         PutAccount(++slot, row.Fund, row.Description, row.Number, row.Code);
-        FundAccount& a = Accounts[slot];
+        FundAccount& a = AccountAt(Lists.Accounts, slot);
         a.Shares = Real48FromDouble(row.Shares);
         a.Price = Real48FromDouble(row.Price);
         a.Value = a.Shares * a.Price;
     }
-    return TableBytes(Accounts);
+    return std::string(TableBytes(Lists.Accounts));
 }
 
 std::vector<E2eFile> FilesOfTheTables() {
-    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", TableBytes(Accounts)}, {"STOCKS.STK", TableBytes(Stocks)},
+    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", std::string(TableBytes(Lists.Accounts))}, {"STOCKS.STK", std::string(TableBytes(Lists.Stocks))},
             NamesFile()};
 }
 
 void PutOneAccountUser() {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
-    Assign(Accounts[1].FundNumber, "315");
-    Assign(Accounts[1].Description, "Growth Fund");
+    ClearListTable(Lists.Accounts);
+    ClearListTable(Lists.Stocks);
+    Assign(AccountAt(Lists.Accounts, 1).FundNumber, "315");
+    Assign(AccountAt(Lists.Accounts, 1).Description, "Growth Fund");
 }
 
 std::vector<E2eFile> ReturningUserFiles() {
     SetDefaultSettings();
     Today = {2026, 12, 21};
-    ClearListTable(ListKind::Accounts);
-    ClearListTable(ListKind::Stocks);
+    ClearListTable(Lists.Accounts);
+    ClearListTable(Lists.Stocks);
     return FilesOfTheTables();
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "support/screen_test.h"
+#include "support/test_lists.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ void TempDirTest::SetUp() {
     ASSERT_EQ(chdir(Directory.c_str()), 0);
     // The runner's own data folder must not stand in for a file a test leaves out.
     setenv("XDG_DATA_HOME", (Directory + "/no-data-home").c_str(), 1);
-    ForgetListFiles();   // the lists another test read are no part of this folder
+    ForgetListFiles(Lists);   // the lists another test read are no part of this folder
 }
 
 void TempDirTest::TearDown() {
