@@ -8,7 +8,7 @@ namespace {
 
 // Name, takes a setting, start, stop, byte, poll, progress.
 constexpr LineKind LineKinds[] = {
-    {"sound", false, StartSoundLine, StopToneLine, ToneLineByte, nullptr, nullptr},
+    {"sound", false, StartSoundLine, StopToneLine, ToneLineByte, PollSoundLine, SetToneLineProgress},
     {"wav:", true, StartWavLine, StopToneLine, ToneLineByte, PollWavLine, SetToneLineProgress},
     {"sip", false, StartSipLine, StopSipLine, SipLineByte, PollSipLine, SetSipLineProgress},
 };

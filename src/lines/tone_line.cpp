@@ -133,6 +133,7 @@ int LinePort = 0;
 // A dial the line could not write: told as the line's progress in the next key
 // wait (never while a command line is being sent), its cause at the end.
 bool FailurePending = false;
+bool SoundGivenUp = false;   // told once
 LineProgressHandler Progress = nullptr;
 constexpr char FailedWords[] = "ERROR";
 constexpr int RestMs = 50;   // as a line that waits for its call
@@ -158,6 +159,7 @@ bool StartSoundLine(int port, std::string_view) {
         return false;
     }
     Running = ToneOutput::Sound;
+    SoundGivenUp = false;
     return true;
 }
 
@@ -192,6 +194,15 @@ void ToneLineByte(uint8_t b) {
 int PollWavLine() {
     if (FailurePending && Progress) Progress(FailedWords);
     FailurePending = false;
+    return RestMs;
+}
+
+int PollSoundLine() {
+    if (Running == ToneOutput::Sound && !SoundGivenUp && SoundOutputStalled()) {
+        SoundGivenUp = true;
+        NoteAtExit(PortName() + " is a sound line, but " + SoundOutputError());
+        if (Progress) Progress(FailedWords);
+    }
     return RestMs;
 }
 

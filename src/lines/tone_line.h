@@ -26,6 +26,9 @@ void ToneLineByte(uint8_t b);
 // The WAV line in the key wait: a dial it could not write is told as ERROR, as
 // a modem answers a command it cannot carry out (the cause is noted for the end).
 int PollWavLine();
+// The sound line in the key wait: a sound output that stopped taking samples
+// is told as ERROR once, and why is noted for the end.
+int PollSoundLine();
 void SetToneLineProgress(LineProgressHandler handler);
 // Returns when every queued tone has been played.
 void WaitForToneDialer();

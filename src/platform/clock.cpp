@@ -10,8 +10,11 @@
 #include <string>
 
 namespace {
-bool DateFixed = false;
-DosDate FixedDate{};
+struct ClockState {
+    bool DateFixed = false;
+    DosDate FixedDate{};
+};
+ClockState Clock;
 
 // Test seam for end-to-end tests, which run the real program on dates of their
 // choosing: KALVANO_TODAY=YYYY-MM-DD stands for the system date. Anything that
@@ -56,7 +59,7 @@ std::string IsoDateText(DosDate date) {
 }
 
 DosDate SystemDate() {
-    if (DateFixed) return FixedDate;
+    if (Clock.DateFixed) return Clock.FixedDate;
     DosDate chosen{};
     if (DateOfTheEnvironment(chosen)) return chosen;
     time_t now = time(nullptr);
@@ -67,8 +70,8 @@ DosDate SystemDate() {
 }
 
 void SetFixedDate(DosDate date) {
-    DateFixed = true;
-    FixedDate = date;
+    Clock.DateFixed = true;
+    Clock.FixedDate = date;
 }
 
 long MonotonicMs() {

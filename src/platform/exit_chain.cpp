@@ -10,28 +10,30 @@
 namespace {
 
 constexpr int MaxExitHandlers = 16;
-ExitHandler Handlers[MaxExitHandlers];
-int HandlerCount = 0;
-std::string ExitMessage;
+struct ExitChainState {
+    ExitHandler Handlers[MaxExitHandlers] = {};
+    int HandlerCount = 0;
+    std::string ExitMessage;
+    // The notes of devices that could not be used, written out at the end.
+    char Notes[2048] = {};
+    size_t NotesLength = 0;
+};
+ExitChainState Chain;
 
-// The notes of devices that could not be used, written out at the end.
-char Notes[2048];
-size_t NotesLength = 0;
-
-bool Noted(std::string_view line) { return std::string_view(Notes, NotesLength).find(line) != std::string_view::npos; }
+bool Noted(std::string_view line) { return std::string_view(Chain.Notes, Chain.NotesLength).find(line) != std::string_view::npos; }
 
 void WriteNotes() {
     size_t done = 0;
-    while (done < NotesLength) {
-        ssize_t n = write(STDERR_FILENO, Notes + done, NotesLength - done);
+    while (done < Chain.NotesLength) {
+        ssize_t n = write(STDERR_FILENO, Chain.Notes + done, Chain.NotesLength - done);
         if (n <= 0) return;
         done += static_cast<size_t>(n);
     }
 }
 
 void RunExitHandlers() {
-    while (HandlerCount > 0) {
-        ExitHandler h = Handlers[--HandlerCount];
+    while (Chain.HandlerCount > 0) {
+        ExitHandler h = Chain.Handlers[--Chain.HandlerCount];
         h();
     }
 }
@@ -39,23 +41,23 @@ void RunExitHandlers() {
 }   // namespace
 
 void AddExitHandler(ExitHandler handler) {
-    if (HandlerCount < MaxExitHandlers) Handlers[HandlerCount++] = handler;
+    if (Chain.HandlerCount < MaxExitHandlers) Chain.Handlers[Chain.HandlerCount++] = handler;
 }
 
-void SetExitMessage(std::string_view text) { ExitMessage = text; }
+void SetExitMessage(std::string_view text) { Chain.ExitMessage = text; }
 
 void NoteAtExit(std::string_view text) {
-    std::string_view line = text.substr(0, sizeof Notes / 4);
-    if (Noted(line) || NotesLength + line.size() + 1 > sizeof Notes) return;
-    std::memcpy(Notes + NotesLength, line.data(), line.size());
-    NotesLength += line.size();
-    Notes[NotesLength++] = '\n';
+    std::string_view line = text.substr(0, sizeof Chain.Notes / 4);
+    if (Noted(line) || Chain.NotesLength + line.size() + 1 > sizeof Chain.Notes) return;
+    std::memcpy(Chain.Notes + Chain.NotesLength, line.data(), line.size());
+    Chain.NotesLength += line.size();
+    Chain.Notes[Chain.NotesLength++] = '\n';
 }
 
 void EndProgram(int code) {
     RunExitHandlers();
     std::fflush(stdout);
-    if (!ExitMessage.empty()) std::fprintf(stderr, "kalvano: %s\n", ExitMessage.c_str());
+    if (!Chain.ExitMessage.empty()) std::fprintf(stderr, "kalvano: %s\n", Chain.ExitMessage.c_str());
     std::fflush(stderr);
     WriteNotes();
     _exit(code);

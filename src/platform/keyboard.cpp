@@ -16,9 +16,12 @@ struct ScriptEntry {
     std::function<void()> Check;   // when set, run instead of giving a byte
 };
 
-bool Scripted = false;
-std::deque<ScriptEntry> ScriptQueue;
-std::vector<SoundEvent> Sounds;
+struct KeyboardState {
+    bool Scripted = false;
+    std::deque<ScriptEntry> ScriptQueue;
+    std::vector<SoundEvent> Sounds;
+};
+KeyboardState Keyboard;
 
 void RingConsoleBell() {
     ToneOn(ConsoleBellHertz);
@@ -30,17 +33,17 @@ void RingConsoleBell() {
 [[maybe_unused]] const bool BellWired = (SetBellRinger(RingConsoleBell), true);
 
 int NextScriptedByte() {
-    while (!ScriptQueue.empty() && ScriptQueue.front().Check) {
-        std::function<void()> check = std::move(ScriptQueue.front().Check);
-        ScriptQueue.pop_front();
+    while (!Keyboard.ScriptQueue.empty() && Keyboard.ScriptQueue.front().Check) {
+        std::function<void()> check = std::move(Keyboard.ScriptQueue.front().Check);
+        Keyboard.ScriptQueue.pop_front();
         check();
     }
-    if (ScriptQueue.empty()) {
+    if (Keyboard.ScriptQueue.empty()) {
         std::fprintf(stderr, "\nscripted keyboard: the program asked for a key but the test gave no more keys\n");
         std::abort();
     }
-    int b = ScriptQueue.front().Byte;
-    ScriptQueue.pop_front();
+    int b = Keyboard.ScriptQueue.front().Byte;
+    Keyboard.ScriptQueue.pop_front();
     return b;
 }
 
@@ -62,7 +65,7 @@ void EraseTypedCharacter() {
 }   // namespace
 
 int WaitKey() {
-    if (Scripted) return NextScriptedByte();
+    if (Keyboard.Scripted) return NextScriptedByte();
     PresentScreen();
     return ReadTerminalKeyByte();
 }
@@ -108,13 +111,13 @@ std::string ReadLine(int maxLength, bool masked) {
 bool ReadLineOrEscape(std::string& line, int maxLength) { return ReadLineInto(line, maxLength, false, true); }
 
 bool KeyWaiting() {
-    if (Scripted) return !ScriptQueue.empty() && !ScriptQueue.front().Check;
+    if (Keyboard.Scripted) return !Keyboard.ScriptQueue.empty() && !Keyboard.ScriptQueue.front().Check;
     return TerminalActive() && TerminalKeyWaiting();
 }
 
 void ToneOn(int hertz) {
-    if (Scripted) {
-        Sounds.push_back({SoundKind::ToneOn, hertz});
+    if (Keyboard.Scripted) {
+        Keyboard.Sounds.push_back({SoundKind::ToneOn, hertz});
         return;
     }
     PresentScreen();
@@ -122,16 +125,16 @@ void ToneOn(int hertz) {
 }
 
 void ToneOff() {
-    if (Scripted) {
-        Sounds.push_back({SoundKind::ToneOff, 0});
+    if (Keyboard.Scripted) {
+        Keyboard.Sounds.push_back({SoundKind::ToneOff, 0});
         return;
     }
     TerminalToneOff();
 }
 
 void Pause(int milliseconds) {
-    if (Scripted) {
-        Sounds.push_back({SoundKind::Pause, milliseconds});
+    if (Keyboard.Scripted) {
+        Keyboard.Sounds.push_back({SoundKind::Pause, milliseconds});
         return;
     }
     PresentScreen();
@@ -139,37 +142,37 @@ void Pause(int milliseconds) {
 }
 
 void UseScriptedKeyboard() {
-    Scripted = true;
-    ScriptQueue.clear();
+    Keyboard.Scripted = true;
+    Keyboard.ScriptQueue.clear();
 }
 
-bool ScriptedKeyboardActive() { return Scripted; }
+bool ScriptedKeyboardActive() { return Keyboard.Scripted; }
 
 void PushKeys(std::string_view bytes) {
-    for (char c : bytes) ScriptQueue.push_back({static_cast<uint8_t>(c), nullptr});
+    for (char c : bytes) Keyboard.ScriptQueue.push_back({static_cast<uint8_t>(c), nullptr});
 }
 
 void PushExtendedKey(int scanCode) {
-    ScriptQueue.push_back({0, nullptr});
-    ScriptQueue.push_back({scanCode & 0xFF, nullptr});
+    Keyboard.ScriptQueue.push_back({0, nullptr});
+    Keyboard.ScriptQueue.push_back({scanCode & 0xFF, nullptr});
 }
 
 int PendingKeyBytes() {
     int n = 0;
-    for (const ScriptEntry& e : ScriptQueue)
+    for (const ScriptEntry& e : Keyboard.ScriptQueue)
         if (!e.Check) ++n;
     return n;
 }
 
-void PushCheck(std::function<void()> action) { ScriptQueue.push_back({0, std::move(action)}); }
+void PushCheck(std::function<void()> action) { Keyboard.ScriptQueue.push_back({0, std::move(action)}); }
 
-const std::vector<SoundEvent>& SoundLog() { return Sounds; }
+const std::vector<SoundEvent>& SoundLog() { return Keyboard.Sounds; }
 
-void ClearSoundLog() { Sounds.clear(); }
+void ClearSoundLog() { Keyboard.Sounds.clear(); }
 
 int CountTones(int hertz) {
     int n = 0;
-    for (const SoundEvent& e : Sounds)
+    for (const SoundEvent& e : Keyboard.Sounds)
         if (e.Kind == SoundKind::ToneOn && e.Value == hertz) ++n;
     return n;
 }

@@ -21,7 +21,6 @@ PrinterOutput Lpt1;
 
 namespace {
 
-constexpr int ErrorFileNotOpen = 103;
 constexpr int ErrorDeviceWriteFault = 160;   // the spooler did not take the job
 constexpr char FormFeed = 0x0C;
 constexpr char DeviceVariable[] = "KALVANO_LPT1";

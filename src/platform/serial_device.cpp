@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/serial_device.h"
 
+#include "platform/exit_chain.h"
 #include "platform/signals.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -47,15 +49,23 @@ struct HeldDevice {
     std::string LockPath;   // empty when we hold no lock
 };
 
-HeldDevice Device;
 // For a crash: what ReleaseSerialDevice needs, in plain memory.
-volatile int CrashFd = -1;
-volatile bool CrashTerminal = false;
-termios CrashSaved{};
-char CrashLockPath[256] = "";
-std::string LockDirectory = "/run/lock";
-ModemLineReader LineReader = nullptr;
-ModemControlWriter ControlWriter = nullptr;
+struct CrashCopy {
+    volatile int Fd = -1;
+    volatile bool Terminal = false;
+    termios Saved{};
+    char LockPath[256] = "";
+    bool Chained = false;   // the crash handler is in the chain
+};
+
+struct SerialState {
+    HeldDevice Device;
+    CrashCopy Crash;
+    std::string LockDirectory = "/run/lock";
+    ModemLineReader LineReader = nullptr;
+    ModemControlWriter ControlWriter = nullptr;
+};
+SerialState Serial;
 
 long long MonotonicNanoseconds() {
     timespec t{};
@@ -118,20 +128,23 @@ std::string LockPathFor(const std::string& devicePath) {
     char* real = realpath(devicePath.c_str(), nullptr);
     std::string name = BaseName(real ? real : devicePath);
     std::free(real);
-    return LockDirectory + "/LCK.." + name;
+    return Serial.LockDirectory + "/LCK.." + name;
 }
 
-LockResult TakeLock(const std::string& devicePath) {
+// owner: the live process that holds the lock when it is Busy (-1 when its
+// file cannot be read).
+LockResult TakeLock(const std::string& devicePath, pid_t& owner) {
     std::string path = LockPathFor(devicePath);
+    owner = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (WriteLockFile(path)) {
-            Device.LockPath = path;
+            Serial.Device.LockPath = path;
             return LockResult::Taken;
         }
         if (errno != EEXIST) return LockResult::NoLocking;   // no lock directory we may write
-        pid_t owner = LockOwner(path);
+        owner = LockOwner(path);
         if (owner == getpid()) {
-            Device.LockPath = path;
+            Serial.Device.LockPath = path;
             return LockResult::Taken;
         }
         if (owner < 0 || ProcessAlive(owner)) return LockResult::Busy;
@@ -140,57 +153,75 @@ LockResult TakeLock(const std::string& devicePath) {
     return LockResult::Busy;
 }
 
+// Why the port's device could not be taken, for standard error at the end.
+void NoteRefusal(int port, const std::string& path, const std::string& why) {
+    NoteAtExit("kalvano: COM" + std::to_string(port) + ": " + path + " " + why);
+}
+
+std::string LockedBy(pid_t owner) {
+    return owner > 0 ? "is locked by process " + std::to_string(owner) : "is locked (its lock file cannot be read)";
+}
+
+// The device for this process alone, as other serial programs take it: an
+// exclusive flock that a program of the same habits cannot take beside it,
+// and the terminal's exclusive mode, which refuses every later open.
+bool TakeDeviceForItself(int fd) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EAGAIN)) return false;
+    ioctl(fd, TIOCEXCL);
+    return true;
+}
+
 // Runs inside a crash signal's handler. Calls: ioctl(2), tcsetattr(3), unlink(2).
 void ReleaseAfterCrash() {
-    int fd = CrashFd;
-    if (fd >= 0 && CrashTerminal) {
+    int fd = Serial.Crash.Fd;
+    if (fd >= 0 && Serial.Crash.Terminal) {
         int lines = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd, TIOCMBIC, &lines);
-        tcsetattr(fd, TCSANOW, &CrashSaved);
+        tcsetattr(fd, TCSANOW, &Serial.Crash.Saved);
+        ioctl(fd, TIOCNXCL);
     }
-    if (CrashLockPath[0] != '\0') unlink(CrashLockPath);
+    if (Serial.Crash.LockPath[0] != '\0') unlink(Serial.Crash.LockPath);
 }
 
 // Copies what a crash would have to let go of, so the handler reads no string.
 void KeepForCrash() {
-    static bool chained = false;
-    if (!chained) AddCrashHandler(ReleaseAfterCrash);
-    chained = true;
-    CrashFd = -1;
-    CrashSaved = Device.Saved;
-    CrashTerminal = Device.Terminal;
-    if (Device.LockPath.size() < sizeof CrashLockPath)
-        std::memcpy(CrashLockPath, Device.LockPath.c_str(), Device.LockPath.size() + 1);
+    if (!Serial.Crash.Chained) AddCrashHandler(ReleaseAfterCrash);
+    Serial.Crash.Chained = true;
+    Serial.Crash.Fd = -1;
+    Serial.Crash.Saved = Serial.Device.Saved;
+    Serial.Crash.Terminal = Serial.Device.Terminal;
+    if (Serial.Device.LockPath.size() < sizeof Serial.Crash.LockPath)
+        std::memcpy(Serial.Crash.LockPath, Serial.Device.LockPath.c_str(), Serial.Device.LockPath.size() + 1);
     else
-        CrashLockPath[0] = '\0';
-    CrashFd = Device.Fd;
+        Serial.Crash.LockPath[0] = '\0';
+    Serial.Crash.Fd = Serial.Device.Fd;
 }
 
 void RemoveLock() {
-    CrashLockPath[0] = '\0';
-    if (Device.LockPath.empty()) return;
-    unlink(Device.LockPath.c_str());
-    Device.LockPath.clear();
+    Serial.Crash.LockPath[0] = '\0';
+    if (Serial.Device.LockPath.empty()) return;
+    unlink(Serial.Device.LockPath.c_str());
+    Serial.Device.LockPath.clear();
 }
 
 ModemLines DeviceModemLines() {
     int lines = 0;
-    if (ioctl(Device.Fd, TIOCMGET, &lines) == 0)
+    if (ioctl(Serial.Device.Fd, TIOCMGET, &lines) == 0)
         return (lines & TIOCM_CTS) ? ModemLines::ClearToSend : ModemLines::NotClear;
     // A pty, a file or a FIFO has no modem lines: nothing to wait for.
     if (errno == ENOTTY || errno == EINVAL) return ModemLines::NoModemLines;
     return ModemLines::NotClear;
 }
 
-ModemLines ReadModemLines() { return LineReader ? LineReader() : DeviceModemLines(); }
+ModemLines ReadModemLines() { return Serial.LineReader ? Serial.LineReader() : DeviceModemLines(); }
 
 void SetModemControl(ModemControl change) {
-    if (ControlWriter) {
-        ControlWriter(change);
+    if (Serial.ControlWriter) {
+        Serial.ControlWriter(change);
         return;
     }
     int lines = TIOCM_DTR | TIOCM_RTS;
-    ioctl(Device.Fd, change == ModemControl::RaiseDtrRts ? TIOCMBIS : TIOCMBIC, &lines);
+    ioctl(Serial.Device.Fd, change == ModemControl::RaiseDtrRts ? TIOCMBIS : TIOCMBIC, &lines);
 }
 
 }   // namespace
@@ -216,37 +247,50 @@ DeviceAttach AttachSerialDevice(int port) {
     if (S_ISREG(st.st_mode)) {
         // Appended to, never overwritten.
         // Without waiting, should the file have become a FIFO since.
-        Device.Fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        return Device.Fd < 0 ? DeviceAttach::Unavailable : DeviceAttach::NotTerminal;
+        Serial.Device.Fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        return Serial.Device.Fd < 0 ? DeviceAttach::Unavailable : DeviceAttach::NotTerminal;
     }
-    if (S_ISCHR(st.st_mode) && TakeLock(path) == LockResult::Busy) return DeviceAttach::Unavailable;
+    pid_t owner = 0;
+    if (S_ISCHR(st.st_mode) && TakeLock(path, owner) == LockResult::Busy) {
+        NoteRefusal(port, path, LockedBy(owner));
+        return DeviceAttach::Unavailable;
+    }
 
     // Read and write, and never blocking: a FIFO opens without a peer this way.
-    Device.Fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (Device.Fd < 0) {
+    Serial.Device.Fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (Serial.Device.Fd < 0) {
+        if (errno == EBUSY) NoteRefusal(port, path, "is in use by another program");
         RemoveLock();
         return DeviceAttach::Unavailable;
     }
-    Device.Terminal = tcgetattr(Device.Fd, &Device.Saved) == 0;
-    if (!Device.Terminal) RemoveLock();
+    if (isatty(Serial.Device.Fd) && !TakeDeviceForItself(Serial.Device.Fd)) {
+        NoteRefusal(port, path, "is in use by another program");
+        close(Serial.Device.Fd);
+        Serial.Device.Fd = -1;
+        RemoveLock();
+        return DeviceAttach::Unavailable;
+    }
+    Serial.Device.Terminal = tcgetattr(Serial.Device.Fd, &Serial.Device.Saved) == 0;
+    if (!Serial.Device.Terminal) RemoveLock();
     KeepForCrash();
-    return Device.Terminal ? DeviceAttach::Terminal : DeviceAttach::NotTerminal;
+    return Serial.Device.Terminal ? DeviceAttach::Terminal : DeviceAttach::NotTerminal;
 }
 
 void ReleaseSerialDevice() {
-    if (Device.Fd < 0) return;
-    CrashFd = -1;
-    if (Device.Terminal) {
+    if (Serial.Device.Fd < 0) return;
+    Serial.Crash.Fd = -1;
+    if (Serial.Device.Terminal) {
         SetModemControl(ModemControl::DropDtrRts);
-        tcsetattr(Device.Fd, TCSANOW, &Device.Saved);
+        tcsetattr(Serial.Device.Fd, TCSANOW, &Serial.Device.Saved);
+        ioctl(Serial.Device.Fd, TIOCNXCL);
     }
-    close(Device.Fd);
-    Device.Fd = -1;
-    Device.Terminal = false;
+    close(Serial.Device.Fd);
+    Serial.Device.Fd = -1;
+    Serial.Device.Terminal = false;
     RemoveLock();
 }
 
-bool SerialDeviceHeld() { return Device.Fd >= 0; }
+bool SerialDeviceHeld() { return Serial.Device.Fd >= 0; }
 
 LineFormat LineFormatOf(uint8_t lineCode) {
     static constexpr char Parities[4] = {'N', 'O', 'N', 'E'};
@@ -255,9 +299,9 @@ LineFormat LineFormatOf(uint8_t lineCode) {
 }
 
 bool SetSerialLine(uint8_t lineCode) {
-    if (Device.Fd < 0 || !Device.Terminal) return false;
+    if (Serial.Device.Fd < 0 || !Serial.Device.Terminal) return false;
     LineFormat format = LineFormatOf(lineCode);
-    termios t = Device.Saved;
+    termios t = Serial.Device.Saved;
     cfmakeraw(&t);
     cfsetispeed(&t, LineSpeeds[lineCode >> 5].Speed);
     cfsetospeed(&t, LineSpeeds[lineCode >> 5].Speed);
@@ -270,13 +314,13 @@ bool SetSerialLine(uint8_t lineCode) {
     t.c_iflag &= ~(IXOFF | IXANY);
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    if (tcsetattr(Device.Fd, TCSANOW, &t) != 0) return false;
-    tcflush(Device.Fd, TCIFLUSH);
+    if (tcsetattr(Serial.Device.Fd, TCSANOW, &t) != 0) return false;
+    tcflush(Serial.Device.Fd, TCIFLUSH);
     return true;
 }
 
 bool TransmitSerialByte(uint8_t b) {
-    if (Device.Fd < 0) return false;
+    if (Serial.Device.Fd < 0) return false;
     long long deadline = MonotonicNanoseconds() + SendBoundNanoseconds;
     SetModemControl(ModemControl::RaiseDtrRts);
     while (ReadModemLines() == ModemLines::NotClear) {
@@ -284,33 +328,33 @@ bool TransmitSerialByte(uint8_t b) {
         SleepBriefly();
     }
     for (;;) {
-        ssize_t n = write(Device.Fd, &b, 1);
+        ssize_t n = write(Serial.Device.Fd, &b, 1);
         if (n == 1) break;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return false;
         if (MonotonicNanoseconds() >= deadline) return false;   // output full and not moving
         SleepBriefly();
     }
-    if (Device.Terminal) {
-        while (tcdrain(Device.Fd) != 0 && errno == EINTR) {
+    if (Serial.Device.Terminal) {
+        while (tcdrain(Serial.Device.Fd) != 0 && errno == EINTR) {
         }
     }
     return true;
 }
 
 void DrainSerialInput(void (*store)(uint8_t)) {
-    if (Device.Fd < 0 || !Device.Terminal) return;
+    if (Serial.Device.Fd < 0 || !Serial.Device.Terminal) return;
     uint8_t gulp[DrainGulpSize];
     for (int i = 0; i < DrainGulps; ++i) {
-        ssize_t n = read(Device.Fd, gulp, sizeof gulp);
+        ssize_t n = read(Serial.Device.Fd, gulp, sizeof gulp);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;
         for (ssize_t k = 0; k < n; ++k) store(gulp[k]);
     }
 }
 
-void SetModemLineReader(ModemLineReader reader) { LineReader = reader; }
+void SetModemLineReader(ModemLineReader reader) { Serial.LineReader = reader; }
 
-void SetModemControlWriter(ModemControlWriter writer) { ControlWriter = writer; }
+void SetModemControlWriter(ModemControlWriter writer) { Serial.ControlWriter = writer; }
 
-void SetLockDirectory(const std::string& path) { LockDirectory = path; }
+void SetLockDirectory(const std::string& path) { Serial.LockDirectory = path; }

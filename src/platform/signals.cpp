@@ -18,40 +18,43 @@ constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int MaxCrashHandlers = 8;
 constexpr size_t CrashStackSize = 64 * 1024;
 
-volatile sig_atomic_t EndSignal = 0;
-volatile sig_atomic_t Resized = 0;
-volatile sig_atomic_t StopAsked = 0;
-int WakePipe[2] = {-1, -1};
-
-CrashHandler CrashHandlers[MaxCrashHandlers];
-int CrashHandlerCount = 0;   // set before any crash can use it
-volatile sig_atomic_t Crashing = 0;
-alignas(16) uint8_t CrashStack[CrashStackSize];
+// Written by the handlers: plain flags and a pipe, nothing that allocates.
+struct SignalState {
+    volatile sig_atomic_t EndSignal = 0;
+    volatile sig_atomic_t Resized = 0;
+    volatile sig_atomic_t StopAsked = 0;
+    int WakePipe[2] = {-1, -1};
+    CrashHandler CrashHandlers[MaxCrashHandlers] = {};
+    int CrashHandlerCount = 0;   // set before any crash can use it
+    volatile sig_atomic_t Crashing = 0;
+    alignas(16) uint8_t CrashStack[CrashStackSize] = {};
+};
+SignalState Signals;
 
 // Async-signal-safe calls only: write(2) on the pipe; errno saved and put back.
 void Wake() {
     int saved = errno;
     char byte = 1;
-    if (WakePipe[1] >= 0) (void)!write(WakePipe[1], &byte, 1);   // a full pipe is awake already
+    if (Signals.WakePipe[1] >= 0) (void)!write(Signals.WakePipe[1], &byte, 1);   // a full pipe is awake already
     errno = saved;
 }
 
 // Calls: write(2) (through Wake). The first ending signal is the one the
 // program ends with; the rest only wake the wait again.
 void OnEndingSignal(int signal) {
-    if (EndSignal == 0) EndSignal = signal;
+    if (Signals.EndSignal == 0) Signals.EndSignal = signal;
     Wake();
 }
 
 // Calls: write(2) (through Wake).
 void OnResize(int) {
-    Resized = 1;
+    Signals.Resized = 1;
     Wake();
 }
 
 // Calls: write(2) (through Wake).
 void OnStop(int) {
-    StopAsked = 1;
+    Signals.StopAsked = 1;
     Wake();
 }
 
@@ -59,9 +62,9 @@ void OnStop(int) {
 // signal(2) and raise(3), all async-signal-safe. A second crash inside the
 // handlers goes straight to the default action.
 void OnCrash(int signal) {
-    if (!Crashing) {
-        Crashing = 1;
-        for (int i = CrashHandlerCount - 1; i >= 0; --i) CrashHandlers[i]();
+    if (!Signals.Crashing) {
+        Signals.Crashing = 1;
+        for (int i = Signals.CrashHandlerCount - 1; i >= 0; --i) Signals.CrashHandlers[i]();
     }
     ::signal(signal, SIG_DFL);
     raise(signal);
@@ -77,9 +80,9 @@ void Handle(int signal, void (*handler)(int), int flags) {
 }
 
 bool OpenWakePipe() {
-    if (WakePipe[0] >= 0) return true;
-    if (pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        WakePipe[0] = WakePipe[1] = -1;
+    if (Signals.WakePipe[0] >= 0) return true;
+    if (pipe2(Signals.WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        Signals.WakePipe[0] = Signals.WakePipe[1] = -1;
         return false;
     }
     return true;
@@ -94,45 +97,45 @@ void InstallSignalHandlers() {
     Handle(SIGTSTP, OnStop, SA_RESTART);
     // Its own stack, so that a stack overflow can still give the terminal back.
     stack_t stack{};
-    stack.ss_sp = CrashStack;
-    stack.ss_size = sizeof CrashStack;
+    stack.ss_sp = Signals.CrashStack;
+    stack.ss_size = sizeof Signals.CrashStack;
     sigaltstack(&stack, nullptr);
     for (int s : CrashSignals) Handle(s, OnCrash, SA_ONSTACK | SA_RESETHAND);
 }
 
-int SignalWakeDescriptor() { return WakePipe[0]; }
+int SignalWakeDescriptor() { return Signals.WakePipe[0]; }
 
 void DrainSignalWake() {
     char bytes[64];
-    if (WakePipe[0] < 0) return;
-    while (read(WakePipe[0], bytes, sizeof bytes) > 0) {
+    if (Signals.WakePipe[0] < 0) return;
+    while (read(Signals.WakePipe[0], bytes, sizeof bytes) > 0) {
     }
 }
 
-int EndSignalNoted() { return EndSignal; }
+int EndSignalNoted() { return Signals.EndSignal; }
 
 void NoteEndSignal(int signal) {
-    if (EndSignal == 0) EndSignal = signal;
+    if (Signals.EndSignal == 0) Signals.EndSignal = signal;
 }
 
 void EndIfSignalled() {
-    if (EndSignal != 0) EndProgram(128 + EndSignal);
+    if (Signals.EndSignal != 0) EndProgram(128 + Signals.EndSignal);
 }
 
 bool TakeResizeNoted() {
-    if (!Resized) return false;
-    Resized = 0;
+    if (!Signals.Resized) return false;
+    Signals.Resized = 0;
     return true;
 }
 
 bool TakeStopNoted() {
-    if (!StopAsked) return false;
-    StopAsked = 0;
+    if (!Signals.StopAsked) return false;
+    Signals.StopAsked = 0;
     return true;
 }
 
 void AddCrashHandler(CrashHandler handler) {
-    if (CrashHandlerCount < MaxCrashHandlers) CrashHandlers[CrashHandlerCount++] = handler;
+    if (Signals.CrashHandlerCount < MaxCrashHandlers) Signals.CrashHandlers[Signals.CrashHandlerCount++] = handler;
 }
 
 void StopUntilContinued() {
@@ -147,5 +150,5 @@ void StopUntilContinued() {
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
     sigaction(SIGTSTP, &ours, nullptr);
-    StopAsked = 0;
+    Signals.StopAsked = 0;
 }

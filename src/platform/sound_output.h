@@ -12,7 +12,8 @@ constexpr int SoundSampleRate = 16000;
 
 // Takes the device (or the test's file) and starts the worker. False when the
 // sound library cannot be loaded (it is loaded at the first open), the device
-// cannot be opened, or the program was built without a sound library.
+// cannot be opened or does not open within a few seconds, or the program was
+// built without a sound library.
 bool OpenSoundOutput();
 // Why the last OpenSoundOutput failed, in words for standard error: the
 // device and the sound library's error text, or why the library could not be
@@ -24,6 +25,11 @@ void CloseSoundOutput();
 void QueueSoundSamples(std::vector<int16_t> samples);
 // Returns when every queued block has been played.
 void WaitForSoundOutput();
+// Every wait for the output has a limit, and keys and the ending signals are
+// answered meanwhile: an output that does not open within a few seconds is
+// refused, one that stops taking samples as long is given up (its blocks are
+// dropped from then on). True once given up; SoundOutputError says why.
+bool SoundOutputStalled();
 
 // Test seam: the samples are appended raw to this file instead of going to
 // the sound device, through the same queue and worker; an empty path restores

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal_colours.h"
+
 // Takes over the terminal: locale, raw keys, colours, cursor. Returns false when
 // standard input or output is not a terminal. Adds the exit handler that gives
 // the terminal back and prints the last text screen on the normal screen.
@@ -34,19 +36,6 @@ void TerminalToneOff();
 // A pause that keeps its length; keys typed meanwhile go to the type-ahead
 // buffer, and an ending signal ends the program from here.
 void SleepMilliseconds(int milliseconds);
-
-// How a DOS attribute is shown on a terminal of the given number of colours.
-// DOS numbers blue and red the other way round from ANSI; with fewer than 16
-// colours a bright foreground is the base colour in bold, without colours the
-// background shows as reverse video.
-int DosToAnsiColour(int dosColour);   // 0..15 -> 0..15
-struct TerminalColour {
-    int Foreground;   // ANSI colour, -1 without colours
-    int Background;
-    bool Bold;
-    bool Reverse;
-};
-TerminalColour MapDosAttribute(uint8_t attribute, int colours);
 
 // The last text screen as the exit handler prints it: rows as UTF-8 without
 // trailing blanks, each ended by a line feed, empty rows at the end left out

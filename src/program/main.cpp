@@ -14,6 +14,7 @@
 #include "platform/terminal.h"
 #include "portfolio/list_life.h"
 #include "program/main_menu.h"
+#include "program/own_saves.h"
 #include "state/edits_on_disk.h"
 #include "state/kept_edits_offer.h"
 #include "state/load_all.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     if (answered >= 0) return answered;
     // Before any file is touched: one copy of the program owns the folder.
     std::string refusal;
-    if (!ClaimFolder(refusal)) {
+    if (!ClaimFolder(refusal, IsOwnSaveName)) {
         std::fprintf(stderr, "%s\n", refusal.c_str());
         return 1;
     }

@@ -48,6 +48,9 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     folder.WriteAll(FilesOfTheTables());
     // What a save of an earlier run left when it was killed: the owner removes it.
     folder.Write({".MAIN.ACT.k1LLed.tmp", "half a save"});
+    // Files of the same shape that are not the program's: they stay.
+    folder.Write({".notes.backup.tmp", "the user's"});
+    folder.Write({".budget.2026Q1.tmp", "the user's"});
 
     E2eSession first({.Folder = &folder});
     ASSERT_TRUE(ReachMainMenu(first));
@@ -55,7 +58,8 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     ASSERT_TRUE(first.WaitForModem("ATM1 S11=70;\r"));
     AddNamedAccount(first, "First Copy");
     const auto before = Contents(folder);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MAIN.ACT", "STOCKS.STK", "kv53.cnf", "kv53.lck", "kv53.nms"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{".budget.2026Q1.tmp", ".notes.backup.tmp", "MAIN.ACT",
+                                                         "STOCKS.STK", "kv53.cnf", "kv53.lck", "kv53.nms"}));
 
     E2eSession second({.Folder = &folder, .Environment = {{"KALVANO_COM1", first.ModemPath()}}});
     EXPECT_EQ(second.WaitForExit(), 1);
@@ -71,7 +75,8 @@ TEST(TwoCopiesE2e, TheSecondCopyInTheFolderIsRefusedAndTouchesNothing) {
     first.Press("F10");
     EXPECT_EQ(first.WaitForExit(), 0);
     EXPECT_EQ(folder.Names(),
-              (std::vector<std::string>{"MAIN.ACT", "MAIN.ACT.history", "STOCKS.STK", "kv53.cnf", "kv53.nms"}))
+              (std::vector<std::string>{".budget.2026Q1.tmp", ".notes.backup.tmp", "MAIN.ACT", "MAIN.ACT.history",
+                                        "STOCKS.STK", "kv53.cnf", "kv53.nms"}))
         << "the end of the run lets the folder go";
 
     // Now free, the folder takes the next copy.

@@ -2,7 +2,9 @@
 #include "lines/tone_line.h"
 #include "support/test_lists.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -596,6 +598,53 @@ TEST(SoundDialerE2e, ASoundLineThatCannotOpenSaysWhichDeviceAndWhyAtTheEnd) {
         s.Press("F10");
         EXPECT_EQ(s.WaitForExit(), 0);
         ExpectCauseAfterRestore(s, c.Cause);
+    }
+}
+
+// A real ALSA configuration whose default device writes into a FIFO: one that
+// nobody opens holds the device's open, one held open but never read stops
+// taking samples once the pipe is full. Either way the line gives the device
+// up within a few seconds, keys and signals are answered, and the end says why.
+TEST(SoundDialerE2e, ASoundDeviceThatDoesNotAnswerIsGivenUpWithinSecondsAndNamedAtTheEnd) {
+    TempFolder sound;
+    const std::string fifo = sound.PathOf("device.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    sound.Write({"alsa.conf", "pcm.!default { type file slave { pcm { type null } } file \"" + fifo +
+                                  "\" format \"raw\" }\n"});
+    const std::pair<std::string, std::string> config = {"ALSA_CONFIG_PATH", sound.PathOf("alsa.conf")};
+    {   // nobody opens the FIFO: the device does not open
+        E2eSession s({.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "sound"}, config}});
+        ASSERT_TRUE(ReachMainMenu(s));
+        s.Press("F1");
+        ASSERT_TRUE(s.WaitForText("Can't open comport", 24, 8));
+        s.Press("F10");
+        ASSERT_TRUE(s.WaitForText("Enter your selection", 24));
+        s.Press("F10");
+        EXPECT_EQ(s.WaitForExit(5), 0);
+        ExpectCauseAfterRestore(s, "kalvano: COM1 is a sound line, but the sound device \"default\" did not open "
+                                   "within 3 seconds");
+    }
+    {   // held open, never read: the samples stop going
+        int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(held, 0);
+        E2eSession s({.Files = OneAccountFiles(), .Environment = {{"KALVANO_COM1", "sound"}, config}});
+        ASSERT_TRUE(ReachMainMenu(s));
+        ASSERT_TRUE(EnterAccountScreen(s));
+        s.Press("F1");
+        ASSERT_TRUE(s.WaitForText("ATDT1-800-555-0142;", 2));
+        // More tones than the pipe holds: a balance request after the call.
+        for (int request = 0; request < 6 && s.Row(2).find("ERROR") == std::string::npos; ++request) {
+            s.Press("F3");
+            s.Settle(500);
+        }
+        ASSERT_TRUE(s.WaitForText("ERROR", 2, 8)) << s.Row(2);
+        s.Press("F9");
+        ASSERT_TRUE(s.WaitForText("ATH0;", 2, 4)) << "keys are answered";
+        s.Kill(SIGTERM);
+        EXPECT_EQ(s.WaitForExit(5), 128 + SIGTERM);
+        ExpectCauseAfterRestore(s, "kalvano: COM1 is a sound line, but the sound device \"default\" stopped taking "
+                                   "samples");
+        close(held);
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -260,6 +262,55 @@ TEST_F(SerialPortTest, LinkToTheDeviceSharesTheDevicesLock) {
     unlink(lock.c_str());
     ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
     EXPECT_EQ(ReadFileBytes(lock), HdbLock(getpid()));
+}
+
+// Whoever holds the port's device is named at the end, where the screen only
+// said "Can't open comport".
+TEST_F(SerialPortTest, APortThatCannotBeTakenSaysWhyAtTheEnd) {
+    const std::string lock = LockPathFor(LockFolder, Modem.SlavePath);
+    const std::string port = "kalvano: COM1: " + Modem.SlavePath;
+    const struct {
+        const char* What;
+        std::function<int()> Hold;   // gives a descriptor to close afterwards, or -1
+        std::string Note;
+    } cases[] = {
+        {"the UUCP lock of a live process", [&] { WriteFileBytes(lock, HdbLock(1)); return -1; },
+         port + " is locked by process 1\n"},
+        {"another program's flock on the device",
+         [&] {
+             int fd = open(Modem.SlavePath.c_str(), O_RDWR | O_NOCTTY);
+             flock(fd, LOCK_EX);
+             return fd;
+         },
+         port + " is in use by another program\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        int held = c.Hold();
+        EXPECT_EXIT(
+            {
+                bool opened = OpenPort(1, 1200, 'N', 8, 1);
+                EndProgram(opened ? 3 : 0);
+            },
+            ::testing::ExitedWithCode(0), "^" + c.Note + "$");
+        if (held >= 0) close(held);
+        unlink(lock.c_str());
+    }
+}
+
+TEST_F(SerialPortTest, AnOpenPortHoldsItsDeviceForItself) {
+    ASSERT_TRUE(OpenPort(1, 1200, 'N', 8, 1));
+    int other = open(Modem.SlavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);   // root opens it all the same
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "a second program of the same habits takes it";
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "later opens are not refused";
+    ClosePort();
+    EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0) << "the closed port still holds its device";
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    close(other);
 }
 
 TEST_F(SerialPortTest, LockFolderThatCannotBeWrittenIsDoneWithout) {

@@ -14,18 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "files_fixture.h"
 #include "platform/files.h"
+#include "program/own_saves.h"
 #include "support/folder_owner.h"
 #include "support/screen_test.h"
 
 namespace {
-
-std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class FolderLockTest : public TempDirTest {
 protected:
@@ -42,7 +37,7 @@ TEST_F(FolderLockTest, ASecondCopyIsRefusedWithTheFolderAndTheOwnersProcessId) {
     ASSERT_GT(owner, 0);
     std::vector<std::string> before = Entries();
     std::string refusal;
-    EXPECT_FALSE(ClaimFolder(refusal));
+    EXPECT_FALSE(ClaimFolder(refusal, IsOwnSaveName));
     EXPECT_EQ(refusal, "kalvano: " + std::filesystem::current_path().string() +
                            " is in use by another copy of kalvano (process " + std::to_string(owner) + ")");
     EXPECT_EQ(Entries(), before) << "the refused copy removed or made a file";
@@ -51,7 +46,7 @@ TEST_F(FolderLockTest, ASecondCopyIsRefusedWithTheFolderAndTheOwnersProcessId) {
     // When the owner is gone, even killed, the folder is free again.
     kill(owner, SIGKILL);
     waitpid(owner, nullptr, 0);
-    EXPECT_TRUE(ClaimFolder(refusal)) << refusal;
+    EXPECT_TRUE(ClaimFolder(refusal, IsOwnSaveName)) << refusal;
     EXPECT_EQ(ReadFileBytes(FolderLockName), std::to_string(getpid()) + "\n");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"MAIN.ACT", FolderLockName}));
     ReleaseFolder();

@@ -24,6 +24,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/history.h"
 #include "portfolio/table_file.h"
+#include "program/own_saves.h"
 #include "settings/settings.h"
 #include "support/record_files.h"
 #include "support/screen_test.h"
@@ -75,7 +76,7 @@ long GenerationOfHistory(const History& history) {
 
 [[noreturn]] void SaveForever(long from) {
     std::string refusal;
-    if (!ClaimFolder(refusal)) _exit(91);
+    if (!ClaimFolder(refusal, IsOwnSaveName)) _exit(91);
     for (long generation = from;; ++generation) {
         FillGeneration(generation);
         WriteTableAndHistory(Lists.Accounts);

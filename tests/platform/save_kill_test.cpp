@@ -27,11 +27,13 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "files_fixture.h"
 #include "support/test_lists.h"
 #include "platform/files.h"
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "portfolio/table_file.h"
+#include "program/own_saves.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
 #include "support/record_files.h"
@@ -109,7 +111,7 @@ std::string ContentsOf(const SavedFile& file, long generation) {
 [[noreturn]] void SaveForever(const SavedFile& file, long from, int report) {
     ResetConsole();
     std::string refusal;
-    if (!ClaimFolder(refusal)) _exit(91);
+    if (!ClaimFolder(refusal, IsOwnSaveName)) _exit(91);
     for (long generation = from;; ++generation) {
         file.Fill(generation);
         if (write(report, &generation, sizeof generation) != sizeof generation) _exit(90);
@@ -138,13 +140,6 @@ long MicrosecondsOfOneSave(const SavedFile& file) {
     }
     auto spent = std::chrono::steady_clock::now() - start;
     return std::max<long>(50, std::chrono::duration_cast<std::chrono::microseconds>(spent).count() / Saves);
-}
-
-std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct KillRound {
@@ -216,7 +211,7 @@ TEST_P(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWholeAndNoLitter) {
     // The next start removes the leftover, a save that runs to its end leaves
     // none, and the end of the program takes the lock file away.
     std::string refusal;
-    ASSERT_TRUE(ClaimFolder(refusal)) << refusal;
+    ASSERT_TRUE(ClaimFolder(refusal, IsOwnSaveName)) << refusal;
     file.Fill(saved + 1);
     file.Save();
     ReleaseFolder();
