@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+
 #include "data/exact_decimal.h"
 #include "data/journal_heading.h"
 #include "data/journals.h"
@@ -48,6 +50,19 @@ std::string BeancountCommodityName(const std::string& source) {
     return name;
 }
 
+int DecimalPlaces(const std::string& decimal) {
+    size_t point = decimal.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(decimal.size() - point - 1);
+}
+
+int BeancountPricePlaces(int valuePlaces) { return std::max(valuePlaces, 2); }
+
+std::string BeancountPriceText(const std::string& decimal, int places) {
+    std::string text = decimal.find('.') == std::string::npos ? decimal + "." : decimal;
+    int missing = places - DecimalPlaces(text);
+    return missing > 0 ? text + std::string(static_cast<size_t>(missing), '0') : text;
+}
+
 std::string ListAsBeancount(const std::vector<JournalList>& lists, DosDate date) {
     Holdings holdings = CollectHoldings(lists, BeancountCommodityName);
     std::string out;
@@ -66,8 +81,14 @@ std::string ListAsBeancount(const std::vector<JournalList>& lists, DosDate date)
     out += "\n" + day + " open " + OpeningAccount + "\n";
     for (const std::string& account : holdings.Accounts) out += day + " open " + account + "\n";
     out += "\n";
+    int valuePlaces = 0;
+    for (const Holding& holding : holdings.Items)
+        valuePlaces = std::max(valuePlaces, ExactPlaces(holding.Shares) +
+                                                ExactPlaces(holdings.Commodities[holding.CommodityIndex].Price));
+    int places = BeancountPricePlaces(valuePlaces);
     for (const Commodity& commodity : holdings.Commodities)
-        out += day + " price " + commodity.Name + " " + ExactDecimal(commodity.Price) + " " + PriceCommodity + "\n";
+        out += day + " price " + commodity.Name + " " + BeancountPriceText(ExactDecimal(commodity.Price), places) +
+               " " + PriceCommodity + "\n";
     for (const Holding& holding : holdings.Items) {
         const Commodity& commodity = holdings.Commodities[holding.CommodityIndex];
         std::string narration = "Opening balance";

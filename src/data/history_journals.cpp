@@ -45,10 +45,7 @@ Decimal Aligned(const std::string& text, size_t places) {
     return number;
 }
 
-size_t PlacesOf(const std::string& text) {
-    size_t point = text.find('.');
-    return point == std::string::npos ? 0 : text.size() - point - 1;
-}
+size_t PlacesOf(const std::string& text) { return static_cast<size_t>(DecimalPlaces(text)); }
 
 int CompareMagnitude(std::string a, std::string b) {
     size_t width = std::max(a.size(), b.size());
@@ -229,6 +226,10 @@ std::string HistoryAsBeancount(const ListDescription& list, const std::string& f
     if (dates.empty()) return out;
     std::string first = dates.front().Date;
     out += "\n" + first + " commodity " + PriceCommodity + "\n" + first + " open " + OpeningAccount + "\n";
+    int valuePlaces = 0;
+    for (const HistoryRecord& record : history.Records)
+        if (!IsRemoval(record)) valuePlaces = std::max(valuePlaces, DecimalPlaces(record.Shares) + DecimalPlaces(record.Price));
+    int places = BeancountPricePlaces(valuePlaces);
     std::vector<HistoryRecord> held, opened;
     for (const DatedChanges& date : dates) {
         std::string opening, prices, postings;
@@ -240,7 +241,8 @@ std::string HistoryAsBeancount(const ListDescription& list, const std::string& f
                 opening += date.Date + " commodity " + item.Commodity + "\n" + date.Date + " open " + item.Account + "\n";
             }
             if (!IsRemoval(record))
-                prices += date.Date + " price " + item.Commodity + " " + record.Price + " " + PriceCommodity + "\n";
+                prices += date.Date + " price " + item.Commodity + " " + BeancountPriceText(record.Price, places) + " " +
+                          PriceCommodity + "\n";
             std::string change = SharesChange(held, record);
             if (change.empty()) continue;
             postings += "  " + item.Account + "  " + change + " " + item.Commodity + "\n";

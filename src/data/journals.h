@@ -21,6 +21,18 @@ std::string ListAsLedgerJournal(const std::vector<JournalList>& lists, DosDate d
 // each opening transaction balanced against Equity:Opening-Balances.
 std::string ListAsBeancount(const std::vector<JournalList>& lists, DosDate date);
 
+// The places after the point of a plain decimal ("11.8" has 1).
+int DecimalPlaces(const std::string& decimal);
+
+// The places every price of a beancount journal is written with, given the
+// most a holding's value (shares x price) has: bean-query shows USD with the
+// places its numbers are most often written with and cuts a total to them
+// rather than round it, so the prices carry every place of the exact total
+// (two at least).
+int BeancountPricePlaces(int valuePlaces);
+// The price decimal with zeros up to that many places ("11.80" for "11.8").
+std::string BeancountPriceText(const std::string& decimal, int places);
+
 // The commodity names each journal gives a list's own name.
 std::string LedgerCommodityName(const std::string& source);
 std::string BeancountCommodityName(const std::string& source);

@@ -28,4 +28,7 @@ struct LineKind {
     // Gives the line where to tell its call's progress. nullptr: the line
     // tells nothing (nothing comes back from it).
     void (*Progress)(LineProgressHandler handler);
+    // Told true while the program sends the dial command of a call's number,
+    // false after it. nullptr: the line dials every dial command alike.
+    void (*Dialing)(bool dialing);
 };

@@ -6,11 +6,11 @@
 
 namespace {
 
-// Name, takes a setting, start, stop, byte, poll, progress.
+// Name, takes a setting, start, stop, byte, poll, progress, dialing.
 constexpr LineKind LineKinds[] = {
-    {"sound", false, StartSoundLine, StopToneLine, ToneLineByte, PollSoundLine, SetToneLineProgress},
-    {"wav:", true, StartWavLine, StopToneLine, ToneLineByte, PollWavLine, SetToneLineProgress},
-    {"sip", false, StartSipLine, StopSipLine, SipLineByte, PollSipLine, SetSipLineProgress},
+    {"sound", false, StartSoundLine, StopToneLine, ToneLineByte, PollSoundLine, SetToneLineProgress, nullptr},
+    {"wav:", true, StartWavLine, StopToneLine, ToneLineByte, PollWavLine, SetToneLineProgress, nullptr},
+    {"sip", false, StartSipLine, StopSipLine, SipLineByte, PollSipLine, SetSipLineProgress, SetSipLineDialing},
 };
 
 }   // namespace

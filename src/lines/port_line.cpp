@@ -58,6 +58,10 @@ bool SendPortLineByte(uint8_t b) {
     return true;
 }
 
+void SetPortLineDialing(bool dialing) {
+    if (Running && Running->Dialing) Running->Dialing(dialing);
+}
+
 void DrainPortLine(void (*store)(uint8_t)) {
     if (!Running) DrainSerialInput(store);
 }

@@ -21,6 +21,10 @@ bool PortLineHeld();
 bool SetPortLineFormat(uint8_t lineCode);
 // Sends one byte; false when it was not sent. A line kind takes every byte.
 bool SendPortLineByte(uint8_t b);
+// True while the phone layer sends the dial command of a call's number (a
+// modem dials it as any other; a line without a modem places its call on it
+// alone).
+void SetPortLineDialing(bool dialing);
 // Hands what the line has received to store, without waiting.
 void DrainPortLine(void (*store)(uint8_t));
 

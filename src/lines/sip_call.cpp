@@ -32,6 +32,14 @@ struct SipLineState {
     bool Dead = false;    // baresip has ended on its own
     bool RegisterFailed = false;
     CallPhase Phase = CallPhase::Idle;
+    // The line's own call, by its far end as baresip dialled it: the one
+    // call baresip has (it refuses every other), and the only one whose
+    // news the line takes.
+    std::string Peer;
+    int DialsUnheard = 0;            // dials sent whose start baresip has not told yet
+    bool DialingNumber = false;      // the command line coming dials a call's number
+    bool InCommand = false;          // a byte of a command line is being taken
+    const char* Deferred = nullptr;  // words told meanwhile, for the next poll
     CommandReader Reader;
     std::deque<QueuedKey> Keys;
     long long NextKeyAt = 0;   // ms
@@ -42,46 +50,72 @@ struct SipLineState {
 
 SipLineState Line;
 
+// Never while a command line goes out (its echo holds row 2): then at the next poll.
 void Report(const char* words) {
-    if (Line.Progress) Line.Progress(words);
+    if (Line.InCommand)
+        Line.Deferred = words;
+    else if (Line.Progress)
+        Line.Progress(words);
 }
 
 void EndCall(const char* words) {
     Line.Phase = CallPhase::Idle;
+    Line.Peer.clear();
     Line.Keys.clear();
     Line.KeyDown = false;
     if (words) Report(words);
+}
+
+// An incoming call rings (baresip answers none of itself): it is refused,
+// busy. /hangup ends baresip's current call, the newest; when the line's own
+// dial is on its way, its call may be newer than the stranger's and both go.
+void Refuse() {
+    if (Line.Phase != CallPhase::Dialing) {
+        TellBaresip("/hangup\n");
+        return;
+    }
+    TellBaresip("/hangup\n/hangup\n");
+    EndCall("NO CARRIER");
 }
 
 void Hear(std::string_view text) {
     BaresipSays says = ReadBaresipLine(text);
     CallPhase phase = Line.Phase;
     bool calling = phase == CallPhase::Calling || phase == CallPhase::Ringing;
+    bool ours = phase != CallPhase::Idle && !Line.Peer.empty() && says.Peer == Line.Peer;
     switch (says.News) {
         case LineNews::Connecting:
-            if (phase == CallPhase::Dialing) Line.Phase = CallPhase::Calling;
+            // A dial before the last was hung up behind it; a call with no
+            // dial of the line's (a redial, a transfer) is hung up now.
+            if (Line.DialsUnheard == 0) {
+                TellBaresip("/hangup\n");
+            } else if (--Line.DialsUnheard == 0 && phase == CallPhase::Dialing) {
+                Line.Phase = CallPhase::Calling;
+                Line.Peer = says.Peer;
+            }
             break;
         case LineNews::Ringing:
+            // Progress comes only of a call baresip placed, and it has no other.
             if (phase == CallPhase::Calling) {
                 Line.Phase = CallPhase::Ringing;
                 Report("RINGING");
             }
             break;
         case LineNews::Established:
-            if (calling) {
+            if (calling && ours) {
                 Line.Phase = CallPhase::Connected;
                 Line.NextKeyAt = MonotonicMs();
                 Report("CONNECT");
             }
             break;
         case LineNews::Closed:
-            // Lines of a call that ended before the last dial are not this call's.
-            if (calling || phase == CallPhase::Connected)
+            if (ours && phase != CallPhase::Dialing)
                 EndCall(EndOfCallWords(says.Reason, phase == CallPhase::Connected, phase == CallPhase::Ringing));
             break;
         case LineNews::DialFailed:
-            if (phase == CallPhase::Dialing) EndCall("NO CARRIER");
+            if (Line.DialsUnheard > 0 && --Line.DialsUnheard == 0 && phase == CallPhase::Dialing) EndCall("NO CARRIER");
             break;
+        case LineNews::Incoming: Refuse(); break;
         case LineNews::RegisterFailed:
             Line.RegisterFailed = true;
             if (phase == CallPhase::Idle) Report("NO DIALTONE");
@@ -135,9 +169,16 @@ void QueueKeys(std::string_view keys, int toneMilliseconds) {
     for (char key : keys) Line.Keys.push_back({key, toneMilliseconds});
 }
 
-void Dial(const CommandLine& command) {
+// A dial command: the number of a call (the program's dial of its service)
+// places the call when none stands; any other is keys for the call standing,
+// and with no call they go nowhere: no carrier, as on a modem's line.
+void Dial(const CommandLine& command, bool number) {
     if (Line.Phase != CallPhase::Idle) {
         QueueKeys(SoundingKeys(command.DialText), command.ToneMilliseconds);
+        return;
+    }
+    if (!number) {
+        Report("NO CARRIER");
         return;
     }
     if (Line.Dead || Line.RegisterFailed) {
@@ -146,13 +187,15 @@ void Dial(const CommandLine& command) {
     }
     SipDial dial = SplitDialText(command.DialText);
     if (dial.Address.empty()) return;
+    ReadBaresip(Hear);   // a call that rang in meanwhile is refused before the dial
     TellBaresip("/dial " + dial.Address + "\n");
+    ++Line.DialsUnheard;
     Line.Phase = CallPhase::Dialing;
     QueueKeys(dial.Keys, command.ToneMilliseconds);
 }
 
+// Whatever the line believes: baresip's call, if any, is the line's own.
 void HangUp() {
-    if (Line.Phase == CallPhase::Idle) return;
     TellBaresip("/hangup\n");
     EndCall(nullptr);
 }
@@ -183,6 +226,8 @@ bool StartSipLine(int port, std::string_view) {
     ResetCommandReader(Line.Reader);
     Line.Dead = false;
     Line.RegisterFailed = false;
+    Line.Deferred = nullptr;
+    Line.DialsUnheard = 0;
     EndCall(nullptr);
     if (!StartBaresip(program, Line.Folder)) Line.Dead = true;   // it tells NO DIALTONE when dialled
     return true;
@@ -199,13 +244,17 @@ void StopSipLine() {
 void SipLineByte(uint8_t b) {
     CommandLine command;
     if (Line.Folder.empty() || !ReadCommandLineByte(Line.Reader, b, command)) return;
+    Line.InCommand = true;
     if (command.HangUp) HangUp();
-    if (command.Dial) Dial(command);
+    if (command.Dial) Dial(command, Line.DialingNumber);
+    Line.InCommand = false;
     SendDueKeys();   // the first key at once, not at the next rest's end
 }
 
 int PollSipLine() {
     if (Line.Folder.empty()) return IdlePollMs;
+    if (Line.Deferred) Report(Line.Deferred);
+    Line.Deferred = nullptr;
     ReadBaresip(Hear);
     NoticeDeath();
     SendDueKeys();
@@ -218,6 +267,8 @@ int PollSipLine() {
 }
 
 void SetSipLineProgress(LineProgressHandler handler) { Line.Progress = handler; }
+
+void SetSipLineDialing(bool dialing) { Line.DialingNumber = dialing; }
 
 int SipLineChild() { return BaresipChild(); }
 

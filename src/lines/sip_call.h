@@ -4,10 +4,18 @@
 // user's account (sip_config.h).
 //
 // The program's Hayes command lines are read by the same command reader as the
-// tone line's. The first dial command dials its number, up to its first
+// tone line's. The dial command of a call's number (the phone layer says
+// which, SetSipLineDialing) places the call to its number, up to its first
 // comma; what follows, and every dial command while the call stands, goes out
-// as touch-tone events (RFC 4733), one key every 2 x S11 ms, a comma a 2 s
-// pause. H0 ends the call; closing the line ends the call and baresip.
+// as touch-tone events (RFC 4733) into that call only, one key every
+// 2 x S11 ms, a comma a 2 s pause. Any other dial command with no call
+// standing places none: its keys go nowhere, and the line says NO CARRIER.
+// H0 ends the call, whatever the line believes of it; closing the line ends
+// the call and baresip.
+//
+// The line's call is the only one: baresip answers no incoming call (the
+// line's accounts and config see to that, sip_config.h) and the line refuses
+// each one that rings, busy.
 //
 // What baresip says of the call goes to the phone layer in a modem's words
 // through the line's progress handler. That reading and the pacing of the keys
@@ -35,6 +43,8 @@ int PollSipLine();
 // Where the call's progress goes (RINGING, CONNECT, BUSY, NO ANSWER, NO
 // CARRIER, NO DIALTONE).
 void SetSipLineProgress(LineProgressHandler handler);
+// True while the phone layer sends the dial command of a call's number.
+void SetSipLineDialing(bool dialing);
 
 // --- the parts, for tests ---
 

@@ -37,8 +37,17 @@ constexpr NeededModule NeededModules[] = {
 };
 
 constexpr std::string_view ModuleKeys[] = {"module", "module_tmp", "module_app"};
-constexpr std::string_view StatusModeKey = "statmode_default";
-constexpr std::string_view StatusModeOff = "statmode_default\toff\t# the line reads this output, nobody sees it";
+
+// Settings the line makes in place of the user's.
+struct LineSetting {
+    std::string_view Key;
+    std::string_view Line;
+};
+constexpr LineSetting LineSettings[] = {
+    {"statmode_default", "statmode_default\toff\t# the line reads this output, nobody sees it"},
+    // baresip refuses a call that comes while one stands (busy): the line's own is the one.
+    {"call_max_calls", "call_max_calls\t\t1\t# the line's own call, no other"},
+};
 constexpr std::string_view ModulePathKey = "module_path";
 
 constexpr const char* ModuleFolders[] = {"/lib/baresip/modules", "/lib64/baresip/modules"};
@@ -46,14 +55,14 @@ constexpr const char* KnownModuleFolders[] = {"/usr/lib/baresip/modules", "/usr/
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// The first two words of a config line, comments left out.
+// The first two words of a config line, a comment left out unless told.
 struct ConfigWords {
     std::string_view Key;
     std::string_view Value;
 };
 
-ConfigWords WordsOf(std::string_view line) {
-    line = line.substr(0, line.find('#'));
+ConfigWords WordsOf(std::string_view line, bool withoutComment = true) {
+    if (withoutComment) line = line.substr(0, line.find('#'));
     ConfigWords words;
     size_t i = 0;
     auto word = [&]() {
@@ -83,6 +92,18 @@ std::string_view ModuleName(std::string_view file) {
     return file;
 }
 
+bool IsLineSetting(std::string_view key) {
+    for (const LineSetting& setting : LineSettings)
+        if (setting.Key == key) return true;
+    return false;
+}
+
+std::string LineSettingsText() {
+    std::string text;
+    for (const LineSetting& setting : LineSettings) text += std::string(setting.Line) + "\n";
+    return text;
+}
+
 bool Allowed(std::string_view module) {
     for (std::string_view m : AllowedModules)
         if (m == module) return true;
@@ -107,8 +128,16 @@ std::string_view NextLine(std::string_view& text) {
 // key, three of its end), whatever the key's own length: 240 ms at its
 // default of 20 ms a packet, longer than a key and its gap at the usual
 // S11 of 70. At 10 ms the events keep a modem's pace from S11 = 60 up.
-constexpr int LinePacketMilliseconds = 10;
-constexpr std::string_view PacketParameter = ";ptime=";
+constexpr std::string_view LinePacketTime = "10";
+
+// Account parameters the line decides in place of the user's: the packet
+// time, and the answer mode, left out so that baresip answers no call by
+// itself (nor with early media) whatever the user's account says.
+struct LineParameter {
+    std::string_view Start;
+    std::string_view Value;   // empty: the parameter is left out
+};
+constexpr LineParameter LineParameters[] = {{";ptime=", LinePacketTime}, {";answermode=", ""}};
 
 // No config is this long.
 constexpr size_t LongestConfig = 1u << 20;
@@ -180,7 +209,6 @@ bool PrepareLineFolder(const std::string& userFolder, const std::string& moduleP
 }
 
 std::string LineAccounts(std::string_view accounts) {
-    const std::string packets = std::string(PacketParameter) + std::to_string(LinePacketMilliseconds);
     std::string out;
     while (!accounts.empty()) {
         std::string_view line = NextLine(accounts);
@@ -190,13 +218,18 @@ std::string LineAccounts(std::string_view accounts) {
             continue;
         }
         while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-        // The user's own packet time gives way to the line's (the parameters
+        // The user's own parameters give way to the line's (the parameters
         // follow the address's closing ">").
         std::string account(line);
         size_t address = account.find('>');
-        size_t own = account.find(PacketParameter, address == std::string::npos ? 0 : address);
-        if (own != std::string::npos) account.erase(own, account.find(';', own + 1) - own);
-        out += account + packets + '\n';
+        size_t from = address == std::string::npos ? 0 : address;
+        for (const LineParameter& p : LineParameters) {
+            for (size_t own = account.find(p.Start, from); own != std::string::npos; own = account.find(p.Start, from))
+                account.erase(own, account.find(';', own + 1) - own);
+        }
+        for (const LineParameter& p : LineParameters)
+            if (!p.Value.empty()) account += std::string(p.Start) + std::string(p.Value);
+        out += account + '\n';
     }
     return out;
 }
@@ -209,7 +242,10 @@ std::string LineConfig(std::string_view userConfig, const std::string& modulePat
         std::string_view line = NextLine(userConfig);   // between CR and LF, as baresip reads them
         ConfigWords words = WordsOf(line);
         if (IsModuleKey(words.Key)) {
-            std::string_view module = ModuleName(words.Value);
+            // baresip ends a value at a blank only ("g711.so#x" is a module of that
+            // name), and the loader takes a file's name up to a NUL.
+            std::string_view value = WordsOf(line, false).Value;
+            std::string_view module = ModuleName(value.substr(0, value.find('\0')));
             if (!Allowed(module)) {
                 out += "#(left out: the telephone line loads no such module) ";
                 out += line;
@@ -219,7 +255,7 @@ std::string LineConfig(std::string_view userConfig, const std::string& modulePat
             for (size_t i = 0; i < std::size(NeededModules); ++i)
                 if (module == NeededModules[i].Name) present[i] = true;
         }
-        if (words.Key == StatusModeKey) continue;
+        if (IsLineSetting(words.Key)) continue;
         if (words.Key == ModulePathKey) hasModulePath = true;
         out += line;
         out += '\n';
@@ -228,7 +264,7 @@ std::string LineConfig(std::string_view userConfig, const std::string& modulePat
     if (!hasModulePath && !modulePath.empty()) out += std::string(ModulePathKey) + "\t\t" + modulePath + "\n";
     for (size_t i = 0; i < std::size(NeededModules); ++i)
         if (!present[i]) out += std::string(NeededModules[i].Line) + "\n";
-    out += std::string(StatusModeOff) + "\n";
+    out += LineSettingsText();
     return out;
 }
 
@@ -246,9 +282,11 @@ std::string MinimalLineConfig(const std::string& modulePath, bool withOpus) {
         "audio_player\t\talsa,default\n"
         "audio_source\t\talsa,default\n"
         "audio_alert\t\talsa,default\n";
-    config += std::string(StatusModeOff) + "\n";
+    config += LineSettingsText();
     return config;
 }
+
+bool IsAllowedSipModule(std::string_view name) { return Allowed(name); }
 
 bool HoldsAccount(std::string_view accounts) {
     while (!accounts.empty())

@@ -25,16 +25,21 @@ bool PrepareLineFolder(const std::string& userFolder, const std::string& moduleP
 
 // --- the parts, for tests ---
 
+// True when the line lets baresip load the module of that name ("g711").
+bool IsAllowedSipModule(std::string_view name);
 // The user's config made safe for the line, its lines ended at LF or CR as
 // baresip reads them: only audio codecs, sound drivers and the line's own
 // modules are loaded (any other is left out), the ones the line needs are added when missing
-// (with modulePath when the config names none), the status line is off.
+// (with modulePath when the config names none), the status line is off, and
+// baresip holds one call at a time (it refuses, busy, a call that comes while
+// one stands).
 std::string LineConfig(std::string_view userConfig, const std::string& modulePath);
 // The config for a user without one: G.711 and, when installed, Opus; ALSA's
 // default device.
 std::string MinimalLineConfig(const std::string& modulePath, bool withOpus);
 // The user's accounts with the line's packet time (10 ms) on each account, in
-// place of one the user gave, so that touch-tone events are as short as the keys.
+// place of one the user gave, so that touch-tone events are as short as the keys;
+// and without the user's answer mode: baresip answers no call by itself.
 std::string LineAccounts(std::string_view accounts);
 // True when an accounts file holds at least one account line.
 bool HoldsAccount(std::string_view accounts);

@@ -21,23 +21,75 @@ struct BaresipState {
 
 BaresipState Baresip;
 
-// Copies what baresip said to its log; with hear, reads it line by line too.
+// The news known by the text a line starts with.
+struct StartPattern {
+    std::string_view Text;
+    LineNews News;
+};
+constexpr StartPattern StartPatterns[] = {
+    {"baresip is ready.", LineNews::Ready},
+    {"call: connecting to '", LineNews::Connecting},
+    {"call: SIP Progress: 18", LineNews::Ringing},
+    {"menu: ua_connect failed", LineNews::DialFailed},
+};
+
+bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Warnings come in colour: the escape sequences go first.
+std::string WithoutEscapes(std::string_view line) {
+    std::string plain;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '\x1b') {
+            plain += line[i];
+            continue;
+        }
+        if (i + 1 < line.size() && line[i + 1] == '[') ++i;
+        while (i + 1 < line.size() && !(line[i + 1] >= '@' && line[i + 1] <= '~')) ++i;
+        ++i;
+    }
+    return plain;
+}
+
+// "call: connecting to 'sip:5550142@example.net'..": the address between the quotes.
+std::string Quoted(std::string_view text) {
+    size_t open = text.find('\''), close = text.rfind('\'');
+    return close > open ? std::string(text.substr(open + 1, close - open - 1)) : "";
+}
+
+// A SIP status of success: "200 OK".
+bool Accepted(std::string_view status) { return status.size() >= 3 && status[0] == '2'; }
+
+
+// One whole line of baresip's news: to its log (unless it speaks of the
+// keys) and, with hear, to the line.
+void TakeLine(BaresipHearer hear) {
+    if (Baresip.Partial.empty()) return;
+    if (Baresip.Log >= 0 && !SpeaksOfKeys(Baresip.Partial)) {
+        Baresip.Partial += '\n';
+        WriteWhole(Baresip.Log, Baresip.Partial.data(), Baresip.Partial.size());
+        Baresip.Partial.pop_back();
+    }
+    if (hear) hear(Baresip.Partial);
+    Baresip.Partial.clear();
+}
+
+// Reads its news line by line (a line ends at a line feed only: a carriage
+// return is a peer's as well as baresip's), and drops what its menu showed.
 void ReadOutput(BaresipHearer hear) {
     char gulp[2048];
     for (int i = 0; i < OutputGulps; ++i) {
-        long n = ReadFromChild(Baresip.Child, gulp, sizeof gulp);
-        if (n <= 0) return;
-        if (Baresip.Log >= 0) WriteWhole(Baresip.Log, gulp, static_cast<size_t>(n));
-        if (!hear) continue;
+        long n = ReadFromChild(Baresip.Child, ChildStream::Output, gulp, sizeof gulp);
+        if (n <= 0) break;
         for (long k = 0; k < n; ++k) {
-            char c = gulp[k];
-            if (c == '\n' || c == '\r') {
-                if (!Baresip.Partial.empty()) hear(Baresip.Partial);
-                Baresip.Partial.clear();
-            } else if (Baresip.Partial.size() < LongestOutputLine) {
-                Baresip.Partial += c;
-            }
+            if (gulp[k] == '\n')
+                TakeLine(hear);
+            else if (Baresip.Partial.size() < LongestOutputLine)
+                Baresip.Partial += gulp[k];
         }
+    }
+    for (int i = 0; i < OutputGulps && ReadFromChild(Baresip.Child, ChildStream::Errors, gulp, sizeof gulp) > 0; ++i) {
     }
 }
 
@@ -69,6 +121,7 @@ void StopBaresip() {
     Baresip.Child.Pid = -1;
     CloseDescriptor(Baresip.Child.Input);
     CloseDescriptor(Baresip.Child.Output);
+    CloseDescriptor(Baresip.Child.Errors);
     CloseDescriptor(Baresip.Log);
 }
 
@@ -86,48 +139,48 @@ bool BaresipJustEnded() {
 int BaresipChild() { return Baresip.Child.Pid; }
 
 BaresipSays ReadBaresipLine(std::string_view line) {
-    // Warnings come in colour: the escape sequences go first.
-    std::string plain;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '\x1b') {
-            plain += line[i];
-            continue;
-        }
-        if (i + 1 < line.size() && line[i + 1] == '[') ++i;
-        while (i + 1 < line.size() && !(line[i + 1] >= '@' && line[i + 1] <= '~')) ++i;
-        ++i;
-    }
+    std::string plain = WithoutEscapes(line);
     std::string_view text = plain;
-    if (!text.empty() && text[0] == '/') return {LineNews::Nothing, ""};   // the echo of a command sent
-    struct Pattern {
-        std::string_view Text;
-        LineNews News;
-        bool AtStart;
-    };
-    static constexpr Pattern Patterns[] = {
-        {"baresip is ready.", LineNews::Ready, true},
-        {"call: connecting to ", LineNews::Connecting, true},
-        {"call: SIP Progress: 18", LineNews::Ringing, true},
-        {": Call established: ", LineNews::Established, false},
-        {": session closed: ", LineNews::Closed, false},
-        {"ua_connect failed", LineNews::DialFailed, false},
-        {"registered successfully", LineNews::Registered, false},
-    };
-    for (const Pattern& p : Patterns) {
-        size_t found = text.find(p.Text);
-        if (found == std::string_view::npos || (p.AtStart && found != 0)) continue;
-        BaresipSays says{p.News, ""};
-        if (p.News == LineNews::Closed) says.Reason = std::string(text.substr(found + p.Text.size()));
-        return says;
-    }
-    if (text.find(": Call with ") != std::string_view::npos && text.find(" terminated") != std::string_view::npos)
-        return {LineNews::Closed, ""};
-    if (text.substr(0, 5) == "reg: ") {
-        // "reg: AOR: 200 OK" or "reg: AOR: 403 Forbidden", "reg: AOR: Connection timed out"
+    for (const StartPattern& p : StartPatterns)
+        if (StartsWith(text, p.Text)) return {p.News, "", p.News == LineNews::Connecting ? Quoted(text) : ""};
+    if (StartsWith(text, "reg: ")) {
+        // "reg: AOR: 403 Forbidden ()", "reg: AOR: Connection timed out"
         size_t colon = text.find(": ", 5);
         std::string_view status = colon == std::string_view::npos ? text : text.substr(colon + 2);
-        bool accepted = !status.empty() && status[0] == '2' && status.size() >= 3;
-        return {accepted ? LineNews::Registered : LineNews::RegisterFailed, std::string(status)};
+        return {Accepted(status) ? LineNews::Registered : LineNews::RegisterFailed, std::string(status), ""};
     }
-    return {LineNews::Nothing, ""};
+    if (StartsWith(text, "All ") && text.find(" registered successfully") != std::string_view::npos)
+        return {LineNews::Registered, "", ""};
+    // The rest start with one word (the account's address, or the far end's
+    // as dialled) and a colon.
+    size_t colon = text.find(": ");
+    if (colon == std::string_view::npos || text.substr(0, colon).find(' ') != std::string_view::npos)
+        return {LineNews::Nothing, "", ""};
+    std::string word(text.substr(0, colon));
+    std::string_view rest = text.substr(colon);
+    if (StartsWith(rest, ": Call established: "))
+        return {LineNews::Established, "", std::string(rest.substr(20))};
+    if (StartsWith(rest, ": Incoming call from: ")) return {LineNews::Incoming, "", ""};
+    if (StartsWith(rest, ": session closed")) {
+        std::string_view reason = rest.substr(16);
+        return {LineNews::Closed, std::string(StartsWith(reason, ": ") ? reason.substr(2) : ""), word};
+    }
+    if (StartsWith(rest, ": Call with ")) {
+        std::string_view peer = rest.substr(12);
+        size_t end = peer.find(" terminated");
+        if (end != std::string_view::npos) return {LineNews::Closed, "", std::string(peer.substr(0, end))};
+    }
+    if (StartsWith(rest, ": {")) {
+        // "AOR: {0/UDP/v4} 200 OK () [1 binding]": a registration accepted
+        size_t close = rest.find("} ");
+        if (close != std::string_view::npos && Accepted(rest.substr(close + 2))) return {LineNews::Registered, "", ""};
+    }
+    return {LineNews::Nothing, "", ""};
+}
+
+bool SpeaksOfKeys(std::string_view line) {
+    for (size_t i = 0; i + 4 <= line.size(); ++i)
+        if (Upper(line[i]) == 'D' && Upper(line[i + 1]) == 'T' && Upper(line[i + 2]) == 'M' && Upper(line[i + 3]) == 'F')
+            return true;
+    return false;
 }

@@ -106,7 +106,9 @@ void SendDialCommandWithCode(std::string_view text, size_t codeLength) {
 
 void DialService() {
     Modem.Dialing = true;
+    SetPortLineDialing(true);
     SendDialCommand(Text(Settings.PhoneNumber));
+    SetPortLineDialing(false);
     Modem.Dialing = false;
 }
 

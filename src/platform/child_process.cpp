@@ -15,14 +15,14 @@
 
 namespace {
 
-[[noreturn]] void RunChild(const char* program, char* const arguments[], int input, int output, pid_t parent) {
+[[noreturn]] void RunChild(const char* program, char* const arguments[], int input, int output, int errors, pid_t parent) {
     // Ended with the program, however it ends; and off its terminal's signals.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(1);
     setsid();
     dup2(input, STDIN_FILENO);
     dup2(output, STDOUT_FILENO);
-    dup2(output, STDERR_FILENO);
+    dup2(errors, STDERR_FILENO);
     closefrom(3);
     for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(s, SIG_DFL);
     sigset_t none;
@@ -30,6 +30,13 @@ namespace {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     execv(program, arguments);
     _exit(127);
+}
+
+void ClosePipes(int pipes[][2], int count) {
+    for (int i = 0; i < count; ++i) {
+        close(pipes[i][0]);
+        close(pipes[i][1]);
+    }
 }
 
 }   // namespace
@@ -55,28 +62,25 @@ bool StartChild(const std::string& program, const std::vector<std::string>& argu
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    int input[2], output[2];
-    if (pipe2(input, O_CLOEXEC) != 0) return false;
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        close(input[0]);
-        close(input[1]);
+    int pipes[3][2];   // its input, output and error
+    for (int i = 0; i < 3; ++i) {
+        if (pipe2(pipes[i], O_CLOEXEC) == 0) continue;
+        ClosePipes(pipes, i);
         return false;
     }
     pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid == 0) RunChild(program.c_str(), argv.data(), input[0], output[1], parent);
-    close(input[0]);
-    close(output[1]);
+    if (pid == 0) RunChild(program.c_str(), argv.data(), pipes[0][0], pipes[1][1], pipes[2][1], parent);
+    for (int i = 0; i < 3; ++i) close(pipes[i][i == 0 ? 0 : 1]);
     if (pid < 0) {
-        close(input[1]);
-        close(output[0]);
+        for (int i = 0; i < 3; ++i) close(pipes[i][i == 0 ? 1 : 0]);
         return false;
     }
-    fcntl(input[1], F_SETFL, O_NONBLOCK);
-    fcntl(output[0], F_SETFL, O_NONBLOCK);
+    for (int i = 0; i < 3; ++i) fcntl(pipes[i][i == 0 ? 1 : 0], F_SETFL, O_NONBLOCK);
     child.Pid = pid;
-    child.Input = input[1];
-    child.Output = output[0];
+    child.Input = pipes[0][1];
+    child.Output = pipes[1][0];
+    child.Errors = pipes[2][0];
     return true;
 }
 
@@ -90,10 +94,11 @@ void WriteToChild(const ChildProcess& child, std::string_view bytes) {
     sigaction(SIGPIPE, &previous, nullptr);
 }
 
-long ReadFromChild(const ChildProcess& child, char* buffer, size_t size) {
-    if (child.Output < 0) return 0;
+long ReadFromChild(const ChildProcess& child, ChildStream stream, char* buffer, size_t size) {
+    int from = stream == ChildStream::Output ? child.Output : child.Errors;
+    if (from < 0) return 0;
     for (;;) {
-        ssize_t n = read(child.Output, buffer, size);
+        ssize_t n = read(from, buffer, size);
         if (n < 0 && errno == EINTR) continue;
         return n;
     }

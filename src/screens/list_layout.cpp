@@ -105,12 +105,39 @@ int NumberColumn(int column, int row, size_t length) {
     return column;
 }
 
+// The last column a row's field may take: column 80 for the last; else up to
+// the next field, which keeps apart from it if it is a number (below), and a
+// blank short of one that is not.
+int RoomEnd(const ListScreenState& state, int field) {
+    if (field == ScreenFields) return ScreenWidth;
+    bool nextIsNumber = FieldUnder(state, field + 1).Form == FieldForm::Number;
+    return ColumnOf(state, field + 1) - (nextIsNumber ? 1 : 2);
+}
+
+// Where a row's number starts: in its own place, or moved left over the blanks
+// before it as far as it must to end within its room, a blank kept between it
+// and what is drawn before it; 0 when it cannot be.
+int RowNumberColumn(int column, int row, const std::string& text, int roomEnd) {
+    int wanted = roomEnd + 1 - static_cast<int>(text.size());
+    while (column > wanted && column > 1 && IsBlankCell(column - 1, row) &&
+           (column == 2 || IsBlankCell(column - 2, row)))
+        --column;
+    if (column > wanted) return 0;
+    bool touches = !text.empty() && text[0] != ' ' && column > 1 && !IsBlankCell(column - 1, row);
+    return touches ? 0 : column;
+}
+
 void PaintFields(const ListScreenState& state, int item, int row) {
     for (int field = 1; field <= ScreenFields; ++field) {
         const ListField& shown = FieldUnder(state, field);
         std::string text = FieldText(ShownList(state), item, shown);
         int column = ColumnOf(state, field);
-        if (shown.Form == FieldForm::Number) column = NumberColumn(column, row, text.size());
+        if (shown.Form == FieldForm::Number) {
+            int start = RowNumberColumn(column, row, text, RoomEnd(state, field));
+            // As a spreadsheet shows ###: never digits that read as part of the next number, or cut.
+            if (start == 0) text = std::string(static_cast<size_t>(shown.Width), '*');
+            else column = start;
+        }
         WriteAt(column, row, text);
     }
 }

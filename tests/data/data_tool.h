@@ -22,3 +22,12 @@ ToolRun RunData(const TempFolder& folder, const std::vector<std::string>& argume
 // The account or stock table (slots 1 to 80, as the test filled them) as a file of the folder.
 void WriteAccountFile(const TempFolder& folder, const std::string& name);
 void WriteStockFile(const TempFolder& folder, const std::string& name);
+
+// The query of the README's bean-query line for the file (s.beancount,
+// h.beancount); empty when the README has none.
+std::string ReadmeBeanQuery(const std::string& file);
+// The number a tool shows last ("21388.95 USD" gives "21388.95"), as written.
+std::string LastNumberText(const std::string& output);
+// The number text rounded to cents as the screen rounds ("21388.95" for
+// "21388.9462"); "" when it shows fewer places.
+std::string ShownCents(const std::string& number);

@@ -29,11 +29,7 @@ History SampleHistory() { return ParseHistory(SampleText("MAIN.ACT.history")); }
 void PutSample(TempFolder& folder) { folder.Write({"MAIN.ACT.history", SampleText("MAIN.ACT.history")}); }
 
 double LastNumber(const std::string& report) {
-    std::string digits;
-    std::string line = report.substr(0, report.find_last_not_of(" \n") + 1);
-    line = line.substr(line.rfind('\n') + 1);
-    for (char c : line)
-        if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
+    std::string digits = LastNumberText(report);
     return digits.empty() ? 0 : std::stod(digits);
 }
 
@@ -174,6 +170,27 @@ TEST(HistoryJournal, BeancountTakesItAndValuesEachPastDateAtTheHistorysTotal) {
                                                         ")))) WHERE account ~ '^Assets' AND date <= " + point.Date});
         ASSERT_EQ(value.Exit, 0) << value.Err;
         EXPECT_LE(std::fabs(LastNumber(value.Out) - Real48ToDouble(point.Value)), 0.005 + 1e-9) << value.Out;
+    }
+}
+
+// The README's bean-query line, at each date of the history, shows that
+// date's total to the cent.
+TEST(HistoryJournal, TheReadmesBeanQueryShowsEachDatesTotalToTheCent) {
+    const std::string readmeDate = "2026-06-30";
+    std::string query = ReadmeBeanQuery("h.beancount");
+    ASSERT_NE(query.find(readmeDate), std::string::npos) << query;
+    TempFolder folder;
+    PutSample(folder);
+    ToolRun exported = RunData(folder, {"export", "--format", "beancount", "--history", "MAIN.ACT"});
+    ASSERT_EQ(exported.Exit, 0) << exported.Err;
+    folder.Write({"h.beancount", exported.Out});
+    for (const HistoryPoint& point : TotalsByDate(SampleHistory())) {
+        SCOPED_TRACE(point.Date);
+        std::string dated = query;
+        for (size_t at; (at = dated.find(readmeDate)) != std::string::npos;) dated.replace(at, readmeDate.size(), point.Date);
+        ToolRun shown = RunIn(folder, "bean-query", {"h.beancount", dated});
+        ASSERT_EQ(shown.Exit, 0) << shown.Err;
+        EXPECT_EQ(ShownCents(LastNumberText(shown.Out)), FormatFixed(point.Value, 0, 2)) << shown.Out;
     }
 }
 

@@ -122,15 +122,7 @@ void LoadTable(const TempFolder& folder, const char* file) {
 }
 
 // The number on the last line of a report ("21,792.91 USD", or "0").
-double LastAmount(const std::string& report) {
-    std::string line = report;
-    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-    line = line.substr(line.rfind('\n') + 1);
-    std::string digits;
-    for (char c : line)
-        if ((c >= '0' && c <= '9') || c == '.' || c == '-') digits += c;
-    return std::stod(digits);
-}
+double LastAmount(const std::string& report) { return std::stod(LastNumberText(report)); }
 
 // A total that lies on a half cent rounds up on the screen and to even in
 // hledger; any other shows the same cents in both.
@@ -265,6 +257,26 @@ TEST(Beancount, BeanCheckTakesEveryListAndItsAssetsAreTheScreenTotal) {
         ASSERT_EQ(exported.Exit, 0) << exported.Err;
         folder.Write({"list.beancount", exported.Out});
         ExpectBeancountTakes(folder, exported.Out, total, empty);
+    }
+}
+
+// The README's bean-query line shows the list screen's total to the cent:
+// beancount shows a currency with the places its numbers are written with.
+TEST(Beancount, TheReadmesQueryShowsTheScreenTotalToTheCent) {
+    std::string query = ReadmeBeanQuery("s.beancount");
+    ASSERT_NE(query, "");
+    for (const ListCase& c : ListCases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        auto [total, exported, empty] = ExportList(c, folder, "beancount");
+        ASSERT_EQ(exported.Exit, 0) << exported.Err;
+        if (empty) continue;
+        folder.Write({"s.beancount", exported.Out});
+        ToolRun shown = RunIn(folder, "bean-query", {"s.beancount", query});
+        ASSERT_EQ(shown.Exit, 0) << shown.Err;
+        if (!OnHalfCent(total)) {
+            EXPECT_EQ(ShownCents(LastNumberText(shown.Out)), FormatFixed(total, 0, 2)) << shown.Out;
+        }
     }
 }
 

@@ -76,6 +76,10 @@ TEST(LineConfig, LoadsOnlyCodecsSoundDriversAndTheLinesOwnModulesWhateverTheLine
          "#module_app ctrl_tcp.so\nmodule_app menu.so # the menu\n  module\tstdio.so\n",
          {"module_app menu.so", "module stdio.so", "module_tmp account.so"},
          {"#module_app ctrl_tcp.so", "module_app menu.so # the menu", "  module\tstdio.so"}},
+        {"a # inside a module's name, which baresip takes as part of it",
+         "module g711.so#ctrl_tcp\nmodule_app menu.so\n",
+         {"module_app menu.so", "module stdio.so", "module_tmp account.so"},
+         {"module_app menu.so"}},
         {"DOS line ends",
          "module_app ctrl_tcp.so\r\nmodule stdio.so\r\n",
          {"module stdio.so", "module_tmp account.so", "module_app menu.so"},
@@ -139,6 +143,27 @@ TEST(LineAccounts, EachAccountGetsTheLinesPacketTimeInPlaceOfItsOwn) {
         {"DOS and CR line ends", "#x\r\n<sip:a@b>\r\n<sip:c@d>\r", "#x\n<sip:a@b>;ptime=10\n<sip:c@d>;ptime=10\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(LineAccounts(c.User), c.Line) << c.Name;
+}
+
+TEST(LineAccounts, NoAccountAnswersACallByItself) {
+    const struct {
+        const char* User;
+        const char* Line;
+    } cases[] = {
+        {"<sip:a@b>;answermode=auto;regint=0\n", "<sip:a@b>;regint=0;ptime=10\n"},
+        {"<sip:a@b>;regint=0;answermode=early\n", "<sip:a@b>;regint=0;ptime=10\n"},
+        {"<sip:a@b>;answermode=auto;ptime=20;answermode=auto\n", "<sip:a@b>;ptime=10\n"},
+        {"<sip:a@b;answermode=auto>\n", "<sip:a@b;answermode=auto>;ptime=10\n"},   // the address's own
+    };
+    for (const auto& c : cases) EXPECT_EQ(LineAccounts(c.User), c.Line) << c.User;
+}
+
+TEST(LineConfig, BaresipHoldsOneCallWhateverTheUsersConfigSays) {
+    for (const std::string& config : {LineConfig("call_max_calls\t\t4\nsip_listen 0.0.0.0:5060\n", ModulePath),
+                                      LineConfig("", ModulePath), MinimalLineConfig(ModulePath, false)}) {
+        EXPECT_EQ(Count(config, "call_max_calls"), 1u) << config;
+        EXPECT_NE(config.find("\ncall_max_calls\t\t1\t"), std::string::npos) << config;
+    }
 }
 
 // --- where the private folder is made -----------------------------------------------
@@ -343,6 +368,70 @@ TEST(BaresipOutput, CallProgressLinesAsBaresipPrintsThem) {
             EXPECT_EQ(says.Reason, c.Reason) << c.Line;
         }
     }
+}
+
+TEST(BaresipOutput, TheCallsFarEndAsDialled) {
+    const struct {
+        const char* Line;
+        LineNews News;
+        const char* Peer;
+    } cases[] = {
+        {"call: connecting to 'sip:18005550142@127.0.0.1:35060'..", LineNews::Connecting,
+         "sip:18005550142@127.0.0.1:35060"},
+        {"kalvano@127.0.0.1: Call established: sip:voxa@127.0.0.1:35060", LineNews::Established,
+         "sip:voxa@127.0.0.1:35060"},
+        {"sip:voxa@127.0.0.1:35060: session closed: 486 Busy Here", LineNews::Closed, "sip:voxa@127.0.0.1:35060"},
+        {"sip:voxa@127.0.0.1:35060: session closed", LineNews::Closed, "sip:voxa@127.0.0.1:35060"},
+        {"sip:kalvano@127.0.0.1:35070: Call with sip:voxa@127.0.0.1:35060 terminated (duration: 4 secs)",
+         LineNews::Closed, "sip:voxa@127.0.0.1:35060"},
+        {"sip:kalvano@127.0.0.1:35070: Incoming call from:  sip:stranger@127.0.0.1:35080 - (press 'a' to accept)",
+         LineNews::Incoming, ""},
+        {"kalvano@127.0.0.1: {0/UDP/v4} 200 OK (Asterisk) [1 binding]", LineNews::Registered, ""},
+    };
+    for (const auto& c : cases) {
+        BaresipSays says = ReadBaresipLine(c.Line);
+        EXPECT_EQ(says.News, c.News) << c.Line;
+        EXPECT_EQ(says.Peer, c.Peer) << c.Line;
+    }
+}
+
+// What a peer writes (a display name with a carriage return, a reason
+// phrase, a From address) stands inside a line of baresip's, never at its start.
+TEST(BaresipOutput, APeersTextInsideALineIsNoNews) {
+    const struct {
+        const char* Line;
+        LineNews News;
+    } cases[] = {
+        {"sip:kalvano@127.0.0.1:35070: Incoming call from: x\rkalvano@127.0.0.1: Call established: "
+         "sip:voxa@127.0.0.1:35060 sip:evil@127.0.0.1:35090 - (press 'a' to accept)",
+         LineNews::Incoming},
+        {"sip:kalvano@127.0.0.1:35070: Incoming call from: \"sip:voxa@127.0.0.1:35060: session closed: 200 OK\" "
+         "sip:evil@127.0.0.1:35090 - (press 'a' to accept)",
+         LineNews::Incoming},
+        {"ua: rejected call from sip:x: Call established: y (maximum 1 calls)", LineNews::Nothing},
+        {"ua: incoming OPTIONS message from sip:reg: x: 403 Forbidden (127.0.0.1:35090)", LineNews::Nothing},
+        {"call: rejecting incoming call from sip:a@b: session closed: 200 OK (486 Rejected)", LineNews::Nothing},
+        {"sip:a b@c: session closed: 200 OK", LineNews::Nothing},
+        {"call: SIP Progress: 200 OK (/)", LineNews::Nothing},
+        {"kalvano@127.0.0.1: {0/UDP/v4} 403 Forbidden () [0 bindings]", LineNews::Nothing},
+        {"stream: x reg: sip:a: 403 Forbidden", LineNews::Nothing},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadBaresipLine(c.Line).News, c.News) << c.Line;
+}
+
+TEST(BaresipOutput, LinesOfTheKeysAreKnownToStayOffDisk) {
+    const struct {
+        const char* Line;
+        bool OfKeys;
+    } cases[] = {
+        {"audio: send DTMF digit: '4'", true},
+        {"audio: send DTMF digit end: '4'", true},
+        {"call: received DTMF: '5' (duration=0)", true},
+        {"audio: invalid dtmf digit (0x41)", true},
+        {"kalvano@127.0.0.1: Call established: sip:voxa@127.0.0.1:35060", false},
+        {"call: connecting to 'sip:18005550142@127.0.0.1:35060'..", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SpeaksOfKeys(c.Line), c.OfKeys) << c.Line;
 }
 
 TEST(BaresipOutput, TheEndOfACallInAModemsWords) {

@@ -14,49 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "portfolio/accounts.h"
-#include "settings/settings.h"
-#include "core/date.h"
 #include "sip_peer.h"
+#include "sip_program.h"
 #include "support/e2e.h"
-#include "support/record_files.h"
 
 namespace {
-
-// Default settings (number 1-800-555-0142, S11 70) and one account of fund 012.
-std::vector<E2eFile> CallerFiles() {
-    std::string settings = DefaultSettingsBytes();
-    Today = {2026, 12, 21};
-    std::string accounts = AccountFileBytes({{"012", "Income Fund", "7305516", "4321", 100, 12.5}});
-    return {{"kv53.cnf", settings}, {"MAIN.ACT", accounts}, {"STOCKS.STK", BlankStockFileBytes()}, NamesFile()};
-}
-
-// The line on COM1 with the user's folder; its private folders go into run.
-// The sound library named is nowhere: the line needs none of its own.
-E2eOptions LineOptions(const UserSipFolder& user, const TempFolder& run) {
-    return {.Files = CallerFiles(),
-            .Environment = {{"KALVANO_COM1", "sip"},
-                            {"KALVANO_SIP_HOME", user.Folder.Path},
-                            {"XDG_RUNTIME_DIR", run.Path},
-                            {"KALVANO_SOUND_LIBRARY", "libkalvano-no-sound.so.2"}}};
-}
-
-void OpenAccountScreen(E2eSession& s) {
-    ASSERT_TRUE(ReachMainMenu(s));
-    ASSERT_TRUE(EnterAccountScreen(s));
-}
-
-pid_t LineChild(E2eSession& s) {
-    pid_t child = -1;
-    s.WaitUntil(
-        [&] {
-            std::vector<pid_t> found = BaresipChildrenOf(s.Pid);
-            if (found.size() == 1) child = found[0];
-            return child > 0;
-        },
-        "the line's baresip");
-    return child;
-}
 
 double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();

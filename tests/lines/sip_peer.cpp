@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "sip_peer.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -36,10 +39,10 @@ int FreeLoopbackPort() {
     return 0;
 }
 
-std::string LoopbackConfig(int sipPort) {
-    return "sip_listen\t\t127.0.0.1:" + std::to_string(sipPort) +
-           "\n"
-           "net_interface\t\t127.0.0.1\n"
+std::string LoopbackConfig(int sipPort, std::string_view listenAddress) {
+    bool loopback = listenAddress == "127.0.0.1";
+    return "sip_listen\t\t" + std::string(listenAddress) + ":" + std::to_string(sipPort) + "\n" +
+           (loopback ? "net_interface\t\t127.0.0.1\n" : "") +
            "module_path\t\t/usr/lib/baresip/modules\n"
            "module\t\t\tg711.so\n"
            "module\t\t\talsa.so\n"
@@ -54,18 +57,22 @@ std::string LoopbackConfig(int sipPort) {
            "statmode_default\toff\n";
 }
 
-UserSipFolder::UserSipFolder(int servicePort, std::string_view extraConfig) : Port(FreeLoopbackPort()) {
-    Folder.Write({"config", LoopbackConfig(Port) + std::string(extraConfig)});
-    Folder.Write(
-        {"accounts", "# the line's account\n<sip:kalvano@127.0.0.1:" + std::to_string(servicePort) + ">;regint=0\n"});
+UserSipFolder::UserSipFolder(int servicePort, std::string_view extraConfig, std::string_view accountParameters,
+                             std::string_view listenAddress)
+    : Port(FreeLoopbackPort()) {
+    Folder.Write({"config", LoopbackConfig(Port, listenAddress) + std::string(extraConfig)});
+    Folder.Write({"accounts", "# the line's account\n<sip:kalvano@127.0.0.1:" + std::to_string(servicePort) +
+                                  ">;regint=0" + std::string(accountParameters) + "\n"});
 }
 
-SipService::SipService(std::string_view user) : SipPort(FreeLoopbackPort()) {
+std::string UserSipFolder::Contact() const { return "sip:kalvano@127.0.0.1:" + std::to_string(Port); }
+
+SipService::SipService(std::string_view user, std::string_view answerMode) : SipPort(FreeLoopbackPort()) {
     Folder.Write({"config", LoopbackConfig(SipPort) + "module\t\t\tstdio.so\n"
                                                       "module_tmp\t\taccount.so\n"
                                                       "module_app\t\tmenu.so\n"});
     Folder.Write({"accounts", "<sip:" + std::string(user) + "@127.0.0.1:" + std::to_string(SipPort) +
-                                  ">;answermode=auto;regint=0\n"});
+                                  ">;answermode=" + std::string(answerMode) + ";regint=0\n"});
     int input[2], output[2];
     if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) return;
     Pid = fork();
@@ -179,6 +186,62 @@ bool SipService::WaitForCallEnd(double seconds) {
 std::string SipService::Output() {
     std::lock_guard<std::mutex> guard(Lock);
     return Text;
+}
+
+void SipService::Tell(std::string_view command) {
+    if (write(Input, command.data(), command.size()) < 0) {
+    }
+}
+
+std::string SendSipRequest(std::string_view address, int port, std::string_view method, std::string_view body) {
+    int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in own{};
+    own.sin_family = AF_INET;
+    own.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof own;
+    if (bind(sock, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0 ||
+        getsockname(sock, reinterpret_cast<sockaddr*>(&own), &length) != 0) {
+        close(sock);
+        return "";
+    }
+    std::string from = "127.0.0.1:" + std::to_string(ntohs(own.sin_port));
+    std::string target = std::string(address) + ":" + std::to_string(port);
+    std::string id = std::to_string(Clock::now().time_since_epoch().count());
+    std::string request = std::string(method) + " sip:kalvano@" + target + " SIP/2.0\r\n" +
+                          "Via: SIP/2.0/UDP " + from + ";branch=z9hG4bK" + id + "\r\n" +
+                          "Max-Forwards: 70\r\n" + "From: <sip:stranger@" + from + ">;tag=" + id + "\r\n" +
+                          "To: <sip:kalvano@" + target + ">\r\n" + "Call-ID: " + id + "@127.0.0.1\r\n" +
+                          "CSeq: 1 " + std::string(method) + "\r\n" +
+                          (body.empty() ? "" : "Content-Type: text/plain\r\n") +
+                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, std::string(address).c_str(), &to.sin_addr);
+    sendto(sock, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    timeval wait{2, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char answer[2048];
+    ssize_t n = recv(sock, answer, sizeof answer - 1, 0);
+    close(sock);
+    if (n <= 0) return "";
+    std::string text(answer, static_cast<size_t>(n));
+    return text.substr(0, text.find("\r\n"));
+}
+
+std::string NetworkAddress() {
+    ifaddrs* all = nullptr;
+    std::string found = "127.0.0.1";
+    if (getifaddrs(&all) != 0) return found;
+    for (ifaddrs* a = all; a; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK)) continue;
+        char text[INET_ADDRSTRLEN];
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, text, sizeof text);
+        found = text;
+        break;
+    }
+    freeifaddrs(all);
+    return found;
 }
 
 namespace {

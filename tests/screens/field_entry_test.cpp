@@ -482,7 +482,7 @@ TEST_F(FieldEntryTest, AnArrowStoresTheEntryAndThenMoves) {
     }
 }
 
-TEST_F(FieldEntryTest, WideResultsAreCutAtTheRightEdgeOfTheRow) {
+TEST_F(FieldEntryTest, WideResultsShowAsStarsRatherThanCutAtTheRightEdgeOfTheRow) {
     AddAccount("315", 0, 1);
     AddAccount("042", 1, 1);
     Open(AccountMode);
@@ -491,9 +491,8 @@ TEST_F(FieldEntryTest, WideResultsAreCutAtTheRightEdgeOfTheRow) {
     Enter("1234567890E5\r");   // the eleventh and twelfth characters: one beep for both
     EXPECT_EQ(BeepCount(), 1);
     EXPECT_EQ(AccountAt(Lists.Accounts, 1).Value, R(1234567890));
-    // Moved left over the one blank before it, it still needs a column more
-    // than the price leaves it.
-    EXPECT_EQ(RowSpan(4, 69, 12), "1234567890.0");
+    // It needs two columns more than the price leaves it with a blank between.
+    EXPECT_EQ(RowSpan(4, 69, 12), " ********** ");
     EXPECT_EQ(ScreenRowText(5), second);
 }
 

@@ -374,8 +374,10 @@ TEST_F(ListLayout, WideNumbersRunOnToTheRightButStopAtColumn80) {
     EXPECT_EQ(RowSpan(4, 69, 12), " 12500000.00");
 }
 
-// A number that would pass column 80 ends there whole, moved left over the
-// blanks before it; the rest of the row stays as it was.
+// A total that would pass column 80 ends there whole, moved left over the
+// blanks before it; the rest of the row stays as it was. A row's number that
+// cannot end within its room with a blank before it shows as stars in its
+// width, never as digits run into the price or cut.
 TEST_F(ListLayout, ANumberTooWideForItsRoomMovesLeftAndEndsWholeAtColumn80) {
     FillAccounts(2);
     PutAccount(1, "315", "Fund 1", 0, 2);
@@ -384,7 +386,7 @@ TEST_F(ListLayout, ANumberTooWideForItsRoomMovesLeftAndEndsWholeAtColumn80) {
     EXPECT_EQ(RowSpan(1, 46, 35), "MAIN" + std::string(19, ' ') + "123450607.78");
     for (int column = 69; column <= 80; ++column) EXPECT_EQ(AttributeAt(column, 1), HighlightAttr) << column;
     EXPECT_EQ(RowSpan(4, 63, 18), "  2.00       0.00 ");
-    EXPECT_EQ(RowSpan(5, 63, 18), "100.00123450607.78");
+    EXPECT_EQ(RowSpan(5, 63, 18), "100.00 ********** ");
 
     // 10^15: 19 characters, on a screen that is otherwise blank.
     PutAccount(1, "315", "Huge", 1e12, 1e3);
@@ -404,6 +406,43 @@ TEST_F(ListLayout, ANumberTooWideForItsRoomMovesLeftAndEndsWholeAtColumn80) {
     OpenScreen(StockMode);
     EXPECT_EQ(RowSpan(1, 46, 35), "STOCKS" + std::string(8, ' ') + "100000000000000000.00");
     EXPECT_EQ(Row(2), "");
+}
+
+// A row's number either stands whole with a blank before it or shows as
+// stars in its width: on the account screen at the end of the row, on the
+// stock screen before the date.
+TEST_F(ListLayout, ARowsNumberKeepsABlankBeforeItOrShowsAsStars) {
+    struct Case {
+        const char* Name;
+        ListScreenMode Mode;
+        double Shares, Price;
+        int From;
+        const char* Shown;
+    } cases[] = {
+        {"a value in its width", AccountMode, 10000, 123.45, 63, "123.45 1234500.00 "},
+        {"a value a column wider ends at 80", AccountMode, 1e6, 12.5, 63, " 12.50 12500000.00"},
+        {"two columns wider", AccountMode, 1000000, 999, 63, "999.00 ********** "},
+        {"three columns wider", AccountMode, 1e8, 11.13, 63, " 11.13 ********** "},
+        {"a value touching a wide price", AccountMode, 1000, 9999.99, 63, "9999.99**********"},
+        {"a stock value in its width", StockMode, 1000, 1234.5, 53, "1234.500 1234500.00 "},
+        {"a stock value never runs into its date", StockMode, 1e6, 12.5, 53, "  12.500 ********** "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetConsole();
+        if (c.Mode == AccountMode) {
+            FillAccounts(1);
+            PutAccount(1, "315", "Big", c.Shares, c.Price);
+        } else {
+            FillStocks(1);
+            StockItem& item = StockAt(Lists.Stocks, 1);
+            item.Shares = R(c.Shares);
+            item.Price = R(c.Price);
+            item.Value = item.Shares * item.Price;
+        }
+        OpenScreen(c.Mode);
+        EXPECT_EQ(RowSpan(4, c.From, static_cast<int>(std::string(c.Shown).size())), c.Shown) << Row(4);
+    }
 }
 
 // A typing slip makes a total of eleven characters and more; once corrected,

@@ -618,6 +618,17 @@ int E2eSession::Attribute(int column, int row) const {
     return fg < 0 || bg < 0 ? -1 : fg + 16 * bg;
 }
 
+int E2eSession::DefaultColourCells() const {
+    int count = 0;
+    for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < Columns; ++column) {
+            VTermScreenCell cell{};
+            vterm_screen_get_cell(Screen, VTermPos{row, column}, &cell);
+            if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) ++count;
+        }
+    return count;
+}
+
 int E2eSession::CursorColumn() const {
     VTermPos pos;
     vterm_state_get_cursorpos(vterm_obtain_state(Terminal), &pos);

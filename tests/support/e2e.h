@@ -124,6 +124,9 @@ public:
     int Foreground(int column, int row) const;   // DOS colour 0..15, -1 if not ANSI 16
     int Background(int column, int row) const;
     int Attribute(int column, int row) const;   // foreground + 16 * background
+    // The cells shown in the terminal's own default foreground or background
+    // (which the colour queries above read as light grey and black).
+    int DefaultColourCells() const;
     int CursorColumn() const;
     int CursorRow() const;
     bool CursorVisible() const { return CursorShown; }
