@@ -246,8 +246,8 @@ int Run(int argc, char** argv) {
     if (command == "--help" || command == "-h") return Answer(ProgramHelp());
     if (command == "--version" || command == "-V") return Answer(std::string("kalvano-data ") + KALVANO_VERSION + "\n");
     if (!IsCommand(command)) return UsageError("unknown command '" + command + "' (export, import, history or chart)");
-    if (command == "help") return Help(argc, argv);
     if (AsksForHelp(argc, argv)) return Answer(CommandHelp(command));
+    if (command == "help") return Help(argc, argv);
     Today = SystemDate();   // the date of blank stock slots, and of prices unless --date
     if (IsHistoryCommand(argv[1])) return RunHistoryCommand(argc, argv);
     Request request;
