@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool loaded = fuzz::RunUntilEnd([] { LoadSettings(); });
     if (!loaded) return 0;
     fuzz::RunUntilEnd([] {
-        MonoDisplay = Settings.MonitorType == 0;
+        SetMonoDisplay(Settings.MonitorType == 0);
         SetDialPrefixFromSettings();
         PaintCurrentSettings();
         SendModemCommand(Text(Settings.InitString) + " S11=" + std::to_string(Settings.DialSpeed));

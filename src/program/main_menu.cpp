@@ -10,8 +10,6 @@
 #include "ui/screen_kit.h"
 #include "screens/transfer_screen.h"
 
-ListScreenState ListScreen;
-
 namespace {
 
 struct MenuEntry {
@@ -68,21 +66,21 @@ void QuitProgram() {
 }
 
 // Runs the screen of one menu key; false for a key the menu does not use.
-bool RunMenuChoice(PortfolioLists& lists, int code) {
+bool RunMenuChoice(PortfolioLists& lists, int code, ListScreenState& listScreen) {
     switch (code) {
         case KeyF1:
             StartModem();
-            ListScreen.CurrentPage = 1;
-            RunAccountScreen(ListScreen);
+            listScreen.CurrentPage = 1;
+            RunAccountScreen(listScreen);
             return true;
         case KeyF2:
             StartModem();
-            ListScreen.CurrentPage = 1;
-            RunTransferScreen(ListScreen);
+            listScreen.CurrentPage = 1;
+            RunTransferScreen(listScreen);
             return true;
         case KeyF3:
             StartModem();
-            RunStockScreen(ListScreen);
+            RunStockScreen(listScreen);
             return true;
         case KeyF4: ViewFundList(); return true;
         case KeyF5: RunSetupScreen(lists); return true;
@@ -94,11 +92,17 @@ bool RunMenuChoice(PortfolioLists& lists, int code) {
 }   // namespace
 
 void MainMenu(PortfolioLists& lists) {
-    ListScreen.Lists = &lists;
+    ListScreenState listScreen;
+    RunMainMenu(lists, listScreen);
+}
+
+void RunMainMenu(PortfolioLists& lists, ListScreenState& listScreen) {
+    listScreen.Lists = &lists;
     PaintMainMenu();
     for (;;) {
-        int code = ReadKeyCode();
-        if (!ExtendedKey) {
+        KeyPress key = ReadKeyCode();
+        int code = key.Code;
+        if (!key.Extended) {
             Beep();
             continue;
         }
@@ -106,7 +110,7 @@ void MainMenu(PortfolioLists& lists) {
             QuitProgram();
             return;
         }
-        if (!RunMenuChoice(lists, code)) Beep();
+        if (!RunMenuChoice(lists, code, listScreen)) Beep();
         // F1 to F10 repaint the menu, also F7 to F9, which only beep.
         if (code >= KeyF1 && code <= KeyF10) PaintMainMenu();
     }

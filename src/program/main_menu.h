@@ -3,8 +3,9 @@
 #include "portfolio/list_table.h"
 #include "screens/list_state.h"
 
-// The list screens' state, kept from one visit to the next for the whole run.
-extern ListScreenState ListScreen;
-
-void MainMenu(PortfolioLists& lists);   // returns on F10
+// Returns on F10. The list screens' state lives in the menu for the whole
+// run, so a screen opens where the last visit left its item.
+void MainMenu(PortfolioLists& lists);
+// The same with the list screens' state given, as a test starts it.
+void RunMainMenu(PortfolioLists& lists, ListScreenState& listScreen);
 void PaintMainMenu();

@@ -2,6 +2,7 @@
 // Typing into the columns of the account and stock screens. The first printable
 // key opens an entry in a highlighted box as wide as the field; Enter or an
 // arrow stores it whole (a field is always retyped, never edited in place).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,6 @@
 #include "ui/screen_kit.h"
 
 namespace {
-
-// The entry being typed; never longer than the field's width.
-std::string EditBuffer;
 
 int FieldColumn(const ListScreenState& state, int field) { return ColumnOf(state, field); }
 
@@ -34,9 +32,11 @@ bool CurrentIsListItem(const ListScreenState& state) {
            ItemOnPage(state, state.CurrentItem);
 }
 
-bool IsPrintable(int key) { return !ExtendedKey && key >= 0x20 && key <= 0x7E; }
+bool IsPrintable(KeyPress key) { return !key.Extended && key.Code >= 0x20 && key.Code <= 0x7E; }
 
-bool IsArrow(int key) { return ExtendedKey && (key == KeyUp || key == KeyDown || key == KeyLeft || key == KeyRight); }
+bool IsArrow(KeyPress key) {
+    return key.Extended && (key.Code == KeyUp || key.Code == KeyDown || key.Code == KeyLeft || key.Code == KeyRight);
+}
 
 // The security code is echoed as asterisks and never drawn in the clear.
 bool EchoMasked(const ListScreenState& state) { return FieldUnder(state, state.FieldCursor).Form == FieldForm::Secret; }
@@ -44,22 +44,22 @@ bool EchoMasked(const ListScreenState& state) { return FieldUnder(state, state.F
 char Echo(const ListScreenState& state, int key) { return EchoMasked(state) ? '*' : static_cast<char>(key); }
 
 // Reads the entry as a number; a refused entry beeps when `beep` says so.
-bool ReadEntryNumber(Real48& number, bool beep = true) {
-    if (ParseTypedNumber(EditBuffer, number)) return true;
+bool ReadEntryNumber(std::string_view entry, Real48& number, bool beep = true) {
+    if (ParseTypedNumber(entry, number)) return true;
     if (beep) Beep();
     return false;
 }
 
 // False when the entry was refused: then nothing follows from it.
-bool StoreEntry(ListScreenState& state, const ListField& field) {
+bool StoreEntry(ListScreenState& state, const ListField& field, const std::string& entry) {
     ListTable& list = ShownList(state);
     Real48 number;
     switch (field.Form) {
         case FieldForm::Text:
-        case FieldForm::Secret: SetFieldString(list, state.CurrentItem, field, EditBuffer); break;
-        case FieldForm::Option: SetFieldOption(list, state.CurrentItem, field, OptionOfEntry(EditBuffer)); break;
+        case FieldForm::Secret: SetFieldString(list, state.CurrentItem, field, entry); break;
+        case FieldForm::Option: SetFieldOption(list, state.CurrentItem, field, OptionOfEntry(entry)); break;
         case FieldForm::Number:
-            if (!ReadEntryNumber(number, !(field.Store & RefusedQuietly))) return false;
+            if (!ReadEntryNumber(entry, number, !(field.Store & RefusedQuietly))) return false;
             SetFieldNumber(list, state.CurrentItem, field, number);
             break;
         case FieldForm::Date: return false;
@@ -70,7 +70,7 @@ bool StoreEntry(ListScreenState& state, const ListField& field) {
 }
 
 // Opens the box with the first character and puts the cursor behind it.
-void OpenEntryBox(ListScreenState& state, int key) {
+void OpenEntryBox(ListScreenState& state, int key, std::string& entry) {
     int column = FieldColumn(state, state.FieldCursor);
     int row = RowOfItem(state, state.CurrentItem);
     UseScheme(Highlight);
@@ -79,11 +79,11 @@ void OpenEntryBox(ListScreenState& state, int key) {
     MoveCursor(column, row);
     WriteInRow(box);
     MoveCursor(column + 1, row);
-    EditBuffer.assign(1, static_cast<char>(key));
+    entry.assign(1, static_cast<char>(key));
 }
 
-void EraseLastCharacter() {
-    if (EditBuffer.empty()) {
+void EraseLastCharacter(std::string& entry) {
+    if (entry.empty()) {
         Beep();
         return;
     }
@@ -91,40 +91,35 @@ void EraseLastCharacter() {
     UseScheme(Highlight);
     WriteChar(' ');
     WriteChar('\b');
-    EditBuffer.pop_back();
+    entry.pop_back();
 }
 
-void AddCharacter(ListScreenState& state, int key) {
+void AddCharacter(ListScreenState& state, int key, std::string& entry) {
     // A paste far beyond the field's room beeps once, not once a key.
-    if (static_cast<int>(EditBuffer.size()) >= FieldWidth(state)) {
+    if (static_cast<int>(entry.size()) >= FieldWidth(state)) {
         BeepOnceForKeysBehind();
         return;
     }
     WriteChar(Echo(state, key));
-    EditBuffer.push_back(static_cast<char>(key));
+    entry.push_back(static_cast<char>(key));
 }
 
-// Reads keys until Enter or an arrow ends the entry.
-void TypeEntry(ListScreenState& state) {
+// Reads keys until Enter or an arrow ends the entry, and stores it; an arrow
+// is handed on to move once the entry is stored.
+EntryEnd TypeEntry(ListScreenState& state, std::string& entry) {
     for (;;) {
-        int key = ReadKeyCode();
-        if (IsArrow(key)) {
+        KeyPress key = ReadKeyCode();
+        bool arrow = IsArrow(key);
+        if (arrow || IsCharacterKey(key, KeyEnter)) {
             SoundOwedBeep();
-            state.LastKey = key;
-            CommitField(state);
-            ListCommand(state, key);
-            return;
+            StoreField(state, entry);
+            return {true, arrow ? std::optional<KeyPress>(key) : std::nullopt};
         }
-        if (ExtendedKey) continue;   // other command keys wait until the entry is stored
-        if (key == KeyEnter) {
-            SoundOwedBeep();
-            CommitField(state);
-            return;
-        }
-        if (key == KeyBackspace)
-            EraseLastCharacter();
+        if (key.Extended) continue;   // other command keys wait until the entry is stored
+        if (key.Code == KeyBackspace)
+            EraseLastCharacter(entry);
         else if (IsPrintable(key))
-            AddCharacter(state, key);
+            AddCharacter(state, key.Code, entry);
         else
             Beep();
     }
@@ -152,43 +147,28 @@ void SpreadFundQuote(ListScreenState& state) {
     PaintTotal(state);
 }
 
-void StoreField(ListScreenState& state) {
+void StoreField(ListScreenState& state, const std::string& entry) {
     if (!CurrentIsListItem(state) || !IsEditableField(state)) return;
     const ListField& field = FieldUnder(state, state.FieldCursor);
-    if (!EditBuffer.empty() && !StoreEntry(state, field)) return;
+    if (!entry.empty() && !StoreEntry(state, field, entry)) return;
     if (field.Store & SpreadsQuote) SpreadFundQuote(state);
 }
 
-void CommitField(ListScreenState& state) {
-    if (!IsEditableField(state)) return;
-    StoreField(state);
-    int column = FieldColumn(state, state.FieldCursor);
-    int row = RowOfItem(state, state.CurrentItem);
-    UseScheme(Normal);
-    // The whole row, not the box alone: the box goes, the values that depend on
-    // the entry follow it, and a number that was wider than its column before
-    // leaves nothing behind.
-    PaintItemFields(state, state.CurrentItem);
-    MoveCursor(column, row);
-    PaintTotal(state);
-}
-
-void FieldEntry(ListScreenState& state) {
-    EditBuffer.clear();
-    state.LastKey = ReadKeyCode();
-    if (ExtendedKey) {
-        if (IsListKey(state.LastKey))
-            ListCommand(state, state.LastKey);
-        else
-            Beep();
-        return;
-    }
-    if (state.LastKey == KeyEnter) return;
-    // A field the cursor cannot legally stand on takes no entry.
-    if (!IsPrintable(state.LastKey) || !IsEditableField(state) || !CurrentIsListItem(state)) {
+EntryEnd FieldEntry(ListScreenState& state) {
+    KeyPress key = ReadKeyCode();
+    if (key.Extended) {
+        if (IsListKey(state, key)) return {false, key};
         Beep();
-        return;
+        return {};
     }
-    OpenEntryBox(state, state.LastKey);
-    TypeEntry(state);
+    if (key.Code == KeyEnter) return {};
+    // A field the cursor cannot legally stand on takes no entry.
+    if (!IsPrintable(key) || !IsEditableField(state) || !CurrentIsListItem(state)) {
+        Beep();
+        return {};
+    }
+    // The entry being typed; never longer than the field's width.
+    std::string entry;
+    OpenEntryBox(state, key.Code, entry);
+    return TypeEntry(state, entry);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The command keys of the account and stock screens with the call state, and
-// the navigation over the list.
+// The command keys of the account and stock screens: a table a screen mode,
+// the call state the keys of the call move, and what the screen paints after
+// a command.
 #include <algorithm>
 #include <string>
 
@@ -8,61 +9,16 @@
 #include "phone/requests.h"
 #include "platform/console.h"
 #include "portfolio/list_records.h"
-#include "screens/report.h"
+#include "screens/command_table.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
+#include "screens/list_moves.h"
 #include "screens/maintenance.h"
 #include "screens/option_codes.h"
+#include "screens/report.h"
 #include "ui/screen_kit.h"
 
 namespace {
-
-constexpr int ListKeyCodes[] = {
-    KeyAltP, KeyF1, KeyF2,   KeyF3,   KeyF4,    KeyF5,   KeyF6,   KeyF7,  KeyF8,  KeyF9,
-    KeyF10,  KeyUp, KeyPgUp, KeyLeft, KeyRight, KeyDown, KeyPgDn, KeyIns, KeyDel,
-};
-
-// --- marker and field cursor ---
-
-void PlaceCursor(ListScreenState& state) {
-    MoveCursor(ColumnOf(state, state.FieldCursor), RowOfItem(state, state.CurrentItem));
-}
-
-// After a page turn in field mode: the cursor, not the number, shows the item.
-void ShowFieldCursor(ListScreenState& state) {
-    Unmark(state);
-    CursorOff();
-    PlaceCursor(state);
-    CursorOn();
-}
-
-void FieldCursorLeft(ListScreenState& state) {
-    if (state.ShownCount == 0 || state.FieldCursor == 0) {
-        Beep();
-    } else if (state.FieldCursor == 1) {
-        Mark(state);
-        state.FieldCursor = 0;
-        CursorOff();
-    } else {
-        --state.FieldCursor;
-        PlaceCursor(state);
-    }
-}
-
-void FieldCursorRight(ListScreenState& state) {
-    int lastField = LastTypedField(state);
-    if (state.ShownCount == 0 || state.FieldCursor >= lastField) {
-        Beep();
-    } else if (state.FieldCursor == 0) {
-        Unmark(state);
-        state.FieldCursor = 1;
-        PlaceCursor(state);
-        CursorOn();
-    } else {
-        ++state.FieldCursor;
-        PlaceCursor(state);
-    }
-}
 
 // --- the call ---
 
@@ -140,177 +96,238 @@ void HangUpCall(ListScreenState& state) {
     state.CallState = Idle;
 }
 
-// --- whole-screen redraws ---
+// --- whole-screen commands: the loop paints the screen after them ---
 
-void OptionCodes(ListScreenState& state) {
+bool OptionCodes(ListScreenState&) {
     ShowOptionCodes();
-    ClearScreen();
-    PaintHeader(state);
-    PaintStockLegend();
-    PaintPage(state);
+    return true;
 }
 
-void Print(ListScreenState& state) {
+bool Print(ListScreenState& state) {
     PrintReport(state);
-    ClearScreen();
-    PaintHeader(state);
-    PaintPage(state);
-    PaintLegendOfScreen(state);
+    return true;
 }
 
-void BeepOnly(ListScreenState&) { Beep(); }
-
-// The keys each screen mode acts on; the transfer screen's list takes the account keys.
-struct KeyCommand {
-    int Key;
-    void (*Run)(ListScreenState& state);
-};
-
-struct ModeKeys {
-    const KeyCommand* Commands;
-    int Count;
-};
-
-// The keys both screens treat alike.
-constexpr KeyCommand CommonKeys[] = {
-    {KeyF1, Call},
-    {KeyF7, MoveItemUp},
-    {KeyF8, MoveItemDown},
-    {KeyF9, HangUpCall},
-    {KeyUp, MoveUp},
-    {KeyDown, MoveDown},
-    {KeyPgUp, PageUp},
-    {KeyPgDn, PageDown},
-    {KeyLeft, FieldCursorLeft},
-    {KeyRight, FieldCursorRight},
-    {KeyIns, AddItem},
-    {KeyDel, DeleteItem},
-    {KeyAltP, Print},
-};
-
-constexpr KeyCommand AccountKeys[] = {
-    {KeyF2, AskPrice},
-    {KeyF3, AskBalance},
-    {KeyF4, [](ListScreenState& state) { AskAfterBalance(state, KeyF4); }},
-    {KeyF5, [](ListScreenState& state) { AskAfterBalance(state, KeyF5); }},
-    {KeyF6, [](ListScreenState& state) { AskAfterBalance(state, KeyF6); }},
-};
-
-constexpr KeyCommand StockKeys[] = {
-    {KeyF2, LoginToQuotes}, {KeyF3, AskQuote}, {KeyF4, OptionCodes}, {KeyF5, BeepOnly}, {KeyF6, BeepOnly},
-};
-
-template <int Count>
-constexpr ModeKeys Keys(const KeyCommand (&commands)[Count]) {
-    return {commands, Count};
-}
-
-constexpr ModeKeys KeysOfMode[] = {/* AccountMode */ Keys(AccountKeys), /* TransferMode */ Keys(AccountKeys),
-                                   /* StockMode */ Keys(StockKeys)};
-
-// Runs the key's command of the table; false when the table has none.
-bool RunKey(ModeKeys keys, ListScreenState& state, int key) {
-    for (int i = 0; i < keys.Count; ++i) {
-        if (keys.Commands[i].Key != key) continue;
-        keys.Commands[i].Run(state);
-        return true;
-    }
+bool BeepOnly(ListScreenState&) {
+    Beep();
     return false;
 }
 
-}   // namespace
+bool Leave(ListScreenState&) { return true; }
 
-bool IsListKey(int code) {
-    return std::find(std::begin(ListKeyCodes), std::end(ListKeyCodes), code) != std::end(ListKeyCodes);
+// A command of the call: it beeps where the call is in no state for it, and
+// leaves the list as it was, so the loop has nothing to paint either way.
+template <void (*Command)(ListScreenState&)>
+bool OfTheCall(ListScreenState& state) {
+    Command(state);
+    return true;
 }
 
-void ListCommand(ListScreenState& state, int key) {
-    if (!IsListKey(key) || key == KeyF10) return;
-    if (!RunKey(Keys(CommonKeys), state, key)) RunKey(KeysOfMode[state.Mode], state, key);
-    UseScheme(Normal);
-    PaintTotal(state);
+template <int Key>
+bool AfterBalance(ListScreenState& state) {
+    AskAfterBalance(state, Key);
+    return true;
 }
 
-namespace {
+using ListCommandRow = ScreenCommand<ListScreenState>;
+using enum AfterCommand;
+using enum LegendLine;
 
-// One item up (step -1) or down (+1), in row or field mode; from the edge row
-// of a page onto the next page, which is painted with the item on it.
-void MoveByOne(ListScreenState& state, int step) {
-    int field = state.FieldCursor;
-    bool atListEnd = step < 0 ? state.CurrentItem == 1 : state.CurrentItem == state.ShownCount;
-    bool atPageEdge = step < 0 ? FirstRowOfPage(state) && state.CurrentPage != 1
-                               : LastRowOfPage(state) && state.CurrentPage != LastPage;
-    if (state.ShownCount == 0 || atListEnd) {
-        Beep();
-        return;
-    }
-    if (atPageEdge) {
-        int was = state.CurrentItem;
-        if (field == 0) Unmark(state);
-        state.CurrentPage += step;
-        PaintPage(state);
-        Unmark(state);
-        state.CurrentItem = was + step;
-        if (field == 0) {
-            Mark(state);
-        } else {
-            state.FieldCursor = field;
-            ShowFieldCursor(state);
-        }
-        return;
-    }
-    if (field == 0) {
-        Unmark(state);
-        state.CurrentItem += step;
+// The page keys' name starts with the left, up, down and right arrows.
+constexpr char PointKeys[] =
+    "\x1B\x18\x19\x1A"
+    "PgUp,PgDn:";
+
+// In the order of the legend; the point keys share one entry.
+constexpr ListCommandRow AccountCommands[] = {
+    {KeyF1, "F1:", "Call ", Top, OfTheCall<Call>, PaintNothing},
+    {KeyF2, "F2:", "Price ", Top, OfTheCall<AskPrice>, PaintNothing},
+    {KeyF3, "F3:", "Bal ", Top, OfTheCall<AskBalance>, PaintNothing},
+    {KeyF4, "F4:", "Purch ", Top, AfterBalance<KeyF4>, PaintNothing},
+    {KeyF5, "F5:", "Div ", Top, AfterBalance<KeyF5>, PaintNothing},
+    {KeyF6, "F6:", "Redem ", Top, AfterBalance<KeyF6>, PaintNothing},
+    {KeyLeft, PointKeys, "Point ", Top, FieldCursorLeft, MoveMarker},
+    {KeyUp, nullptr, nullptr, Top, MoveUp, MoveMarker},
+    {KeyDown, nullptr, nullptr, Top, MoveDown, MoveMarker},
+    {KeyRight, nullptr, nullptr, Top, FieldCursorRight, MoveMarker},
+    {KeyPgUp, nullptr, nullptr, Top, PageUp, MoveMarker},
+    {KeyPgDn, nullptr, nullptr, Top, PageDown, MoveMarker},
+    {KeyAltP, "Alt-P:", "Print", Top, Print, PaintScreen},
+    {KeyIns, "Ins:", "Add New Acct  ", Bottom, AddItem, PaintRows},
+    {KeyDel, "Del:", "Del Acct  ", Bottom, DeleteItem, PaintList},
+    {KeyF7, "F7:", "Sort Up  ", Bottom, MoveItemUp, PaintRows},
+    {KeyF8, "F8:", "Sort Down  ", Bottom, MoveItemDown, PaintRows},
+    {KeyF9, "F9:", "Hangup  ", Bottom, OfTheCall<HangUpCall>, PaintNothing},
+    {KeyF10, "F10:", "Quit", Bottom, Leave, LeaveScreen},
+};
+
+constexpr ListCommandRow StockCommands[] = {
+    {KeyF1, "F1:", "Call  ", Top, OfTheCall<Call>, PaintNothing},
+    {KeyF2, "F2:", "Login  ", Top, OfTheCall<LoginToQuotes>, PaintNothing},
+    {KeyF3, "F3:", "Request  ", Top, OfTheCall<AskQuote>, PaintNothing},
+    {KeyF4, "F4:", "Option Codes  ", Top, OptionCodes, PaintScreen},
+    {KeyLeft, PointKeys, "Point  ", Top, FieldCursorLeft, MoveMarker},
+    {KeyUp, nullptr, nullptr, Top, MoveUp, MoveMarker},
+    {KeyDown, nullptr, nullptr, Top, MoveDown, MoveMarker},
+    {KeyRight, nullptr, nullptr, Top, FieldCursorRight, MoveMarker},
+    {KeyPgUp, nullptr, nullptr, Top, PageUp, MoveMarker},
+    {KeyPgDn, nullptr, nullptr, Top, PageDown, MoveMarker},
+    {KeyAltP, "Alt-P:", "Print", Top, Print, PaintScreen},
+    {KeyIns, "Ins:", "Add New Item  ", Bottom, AddItem, PaintRows},
+    {KeyDel, "Del:", "Del Item  ", Bottom, DeleteItem, PaintList},
+    {KeyF7, "F7:", "Sort Up  ", Bottom, MoveItemUp, PaintRows},
+    {KeyF8, "F8:", "Sort Down  ", Bottom, MoveItemDown, PaintRows},
+    {KeyF9, "F9:", "Hangup  ", Bottom, OfTheCall<HangUpCall>, PaintNothing},
+    {KeyF10, "F10:", "Quit", Bottom, Leave, LeaveScreen},
+    // The keys of the account screen's purchase and dividend requests only beep here.
+    {KeyF5, nullptr, nullptr, None, BeepOnly, PaintNothing},
+    {KeyF6, nullptr, nullptr, None, BeepOnly, PaintNothing},
+};
+
+// The transfer screen's keys are its own table (transfer_screen.cpp).
+constexpr CommandTable<ListScreenState> CommandsOfMode[] = {
+    /* AccountMode */ Commands(AccountCommands),
+    /* TransferMode */ {nullptr, 0},
+    /* StockMode */ Commands(StockCommands),
+};
+
+CommandTable<ListScreenState> CommandsOf(ListScreenMode mode) { return CommandsOfMode[mode]; }
+
+// --- painting after a command ---
+
+void PlaceCursor(ListScreenState& state) {
+    MoveCursor(ColumnOf(state, state.FieldCursor), RowOfItem(state, state.CurrentItem));
+}
+
+// In row mode the item's number is highlighted; in field mode the cursor,
+// not the number, shows the item.
+void PaintMarker(ListScreenState& state) {
+    if (state.FieldCursor == 0) {
         Mark(state);
-    } else {
-        state.CurrentItem += step;
-        PlaceCursor(state);
-    }
-}
-
-}   // namespace
-
-void MoveUp(ListScreenState& state) { MoveByOne(state, -1); }
-
-void MoveDown(ListScreenState& state) { MoveByOne(state, +1); }
-
-namespace {
-
-// The end of a page turn: the first item of the new page, in the same column.
-void LandOnFirstItem(ListScreenState& state, int field) {
-    state.FieldCursor = field;
-    state.CurrentItem = std::min((state.CurrentPage - 1) * ItemsPerPage + 1, state.ShownCount);
-    Unmark(state);
-    if (field == 0) {
-        Mark(state);
+        CursorOff();
     } else {
         PlaceCursor(state);
         CursorOn();
     }
 }
 
+void UnmarkItem(ListScreenState& state, int item) {
+    int current = state.CurrentItem;
+    state.CurrentItem = item;
+    Unmark(state);
+    state.CurrentItem = current;
+}
+
+// The whole row of an item of the page: its number in Normal, its fields.
+void RepaintItemRow(ListScreenState& state, int item) {
+    if (item < 1 || !ItemOnPage(state, item)) return;
+    int current = state.CurrentItem;
+    state.CurrentItem = item;
+    UseScheme(Normal);
+    MoveCursor(1, RowOfItem(state, item));
+    ClearToEndOfLine();
+    PaintRow(state);
+    state.CurrentItem = current;
+}
+
+// The page the state has turned to, with the current item and field cursor it
+// has there (painting a page starts at its first item in row mode).
+void PaintTurnedPage(ListScreenState& state) {
+    int item = state.CurrentItem;
+    int field = state.FieldCursor;
+    PaintPage(state);
+    Unmark(state);
+    state.CurrentItem = item;
+    state.FieldCursor = field;
+    if (field != 0) Unmark(state);
+}
+
+void PaintMoveOfMarker(ListScreenState& state, const ListScreenState& before) {
+    if (state.CurrentPage != before.CurrentPage) {
+        PaintTurnedPage(state);
+    } else if (before.FieldCursor == 0 && (before.CurrentItem != state.CurrentItem || state.FieldCursor != 0)) {
+        UnmarkItem(state, before.CurrentItem);
+    }
+    PaintMarker(state);
+}
+
+void PaintChangedRows(ListScreenState& state, const ListScreenState& before) {
+    if (state.CurrentPage != before.CurrentPage)
+        PaintTurnedPage(state);
+    else if (before.CurrentItem != state.CurrentItem)
+        RepaintItemRow(state, before.CurrentItem);
+    RepaintItemRow(state, state.CurrentItem);
+    PaintMarker(state);
+}
+
+void PaintListOfItems(ListScreenState& state) {
+    int item = state.CurrentItem;
+    PaintPage(state);
+    if (state.ShownCount != 0) Unmark(state);
+    state.CurrentItem = item;
+    Mark(state);
+}
+
+void PaintWholeScreen(ListScreenState& state) {
+    ClearScreen();
+    PaintHeader(state);
+    PaintLegendOfScreen(state);
+    PaintPage(state);
+}
+
+void PaintLegendRow(int row, const std::vector<LegendEntry>& entries) {
+    MoveCursor(1, row);
+    for (const LegendEntry& entry : entries) {
+        UseScheme(Heading);
+        WriteInRow(entry.Key);
+        UseScheme(Normal);
+        WriteInRow(entry.Word);
+    }
+}
+
+void PaintLegendOfMode(ListScreenMode mode) {
+    PaintLegendRow(24, LegendOf(CommandsOf(mode), Top));
+    PaintLegendRow(25, LegendOf(CommandsOf(mode), Bottom));
+}
+
+// A message over the legend (a port that failed, a full list) goes once a key is read.
+void UncoverLegend(ListScreenState& state) {
+    if (!state.LegendCovered) return;
+    state.LegendCovered = false;
+    PaintLegendOfScreen(state);
+}
+
 }   // namespace
 
-void PageDown(ListScreenState& state) {
-    int field = state.FieldCursor;
-    if (state.ShownCount == 0 || state.CurrentPage * ItemsPerPage >= state.ShownCount ||
-        state.CurrentPage == LastPage) {
-        Beep();
-        return;
+void PaintAfterCommand(ListScreenState& state, const ListScreenState& before, AfterCommand after) {
+    switch (after) {
+        case PaintNothing:
+        case LeaveScreen: break;
+        case MoveMarker: PaintMoveOfMarker(state, before); break;
+        case PaintRows: PaintChangedRows(state, before); break;
+        case PaintList: PaintListOfItems(state); break;
+        case PaintScreen: PaintWholeScreen(state); break;
     }
-    ++state.CurrentPage;
-    PaintPage(state);
-    LandOnFirstItem(state, field);
 }
 
-void PageUp(ListScreenState& state) {
-    int field = state.FieldCursor;
-    if (state.ShownCount == 0 || state.CurrentPage == 1) {
-        Beep();
-        return;
-    }
-    --state.CurrentPage;
-    PaintPage(state);
-    LandOnFirstItem(state, field);
+bool ListCommand(ListScreenState& state, KeyPress key) {
+    UncoverLegend(state);
+    const ListCommandRow* command = FindCommand(CommandsOf(state.Mode), key);
+    if (command == nullptr) return true;
+    ListScreenState before = state;
+    bool acted = command->Run(state);
+    if (acted && command->After == LeaveScreen) return false;
+    if (acted) PaintAfterCommand(state, before, command->After);
+    UncoverLegend(state);
+    UseScheme(Normal);
+    PaintTotal(state);
+    return true;
 }
+
+bool IsListKey(const ListScreenState& state, KeyPress key) {
+    return FindCommand(CommandsOf(state.Mode), key) != nullptr;
+}
+
+void PaintAccountLegend() { PaintLegendOfMode(AccountMode); }
+void PaintStockLegend() { PaintLegendOfMode(StockMode); }
+void PaintLegendOfScreen(const ListScreenState& state) { PaintLegendOfMode(state.Mode); }

@@ -23,33 +23,6 @@ constexpr int FirstFieldGap = 3;   // the blank between the item number and the 
 
 constexpr char EmptyListMessage[] = "NOTHING HAS BEEN ENTERED. PRESS <INS> TO ADD ITEMS.";
 
-// The page keys' name starts with the left, up, down and right arrows.
-constexpr char PointKeys[] =
-    "\x1B\x18\x19\x1A"
-    "PgUp,PgDn:";
-
-constexpr LegendEntry AccountLegendTop[] = {
-    {"F1:", "Call "}, {"F2:", "Price "}, {"F3:", "Bal "},       {"F4:", "Purch "},
-    {"F5:", "Div "},  {"F6:", "Redem "}, {PointKeys, "Point "}, {"Alt-P:", "Print"},
-};
-constexpr LegendEntry AccountLegendBottom[] = {
-    {"Ins:", "Add New Acct  "}, {"Del:", "Del Acct  "}, {"F7:", "Sort Up  "},
-    {"F8:", "Sort Down  "},     {"F9:", "Hangup  "},    {"F10:", "Quit"},
-};
-constexpr LegendEntry StockLegendTop[] = {
-    {"F1:", "Call  "},         {"F2:", "Login  "},     {"F3:", "Request  "},
-    {"F4:", "Option Codes  "}, {PointKeys, "Point  "}, {"Alt-P:", "Print"},
-};
-constexpr LegendEntry StockLegendBottom[] = {
-    {"Ins:", "Add New Item  "}, {"Del:", "Del Item  "}, {"F7:", "Sort Up  "},
-    {"F8:", "Sort Down  "},     {"F9:", "Hangup  "},    {"F10:", "Quit"},
-};
-
-template <int Count>
-constexpr LegendRow Row(const LegendEntry (&entries)[Count]) {
-    return {entries, Count};
-}
-
 // Field 0 of a row is the item number.
 constexpr ScreenColumn AccountColumns[ScreenFields + 1] = {
     {nullptr, 0, 2, 1},          {"FundNumber", 4, 4, 3}, {"Description", 8, 24, 13}, {"AccountNumber", 32, 11, 32},
@@ -65,13 +38,11 @@ constexpr ScreenColumn StockColumns[ScreenFields + 1] = {
 }   // namespace
 
 const ListScreenLayout ListScreenLayouts[3] = {
-    /* AccountMode */ {ListKind::Accounts, 30, "ACCOUNT SCREEN:", "", AccountColumns, "000", Row(AccountLegendTop),
-                       Row(AccountLegendBottom), "ACCOUNT: ", 69},
+    /* AccountMode */ {ListKind::Accounts, 30, "ACCOUNT SCREEN:", "", AccountColumns, "000", "ACCOUNT: ", 69},
     /* TransferMode */
-    {ListKind::Accounts, 29, "TRANSFER SCREEN:", "", AccountColumns, "000", Row(AccountLegendTop),
-     Row(AccountLegendBottom), "ACCOUNT: ", 69},
+    {ListKind::Accounts, 29, "TRANSFER SCREEN:", "", AccountColumns, "000", "ACCOUNT: ", 69},
     /* StockMode */
-    {ListKind::Stocks, 29, "STOCK SCREEN:", "#", StockColumns, "XXX", Row(StockLegendTop), Row(StockLegendBottom),
+    {ListKind::Stocks, 29, "STOCK SCREEN:", "#", StockColumns, "XXX",
      "STOCKS: ", 61},
 };
 
@@ -149,21 +120,6 @@ void ClearBeforeTotal(const ListScreenState& state, int totalColumn) {
     if (from >= totalColumn) return;
     UseScheme(Normal);
     WriteAt(from, TitleRow, std::string(static_cast<size_t>(totalColumn - from), ' '));
-}
-
-void PaintLegendRow(int row, const LegendEntry* entries, int count) {
-    MoveCursor(1, row);
-    for (int i = 0; i < count; ++i) {
-        UseScheme(Heading);
-        WriteInRow(entries[i].Key);
-        UseScheme(Normal);
-        WriteInRow(entries[i].Word);
-    }
-}
-
-void PaintLegend(const ListScreenLayout& screen) {
-    PaintLegendRow(24, screen.LegendTop.Entries, screen.LegendTop.Count);
-    PaintLegendRow(25, screen.LegendBottom.Entries, screen.LegendBottom.Count);
 }
 
 void ClearItemRows() {
@@ -314,7 +270,7 @@ void PaintTotal(ListScreenState& state) {
     int column = CursorColumn();
     int row = CursorRow();
     ComputeTotal(state);
-    bool wasHidden = CursorHidden;
+    bool wasHidden = ScreenKit().CursorHidden;
     CursorOff();
     // The total stands over the value column of the list.
     int totalColumn = ColumnOf(state, TotalColumnOf(state));
@@ -334,6 +290,3 @@ void PaintTotal(ListScreenState& state) {
     if (!wasHidden) CursorOn();
 }
 
-void PaintAccountLegend() { PaintLegend(ListScreenLayouts[AccountMode]); }
-void PaintStockLegend() { PaintLegend(ListScreenLayouts[StockMode]); }
-void PaintLegendOfScreen(const ListScreenState& state) { PaintLegend(ShownScreen(state)); }

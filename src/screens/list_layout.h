@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Drawing of the list screens, and what only a list screen has beside the
 // list's own description: where each field stands on screen and in a report,
-// the title, headings and legends. One row a screen mode; the transfer screen
-// shows the account list.
+// the title and headings. One row a screen mode; the transfer screen shows the
+// account list. The legends are read from the keys' tables (list_commands.h).
 #pragma once
 #include <string>
 #include <string_view>
@@ -10,17 +10,6 @@
 #include "core/pstring.h"
 #include "portfolio/list_table.h"
 #include "screens/list_state.h"
-
-// A legend row: key names drawn in Heading, each followed by its word in Normal.
-struct LegendEntry {
-    const char* Key;
-    const char* Word;
-};
-
-struct LegendRow {
-    const LegendEntry* Entries;
-    int Count;
-};
 
 // A report cell right-aligned in its width, or with this width one blank and then the text.
 constexpr int AfterOneBlank = 0;
@@ -43,8 +32,6 @@ struct ListScreenLayout {
     const char* NumberTitle;       // over the item numbers
     const ScreenColumn* Columns;   // by field cursor, 1 to 8; 0 is the item number
     const char* NewItemKey;        // the key field of an item just added
-    LegendRow LegendTop;
-    LegendRow LegendBottom;
     const char* ReportTitle;
     int ReportTotalIndent;
 };
@@ -82,9 +69,6 @@ void PaintHeader(ListScreenState& state);
 void PaintTotal(ListScreenState& state);
 // The total of the list shown, into the state's PortfolioTotal.
 void ComputeTotal(ListScreenState& state);
-void PaintAccountLegend();
-void PaintStockLegend();
-void PaintLegendOfScreen(const ListScreenState& state);   // the legend of the mode shown
 // Writes row content at the cursor: what would pass column 80 is cut, so a wide
 // number never wraps onto the next row, and control bytes of a damaged text are
 // drawn as blanks instead of moving the cursor.

@@ -12,30 +12,21 @@
 #include "screens/list_layout.h"
 #include "ui/screen_kit.h"
 
-namespace {
-
-bool QuitKey(const ListScreenState& state) { return ExtendedKey && state.LastKey == KeyF10; }
-
-// A port that could not be opened is said on the message line (row 24, the
-// legend's first row) until the next key brings the legend back.
-void RunListLoop(ListScreenState& state) {
-    state.LastKey = 0;
-    ExtendedKey = false;
-    bool portMessage = TakePortFailure();
-    if (portMessage) ShowMessage(PortFailedMessage);
-    while (!QuitKey(state)) {
-        if (state.FieldCursor != 0) {
-            FieldEntry(state);
-            continue;
-        }
-        state.LastKey = ReadKeyCode();
-        if (portMessage) {
-            PaintLegendOfScreen(state);
-            portMessage = false;
-        }
-        if (ExtendedKey && IsListKey(state.LastKey)) ListCommand(state, state.LastKey);
+bool RunListStep(ListScreenState& state) {
+    if (state.FieldCursor == 0) return ListCommand(state, ReadKeyCode());
+    EntryEnd end = FieldEntry(state);
+    if (end.Typed) {
+        // The whole row, not the box alone: the box goes, the values that
+        // depend on the entry follow it, and a number that was wider than its
+        // column before leaves nothing behind.
+        PaintAfterCommand(state, state, AfterCommand::PaintRows);
+        UseScheme(Normal);
+        PaintTotal(state);
     }
+    return !end.Command || ListCommand(state, *end.Command);
 }
+
+namespace {
 
 // F10 saves the list. Where its file changed on disk meanwhile, the edits went
 // to the list's .save instead: the message line says so until a key.
@@ -46,17 +37,23 @@ void SaveListOnLeaving(ListTable& list) {
     WaitAnyKey();
 }
 
+// A port that could not be opened is said on the message line (row 24, the
+// legend's first row) until the next key brings the legend back.
+void RunListLoop(ListScreenState& state) {
+    UseScheme(Normal);
+    PaintAfterCommand(state, state, AfterCommand::PaintScreen);
+    state.LegendCovered = TakePortFailure();
+    if (state.LegendCovered) ShowMessage(PortFailedMessage);
+    while (RunListStep(state)) {
+    }
+}
+
 }   // namespace
 
 void RunAccountScreen(ListScreenState& state) {
-    UseScheme(Normal);
-    ClearScreen();
     state.FieldCursor = 0;
     state.CallState = Idle;
-    PaintAccountLegend();
     state.Mode = AccountMode;
-    PaintHeader(state);
-    PaintPage(state);
     RunListLoop(state);
     HangUp();
     SaveListOnLeaving(ShownList(state));
@@ -67,12 +64,7 @@ void RunStockScreen(ListScreenState& state) {
     state.CurrentItem = 1;
     state.CurrentPage = 1;
     state.CallState = Idle;
-    UseScheme(Normal);
-    ClearScreen();
     state.Mode = StockMode;
-    PaintHeader(state);
-    PaintStockLegend();
-    PaintPage(state);
     RunListLoop(state);
     HangUp();
     SaveListOnLeaving(ShownList(state));

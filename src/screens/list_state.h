@@ -21,7 +21,7 @@ struct ListScreenState {
     int FieldCursor = 0;   // 0 row mode, 1 to 8 the field
     Real48 PortfolioTotal = Real48Zero();
     CallStates CallState = Idle;
-    // The last key read by the list screen loop or by field entry; with
-    // ExtendedKey set and the code F10, the loop ends.
-    int LastKey = 0;
+    // A message stands on the legend's first row (a port that failed, a full
+    // list): the legend comes back once the next key is read.
+    bool LegendCovered = false;
 };

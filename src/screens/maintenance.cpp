@@ -23,13 +23,6 @@ constexpr char FullListBefore[] = "               YOU HAVE ";
 constexpr char FullListAfter[] = " ITEMS.  CAN'T ADD ANY MORE.                 ";
 constexpr char DeleteQuestion[] = "  Delete this item? (Y/N) ";
 
-void RepaintCurrentRow(ListScreenState& state) {
-    UseScheme(Normal);
-    MoveCursor(1, RowOfItem(state, state.CurrentItem));
-    ClearToEndOfLine();
-    PaintRow(state);
-}
-
 void ShowListFull(ListScreenState& state) {
     Beep();
     UseScheme(Highlight);
@@ -39,7 +32,7 @@ void ShowListFull(ListScreenState& state) {
     WriteText(FullListAfter);
     Pause(FullListPause);
     UseScheme(Normal);
-    PaintLegendOfScreen(state);
+    state.LegendCovered = true;
 }
 
 void NameNewItem(ListScreenState& state, int slot) {
@@ -63,103 +56,73 @@ bool AnsweredYes(ListScreenState& state) {
     ClearToEndOfLine();
     WriteText(DeleteQuestion);
     UseScheme(Normal);
-    int key = ReadKeyCode();
-    return !ExtendedKey && (key == 'y' || key == 'Y');
+    KeyPress key = ReadKeyCode();
+    return IsCharacterKey(key, 'y') || IsCharacterKey(key, 'Y');
 }
 
 bool IsListItem(const ListScreenState& state, int item) {
     return item >= 1 && item <= CountOfList(state) && item <= TableSlots;
 }
 
+bool Refused() {
+    Beep();
+    return false;
+}
+
 }   // namespace
 
-void AddItem(ListScreenState& state) {
-    if (state.CallState != Idle) {
-        Beep();
-        return;
-    }
+bool AddItem(ListScreenState& state) {
+    if (state.CallState != Idle) return Refused();
     if (state.ShownCount >= TableSlots || CountOfList(state) >= TableSlots) {
         ShowListFull(state);
-        return;
+        return false;
     }
-    int page = CountOfList(state) / ItemsPerPage + 1;
-    if (page != state.CurrentPage) {
-        state.CurrentPage = page;
-        PaintPage(state);
-    }
+    state.CurrentPage = CountOfList(state) / ItemsPerPage + 1;
     state.FieldCursor = 0;
-    CursorOff();
-    Unmark(state);
     int& count = CountOfList(state);
     ++count;
     state.CurrentItem = count;
     // The slot already holds the blank record; only its name is new.
     NameNewItem(state, state.CurrentItem);
-    RepaintCurrentRow(state);
-    Mark(state);
+    return true;
 }
 
-void DeleteItem(ListScreenState& state) {
-    if (state.CallState != Idle || state.ShownCount == 0 || !IsListItem(state, state.CurrentItem)) {
-        Beep();
-        return;
-    }
+// A refused deletion leaves the marker on the first item of the page.
+bool DeleteItem(ListScreenState& state) {
+    if (state.CallState != Idle || state.ShownCount == 0 || !IsListItem(state, state.CurrentItem)) return Refused();
     state.FieldCursor = 0;
-    int kept = state.CurrentItem;
     if (!AnsweredYes(state)) {
-        PaintPage(state);
-        return;
+        state.CurrentItem = (state.CurrentPage - 1) * ItemsPerPage + 1;
+        return true;
     }
+    int kept = state.CurrentItem;
     RemoveItem(state, state.CurrentItem);
     int count = CountOfList(state);
     if (kept > count) kept = count;
     state.CurrentItem = kept;
     state.CurrentPage = (state.CurrentItem - 1) / ItemsPerPage + 1;   // truncates: an empty list is on page 1
     state.ShownCount = count;
-    PaintPage(state);
-    if (count != 0) Unmark(state);
-    state.CurrentItem = kept;
-    Mark(state);
+    return true;
 }
 
-void MoveItemUp(ListScreenState& state) {
-    if (state.CallState != Idle || state.CurrentItem <= 1 || !IsListItem(state, state.CurrentItem)) {
-        Beep();
-        return;
-    }
+// The item changes place with the one above it; the marker goes with it, onto
+// the page before where it was the first of its page.
+bool MoveItemUp(ListScreenState& state) {
+    if (state.CallState != Idle || state.CurrentItem <= 1 || !IsListItem(state, state.CurrentItem)) return Refused();
     state.FieldCursor = 0;
-    CursorOff();
     SwapItems(state, state.CurrentItem - 1, state.CurrentItem);
-    RepaintCurrentRow(state);
-    if (FirstRowOfPage(state) && state.CurrentPage != 1) {
-        --state.CurrentPage;
-        int kept = state.CurrentItem;
-        PaintPage(state);
-        Unmark(state);
-        state.CurrentItem = kept;
-    }
+    if (FirstRowOfPage(state) && state.CurrentPage != 1) --state.CurrentPage;
     --state.CurrentItem;
-    RepaintCurrentRow(state);
-    Mark(state);
+    return true;
 }
 
-void MoveItemDown(ListScreenState& state) {
+bool MoveItemDown(ListScreenState& state) {
     if (state.CallState != Idle || state.CurrentItem >= state.ShownCount || !IsListItem(state, state.CurrentItem) ||
-        !IsListItem(state, state.CurrentItem + 1)) {
-        Beep();
-        return;
-    }
+        !IsListItem(state, state.CurrentItem + 1))
+        return Refused();
     state.FieldCursor = 0;
-    CursorOff();
     SwapItems(state, state.CurrentItem, state.CurrentItem + 1);
-    RepaintCurrentRow(state);
-    if (LastRowOfPage(state) && state.CurrentPage != LastPage) {
-        ++state.CurrentPage;
-        int kept = state.CurrentItem;
-        PaintPage(state);
-        state.CurrentItem = kept;
-    }
+    if (LastRowOfPage(state) && state.CurrentPage != LastPage) ++state.CurrentPage;
     ++state.CurrentItem;
-    RepaintCurrentRow(state);
-    Mark(state);
+    return true;
 }

@@ -43,7 +43,7 @@ constexpr int PromptRow = 25;
 }   // namespace
 
 void ShowOptionCodes() {
-    bool wasHidden = CursorHidden;
+    bool wasHidden = ScreenKit().CursorHidden;
     CursorOn();
     ClearScreen();
     for (int row = 1; row <= 25; ++row) {

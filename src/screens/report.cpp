@@ -110,8 +110,8 @@ void ShowFailure(const char* text) {
 // Keys until one of the letters; the others are ignored without a sound.
 int ReadOneOf(std::string_view letters) {
     for (;;) {
-        int key = ReadKeyCode();
-        if (!ExtendedKey && letters.find(static_cast<char>(key)) != std::string_view::npos) return key;
+        KeyPress key = ReadKeyCode();
+        if (!key.Extended && letters.find(static_cast<char>(key.Code)) != std::string_view::npos) return key.Code;
     }
 }
 

@@ -12,7 +12,6 @@
 #include "state/loaders.h"
 #include "ui/screen_kit.h"
 
-SetupAnswer AnswerLine;
 
 namespace {
 
@@ -89,8 +88,9 @@ constexpr KeyQuestion CommPortQuestion = {
 // One key, echoed when it is a character; the cursor then goes to the next row.
 void AskKey(const KeyQuestion& question) {
     WriteText(question.Text);
-    int key = ReadKeyCode();
-    bool character = !ExtendedKey && key >= 0x20;
+    KeyPress read = ReadKeyCode();
+    int key = read.Code;
+    bool character = !read.Extended && key >= 0x20;
     if (character) WriteChar(static_cast<char>(key));
     WriteLineBreak();
     if (!character) return;
@@ -108,21 +108,15 @@ std::string UpperCased(std::string text) {
     return text;
 }
 
-void ReadAnswer(std::string_view question, bool masked = false) {
-    WriteText(question);
-    AnswerLine.Typed = ReadLine(AnswerLength, masked);
-    AnswerLine.Upper = UpperCased(AnswerLine.Typed);
-}
-
 void AskBaudRate() {
-    ReadAnswer("Baud Rate (300/1200): ");
-    if (AnswerLine.Typed == "300") Settings.BaudRate = 0;
-    if (AnswerLine.Typed == "1200") Settings.BaudRate = 1;
+    SetupAnswer answer = ReadAnswer("Baud Rate (300/1200): ");
+    if (answer.Typed == "300") Settings.BaudRate = 0;
+    if (answer.Typed == "1200") Settings.BaudRate = 1;
 }
 
 void AskInitString() {
-    ReadAnswer("Initialization String: ");
-    if (!AnswerLine.Upper.empty()) Assign(Settings.InitString, AnswerLine.Upper);
+    SetupAnswer answer = ReadAnswer("Initialization String: ");
+    if (!answer.Upper.empty()) Assign(Settings.InitString, answer.Upper);
 }
 
 // A signed whole number, blanks before it allowed, nothing after its digits.
@@ -142,15 +136,15 @@ bool ReadWholeNumber(std::string_view text, long& value) {
 }
 
 void AskDialSpeed() {
-    AskAnswer("Dialing Speed (50 to 255): ");
+    SetupAnswer answer = ReadAnswer("Dialing Speed (50 to 255): ");
     long speed = 0;
-    if (ReadWholeNumber(AnswerLine.Upper, speed) && speed >= SlowestDial && speed <= FastestDial)
+    if (ReadWholeNumber(answer.Upper, speed) && speed >= SlowestDial && speed <= FastestDial)
         Settings.DialSpeed = static_cast<uint8_t>(speed);
 }
 
 void AskPhoneNumber() {
-    ReadAnswer("Phone Number: ");
-    if (!AnswerLine.Typed.empty()) Assign(Settings.PhoneNumber, AnswerLine.Typed);
+    SetupAnswer answer = ReadAnswer("Phone Number: ");
+    if (!answer.Typed.empty()) Assign(Settings.PhoneNumber, answer.Typed);
 }
 
 // --- the dialogue ---
@@ -163,9 +157,9 @@ void OpenDialogue() {
 // y or Y is true, n or N false; every other key beeps and is not echoed.
 bool YesOrNo() {
     for (;;) {
-        int key = ReadKeyCode();
-        if (!ExtendedKey && (key == 'y' || key == 'Y')) return true;
-        if (!ExtendedKey && (key == 'n' || key == 'N')) return false;
+        KeyPress key = ReadKeyCode();
+        if (IsCharacterKey(key, 'y') || IsCharacterKey(key, 'Y')) return true;
+        if (IsCharacterKey(key, 'n') || IsCharacterKey(key, 'N')) return false;
         Beep();
     }
 }
@@ -217,10 +211,15 @@ void ReadSettingsFile() {
 
 }   // namespace
 
-bool AskAnswer(std::string_view question, bool masked) {
-    ReadAnswer(question, masked);
-    return !AnswerLine.Upper.empty() && AnswerLine.Upper[0] != ' ';
+SetupAnswer ReadAnswer(std::string_view question, bool masked) {
+    WriteText(question);
+    SetupAnswer answer;
+    answer.Typed = ReadLine(AnswerLength, masked);
+    answer.Upper = UpperCased(answer.Typed);
+    return answer;
 }
+
+bool TakesAnswer(const SetupAnswer& answer) { return !answer.Upper.empty() && answer.Upper[0] != ' '; }
 
 void PaintCurrentSettings() {
     UseScheme(Heading);

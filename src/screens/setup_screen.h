@@ -8,13 +8,11 @@
 #include "core/pstring.h"
 #include "portfolio/list_table.h"
 
-// The line typed at the last line question, as typed and with a to z made A to Z.
+// The line typed at a line question, as typed and with a to z made A to Z.
 struct SetupAnswer {
     std::string Typed;
     std::string Upper;
 };
-
-extern SetupAnswer AnswerLine;
 
 constexpr int AnswerLength = 23;   // only the first 23 characters of a line count
 
@@ -22,13 +20,15 @@ constexpr int AnswerLength = 23;   // only the first 23 characters of a line cou
 void RunSetupScreen(PortfolioLists& lists);
 void PaintCurrentSettings();
 
-// Writes the question, reads a line into AnswerLine and returns whether the
-// upper-cased answer is to be stored: not empty and not starting with a blank.
-bool AskAnswer(std::string_view question, bool masked = false);
+// Writes the question and reads the line typed after it.
+SetupAnswer ReadAnswer(std::string_view question, bool masked = false);
+// Whether the upper-cased answer is to be stored: not empty and not starting with a blank.
+bool TakesAnswer(const SetupAnswer& answer);
 
 // The question of a text setting: the upper-cased answer, cut to the field,
 // replaces the field unless it is empty or starts with a blank.
 template <int N>
 void AskSettingText(std::string_view question, PString<N>& target, bool masked = false) {
-    if (AskAnswer(question, masked)) Assign(target, AnswerLine.Upper);
+    SetupAnswer answer = ReadAnswer(question, masked);
+    if (TakesAnswer(answer)) Assign(target, answer.Upper);
 }

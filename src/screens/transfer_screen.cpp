@@ -11,10 +11,12 @@
 #include "phone/requests.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "screens/report.h"
 #include "portfolio/list_records.h"
+#include "screens/command_table.h"
 #include "screens/list_commands.h"
 #include "screens/list_layout.h"
+#include "screens/list_moves.h"
+#include "screens/report.h"
 #include "ui/screen_kit.h"
 
 namespace {
@@ -25,28 +27,27 @@ constexpr int SharesLength = 10;
 constexpr int AmountLength = 10;
 constexpr int CancelPauseMilliseconds = 4000;
 
-struct TransferState {
-    const ListTable* Accounts;   // the list the transfer's accounts are in
-    TransferSteps Step;
-    bool FromBank;
-    int FromItem;
-    int ToItem;
-    std::string SharesText;
-    std::string AmountText;
-    std::string ToFundText;
-    std::string ToAccountText;
-};
-
-TransferState Transfer;
-
 // A piece of a prompt: its text and the scheme it is written in.
 struct PromptPart {
     std::string Text;
     ColourScheme Scheme;
 };
 
-// The prompt on row 24, kept so that it comes back when the screen is repainted.
-std::vector<PromptPart> ShownPrompt;
+// The screen's own state for one visit, beside the list's.
+struct TransferScreen {
+    ListScreenState& List;
+    const ListTable* Accounts = nullptr;   // the list the transfer's accounts are in
+    TransferSteps Step = FromStep;
+    bool FromBank = false;
+    int FromItem = 0;
+    int ToItem = 0;
+    std::string SharesText{};
+    std::string AmountText{};
+    std::string ToFundText{};
+    std::string ToAccountText{};
+    // The prompt on row 24, kept so that it comes back when the screen is repainted.
+    std::vector<PromptPart> ShownPrompt{};
+};
 
 // Prompts and the legend are written with rows 24 and 25 as their window: a
 // confirmation that runs on, or the line breaks and backspaces of a damaged
@@ -70,128 +71,179 @@ void WriteParts(const std::vector<PromptPart>& parts) {
     UseScheme(Normal);
 }
 
-void ShowPrompt(std::vector<PromptPart> parts) {
+void ShowPrompt(TransferScreen& screen, std::vector<PromptPart> parts) {
     // A long confirmation runs on over the legend; the next prompt brings it back.
     PaintTransferLegend();
     ClearMessageLine();
-    ShownPrompt = std::move(parts);
-    WriteParts(ShownPrompt);
+    screen.ShownPrompt = std::move(parts);
+    WriteParts(screen.ShownPrompt);
 }
 
-const FundAccount& FromAccount() { return AccountAt(*Transfer.Accounts, Transfer.FromItem); }
-const FundAccount& ToAccount() { return AccountAt(*Transfer.Accounts, Transfer.ToItem); }
+const FundAccount& FromAccount(const TransferScreen& screen) { return AccountAt(*screen.Accounts, screen.FromItem); }
+const FundAccount& ToAccount(const TransferScreen& screen) { return AccountAt(*screen.Accounts, screen.ToItem); }
 // A new fund's number is typed as the account list takes it.
-int FundNumberLength() { return RoleField(*Transfer.Accounts->Description, FieldRole::FirstKey).Width; }
-bool ToNewAccount() { return Transfer.ToAccountText == NewAccountNumber; }
+int FundNumberLength(const TransferScreen& screen) {
+    return RoleField(*screen.Accounts->Description, FieldRole::FirstKey).Width;
+}
+bool ToNewAccount(const TransferScreen& screen) { return screen.ToAccountText == NewAccountNumber; }
 
 // The TO account's numbers are taken when the service asks for the other
 // fund; a NEW account's typed fund number and marker are already there.
-void SendOtherFund() {
-    if (!ToNewAccount()) {
-        Transfer.ToFundText = Text(ToAccount().FundNumber);
-        Transfer.ToAccountText = Text(ToAccount().AccountNumber);
+void SendOtherFund(TransferScreen& screen) {
+    if (!ToNewAccount(screen)) {
+        screen.ToFundText = Text(ToAccount(screen).FundNumber);
+        screen.ToAccountText = Text(ToAccount(screen).AccountNumber);
     }
-    OtherFundRequest(Transfer.ToFundText, Transfer.ToAccountText);
+    OtherFundRequest(screen.ToFundText, screen.ToAccountText);
 }
 
-void SendStepSequence() {
-    switch (Transfer.Step) {
+void SendStepSequence(TransferScreen& screen) {
+    switch (screen.Step) {
         case BeginStep:
-            if (Transfer.FromBank)
-                BankPurchaseRequest(ToAccount(), Transfer.AmountText);
+            if (screen.FromBank)
+                BankPurchaseRequest(ToAccount(screen), screen.AmountText);
             else
-                ExchangeRequest(FromAccount(), Transfer.SharesText);
+                ExchangeRequest(FromAccount(screen), screen.SharesText);
             break;
-        case OtherFundStep: SendOtherFund(); break;
+        case OtherFundStep: SendOtherFund(screen); break;
         case FinalStep: ConfirmTransferRequest(); break;
         default: break;
     }
 }
 
-// F9: once the service is on the line the transaction is cancelled there too.
-void CancelOnTelephone() {
-    if (Transfer.Step == BeginStep || Transfer.Step == OtherFundStep)
-        CancelTransferRequest();
-    else if (Transfer.Step == FinalStep)
-        DeclineTransferRequest();
-    else
-        return;
-    Pause(CancelPauseMilliseconds);
-    HangUp();
+// --- the keys: each does its step's work, or beeps ---
+
+bool Refused() {
+    Beep();
+    return false;
 }
 
-void RepaintTransferScreen(ListScreenState& state) {
+bool Call(TransferScreen& screen) {
+    if (screen.Step != CallStep) return Refused();
+    DialService();
+    return true;
+}
+
+bool Select(TransferScreen& screen) {
+    if (screen.List.ShownCount == 0) return Refused();
+    if (screen.Step == FromStep)
+        screen.FromItem = screen.List.CurrentItem;
+    else if (screen.Step == ToStep)
+        screen.ToItem = screen.List.CurrentItem;
+    else
+        return Refused();
+    return true;
+}
+
+bool Confirm(TransferScreen& screen) {
+    if (screen.Step == ConfirmStep) return true;
+    if (screen.Step < BeginStep) return Refused();
+    SendStepSequence(screen);
+    return true;
+}
+
+bool ToNew(TransferScreen& screen) {
+    // A bank purchase needs an existing account's numbers and code.
+    if (screen.Step != ToStep || screen.FromBank) return Refused();
+    screen.ToAccountText = NewAccountNumber;
+    return true;
+}
+
+bool FromBank(TransferScreen& screen) {
+    if (screen.Step != FromStep) return Refused();
+    screen.FromBank = true;
+    return true;
+}
+
+bool Print(TransferScreen& screen) {
+    PrintReport(screen.List);
+    return true;
+}
+
+// F9: once the service is on the line the transaction is cancelled there too.
+bool Cancel(TransferScreen& screen) {
+    if (screen.Step == BeginStep || screen.Step == OtherFundStep)
+        CancelTransferRequest();
+    else if (screen.Step == FinalStep)
+        DeclineTransferRequest();
+    else
+        return true;
+    Pause(CancelPauseMilliseconds);
+    HangUp();
+    return true;
+}
+
+bool Quit(TransferScreen&) {
+    HangUp();
+    UseScheme(Normal);
+    return true;
+}
+
+template <bool (*Move)(ListScreenState&)>
+bool OnList(TransferScreen& screen) {
+    return Move(screen.List);
+}
+
+using TransferCommand = ScreenCommand<TransferScreen>;
+using enum AfterCommand;
+using enum LegendLine;
+
+// The point keys' name: the up and down arrows.
+constexpr char PointKeys[] =
+    "\x18\x19"
+    "PgUp,PgDn:";
+
+// In the order of the legend, all on its last row. A key that does its step's
+// work ends the wait for a key (LeaveScreen); the point keys and Alt-P do not.
+constexpr TransferCommand TransferCommands[] = {
+    {KeyF1, "F1:", "Call ", Bottom, Call, LeaveScreen},
+    {KeyF2, "F2:", "Select ", Bottom, Select, LeaveScreen},
+    {KeyF3, "F3:", "Conf ", Bottom, Confirm, LeaveScreen},
+    {KeyF4, "F4:", "New ", Bottom, ToNew, LeaveScreen},
+    {KeyF5, "F5:", "Frm Bank ", Bottom, FromBank, LeaveScreen},
+    {KeyUp, PointKeys, "Point ", Bottom, OnList<MoveUp>, MoveMarker},
+    {KeyDown, nullptr, nullptr, Bottom, OnList<MoveDown>, MoveMarker},
+    {KeyPgUp, nullptr, nullptr, Bottom, OnList<PageUp>, MoveMarker},
+    {KeyPgDn, nullptr, nullptr, Bottom, OnList<PageDown>, MoveMarker},
+    {KeyAltP, nullptr, nullptr, None, Print, PaintScreen},
+    {KeyF9, "F9:", "Canc ", Bottom, Cancel, LeaveScreen},
+    {KeyF10, "F10:", "Quit", Bottom, Quit, LeaveScreen},
+};
+
+constexpr CommandTable<TransferScreen> TransferKeys = Commands(TransferCommands);
+
+void RepaintTransferScreen(TransferScreen& screen) {
     ClearScreen();
-    PaintHeader(state);
-    PaintPage(state);
+    PaintHeader(screen.List);
+    PaintPage(screen.List);
     PaintTransferLegend();
     MoveCursor(1, 24);
-    WriteParts(ShownPrompt);
+    WriteParts(screen.ShownPrompt);
 }
 
 // Reads keys until one does its step's work; returns that key's code.
-int TransferKey(ListScreenState& state) {
-    state.FieldCursor = 0;
+int TransferKey(TransferScreen& screen) {
+    screen.List.FieldCursor = 0;
     for (;;) {
-        int key = ReadKeyCode();
-        if (!ExtendedKey) {
+        KeyPress key = ReadKeyCode();
+        const TransferCommand* command = FindCommand(TransferKeys, key);
+        if (command == nullptr) {
             Beep();
             continue;
         }
-        switch (key) {
-            case KeyUp: MoveUp(state); continue;
-            case KeyDown: MoveDown(state); continue;
-            case KeyPgUp: PageUp(state); continue;
-            case KeyPgDn: PageDown(state); continue;
-            case KeyF1:
-                if (Transfer.Step != CallStep) break;
-                DialService();
-                return key;
-            case KeyF2:
-                if (state.ShownCount == 0) break;
-                if (Transfer.Step == FromStep) {
-                    Transfer.FromItem = state.CurrentItem;
-                    return key;
-                }
-                if (Transfer.Step == ToStep) {
-                    Transfer.ToItem = state.CurrentItem;
-                    return key;
-                }
-                break;
-            case KeyF3:
-                if (Transfer.Step == ConfirmStep) return key;
-                if (Transfer.Step >= BeginStep) {
-                    SendStepSequence();
-                    return key;
-                }
-                break;
-            case KeyF4:
-                // A bank purchase needs an existing account's numbers and code.
-                if (Transfer.Step != ToStep || Transfer.FromBank) break;
-                Transfer.ToAccountText = NewAccountNumber;
-                return key;
-            case KeyF5:
-                if (Transfer.Step != FromStep) break;
-                Transfer.FromBank = true;
-                return key;
-            case KeyAltP:
-                PrintReport(state);
-                RepaintTransferScreen(state);
-                continue;
-            case KeyF9: CancelOnTelephone(); return key;
-            case KeyF10:
-                HangUp();
-                UseScheme(Normal);
-                return key;
-            default: break;
-        }
-        Beep();
+        ListScreenState before = screen.List;
+        if (!command->Run(screen)) continue;
+        if (command->After == LeaveScreen) return key.Code;
+        if (command->After == PaintScreen)
+            RepaintTransferScreen(screen);
+        else
+            PaintAfterCommand(screen.List, before, command->After);
     }
 }
 
 // Shows the prompt and an entry box of blanks after it, and reads what is typed there.
-std::string ReadInBox(std::string_view prompt, int length) {
-    ShowPrompt({{std::string(prompt), Normal}});
+std::string ReadInBox(TransferScreen& screen, std::string_view prompt, int length) {
+    ShowPrompt(screen, {{std::string(prompt), Normal}});
     int boxColumn = CursorColumn();
     UseScheme(Highlight);
     WriteText(std::string(static_cast<size_t>(length), ' '));
@@ -204,9 +256,9 @@ std::string ReadInBox(std::string_view prompt, int length) {
 }
 
 // Asks until the answer is one the check takes; each refused one beeps.
-std::string ReadAccepted(std::string_view prompt, int length, bool (*accepts)(std::string_view)) {
+std::string ReadAccepted(TransferScreen& screen, std::string_view prompt, int length, bool (*accepts)(std::string_view)) {
     for (;;) {
-        std::string typed = ReadInBox(prompt, length);
+        std::string typed = ReadInBox(screen, prompt, length);
         if (accepts(typed)) return typed;
         Beep();
     }
@@ -218,85 +270,85 @@ bool IsDialledAmount(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-void ShowConfirmation() {
+void ShowConfirmation(TransferScreen& screen) {
     std::string what;
-    if (Transfer.FromBank)
-        what = "$" + Transfer.AmountText + " from BANK";
+    if (screen.FromBank)
+        what = "$" + screen.AmountText + " from BANK";
     else
-        what = (Transfer.SharesText == "00" ? std::string("ALL ") : Transfer.SharesText + " ") +
-               Text(FromAccount().Description);
-    std::string to = ToNewAccount() ? "NEW " + Transfer.ToFundText : Text(ToAccount().Description);
-    Transfer.Step = ConfirmStep;
-    ShowPrompt({{"Transfer ", Normal}, {what, Prompt}, {" to ", Normal}, {to, Prompt}, {" (F3/F9/F10)?", Normal}});
+        what = (screen.SharesText == "00" ? std::string("ALL ") : screen.SharesText + " ") +
+               Text(FromAccount(screen).Description);
+    std::string to = ToNewAccount(screen) ? "NEW " + screen.ToFundText : Text(ToAccount(screen).Description);
+    screen.Step = ConfirmStep;
+    ShowPrompt(screen, {{"Transfer ", Normal}, {what, Prompt}, {" to ", Normal}, {to, Prompt}, {" (F3/F9/F10)?", Normal}});
 }
 
 enum StepOutcome { GoOn, Restart, Leave };
 
-StepOutcome AwaitStepKey(ListScreenState& state) {
-    int key = TransferKey(state);
+StepOutcome AwaitStepKey(TransferScreen& screen) {
+    int key = TransferKey(screen);
     if (key == KeyF10) return Leave;
     if (key == KeyF9) return Restart;
     return GoOn;
 }
 
-StepOutcome ChooseAccounts(ListScreenState& state) {
-    ShowPrompt({{"Point to fund to transfer ", Normal},
+StepOutcome ChooseAccounts(TransferScreen& screen) {
+    ShowPrompt(screen, {{"Point to fund to transfer ", Normal},
                 {"FROM", Prompt},
                 {" then press ", Normal},
                 {"F2", Prompt},
                 {" (or ", Normal},
                 {"F5", Prompt},
                 {" for BANK-TRANSFER).", Normal}});
-    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
-    Transfer.Step = ToStep;
-    Transfer.ToAccountText.clear();
-    Transfer.ToFundText.clear();
-    ShowPrompt({{"Point to fund to transfer ", Normal},
+    if (StepOutcome r = AwaitStepKey(screen); r != GoOn) return r;
+    screen.Step = ToStep;
+    screen.ToAccountText.clear();
+    screen.ToFundText.clear();
+    ShowPrompt(screen, {{"Point to fund to transfer ", Normal},
                 {"TO", Prompt},
                 {" and press ", Normal},
                 {"F2", Prompt},
                 {", or press ", Normal},
                 {"F4", Prompt},
                 {" for NEW account", Normal}});
-    return AwaitStepKey(state);
+    return AwaitStepKey(screen);
 }
 
-void AskQuantities() {
-    if (ToNewAccount())
-        Transfer.ToFundText = ReadAccepted("Enter number of new fund ", FundNumberLength(), IsWholeNumber);
-    if (Transfer.FromBank)
-        Transfer.AmountText = ReadAccepted("Enter amount of purchase: ", AmountLength, IsDialledAmount);
+void AskQuantities(TransferScreen& screen) {
+    if (ToNewAccount(screen))
+        screen.ToFundText = ReadAccepted(screen, "Enter number of new fund ", FundNumberLength(screen), IsWholeNumber);
+    if (screen.FromBank)
+        screen.AmountText = ReadAccepted(screen, "Enter amount of purchase: ", AmountLength, IsDialledAmount);
     else
-        Transfer.SharesText = ReadAccepted("Enter the number of shares to transfer (\"00\" for ALL): ",
+        screen.SharesText = ReadAccepted(screen, "Enter the number of shares to transfer (\"00\" for ALL): ",
                                            SharesLength, IsWholeNumber);
 }
 
-StepOutcome RunCall(ListScreenState& state) {
-    Transfer.Step = CallStep;
-    ShowPrompt({{"         Call VOXA by pressing ", Normal}, {"F1", Prompt}});
-    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
-    Transfer.Step = BeginStep;
-    ShowPrompt({{"   Wait for connection.  When VOXA asks you to begin, press ", Normal}, {"F3", Prompt}});
-    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
-    if (!Transfer.FromBank) {
-        Transfer.Step = OtherFundStep;
-        ShowPrompt({{"   When VOXA asks for other fund press ", Normal}, {"F3", Prompt}});
-        if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
+StepOutcome RunCall(TransferScreen& screen) {
+    screen.Step = CallStep;
+    ShowPrompt(screen, {{"         Call VOXA by pressing ", Normal}, {"F1", Prompt}});
+    if (StepOutcome r = AwaitStepKey(screen); r != GoOn) return r;
+    screen.Step = BeginStep;
+    ShowPrompt(screen, {{"   Wait for connection.  When VOXA asks you to begin, press ", Normal}, {"F3", Prompt}});
+    if (StepOutcome r = AwaitStepKey(screen); r != GoOn) return r;
+    if (!screen.FromBank) {
+        screen.Step = OtherFundStep;
+        ShowPrompt(screen, {{"   When VOXA asks for other fund press ", Normal}, {"F3", Prompt}});
+        if (StepOutcome r = AwaitStepKey(screen); r != GoOn) return r;
     }
-    Transfer.Step = FinalStep;
-    ShowPrompt({{"   When VOXA asks you to confirm the transaction press ", Normal}, {"F3/F9/F10", Prompt}});
-    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
-    ShowPrompt({{"   Transaction is complete.  Press ", Normal}, {"F10", Prompt}});
-    TransferKey(state);
+    screen.Step = FinalStep;
+    ShowPrompt(screen, {{"   When VOXA asks you to confirm the transaction press ", Normal}, {"F3/F9/F10", Prompt}});
+    if (StepOutcome r = AwaitStepKey(screen); r != GoOn) return r;
+    ShowPrompt(screen, {{"   Transaction is complete.  Press ", Normal}, {"F10", Prompt}});
+    TransferKey(screen);
     return Leave;
 }
 
-StepOutcome RunOneTransfer(ListScreenState& state) {
-    if (StepOutcome r = ChooseAccounts(state); r != GoOn) return r;
-    AskQuantities();
-    ShowConfirmation();
-    if (StepOutcome r = AwaitStepKey(state); r != GoOn) return r;
-    return RunCall(state);
+StepOutcome RunOneTransfer(TransferScreen& screen) {
+    if (StepOutcome r = ChooseAccounts(screen); r != GoOn) return r;
+    AskQuantities(screen);
+    ShowConfirmation(screen);
+    if (StepOutcome r = AwaitStepKey(screen); r != GoOn) return r;
+    return RunCall(screen);
 }
 
 }   // namespace
@@ -307,33 +359,22 @@ void PaintTransferLegend() {
     ClearToEndOfLine();
     MoveCursor(1, 25);
     ClearToEndOfLine();
-    const char arrows[] = {0x18, 0x19, 0};
-    const std::string pointKeys = std::string(arrows) + "PgUp,PgDn:";
-    WriteParts({{"F1:", Heading},
-                {"Call ", Normal},
-                {"F2:", Heading},
-                {"Select ", Normal},
-                {"F3:", Heading},
-                {"Conf ", Normal},
-                {"F4:", Heading},
-                {"New ", Normal},
-                {"F5:", Heading},
-                {"Frm Bank ", Normal},
-                {pointKeys, Heading},
-                {"Point ", Normal},
-                {"F9:", Heading},
-                {"Canc ", Normal},
-                {"F10:", Heading},
-                {"Quit", Normal}});
+    std::vector<PromptPart> parts;
+    for (const LegendEntry& entry : LegendOf(TransferKeys, Bottom)) {
+        parts.push_back({entry.Key, Heading});
+        parts.push_back({entry.Word, Normal});
+    }
+    WriteParts(parts);
 }
 
-void RunTransferScreen(ListScreenState& state) {
+void RunTransferScreen(ListScreenState& list) {
+    TransferScreen screen{.List = list};
     ClearScreen();
-    state.FieldCursor = 0;
-    state.Mode = TransferMode;
-    Transfer.Accounts = &ShownList(state);
-    PaintHeader(state);
-    PaintPage(state);
+    list.FieldCursor = 0;
+    list.Mode = TransferMode;
+    screen.Accounts = &ShownList(list);
+    PaintHeader(list);
+    PaintPage(list);
     // The prompts take the message line at once: a port that could not be
     // opened is said there first, and waits for a key.
     if (TakePortFailure()) {
@@ -341,8 +382,8 @@ void RunTransferScreen(ListScreenState& state) {
         WaitAnyKey();
     }
     do {
-        Transfer.Step = FromStep;
-        Transfer.FromBank = false;
+        screen.Step = FromStep;
+        screen.FromBank = false;
         PaintTransferLegend();
-    } while (RunOneTransfer(state) == Restart);
+    } while (RunOneTransfer(screen) == Restart);
 }

@@ -104,13 +104,13 @@ void PageDown() {
 }
 
 // False when the key was F10.
-bool ViewerKey(int key) {
-    if (ExtendedKey && key == KeyF10) return false;
-    if (!ExtendedKey || ListIsEmpty()) {
+bool ViewerKey(KeyPress key) {
+    if (key == ExtendedKey(KeyF10)) return false;
+    if (!key.Extended || ListIsEmpty()) {
         Beep();
         return true;
     }
-    switch (key) {
+    switch (key.Code) {
         case KeyUp: LineUp(); break;
         case KeyDown: LineDown(); break;
         case KeyPgUp: PageUp(); break;

@@ -16,10 +16,10 @@ bool MonochromeForced = false;
 // Each list's table is blanked as its file is read (a list that keeps unsaved
 // edits through the reload keeps its table).
 void LoadAll(PortfolioLists& lists) {
-    MonoDisplay = true;
+    SetMonoDisplay(true);
     Today = SystemDate();
     LoadSettings();
-    MonoDisplay = MonochromeForced || Settings.MonitorType == 0;
+    SetMonoDisplay(MonochromeForced || Settings.MonitorType == 0);
     SetDialPrefixFromSettings();
     SnowCheck = (Settings.EliminateSnow == 1);
     SetSnowCheck(SnowCheck);

@@ -6,13 +6,9 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 
-bool MonoDisplay = true;
-bool ExtendedKey = false;
-bool CursorHidden = false;
-
 namespace {
 
-bool BeepOwed = false;
+ScreenKitState Kit;
 
 struct ColourPair {
     uint8_t Foreground;
@@ -51,18 +47,23 @@ void PutAt(int column, int row, uint8_t c) {
 
 }   // namespace
 
+const ScreenKitState& ScreenKit() { return Kit; }
+
+void SetMonoDisplay(bool mono) { Kit.MonoDisplay = mono; }
+
+void ResetScreenKit(bool mono) { Kit = {mono, false, false}; }
+
 void UseScheme(ColourScheme scheme) {
     const SchemeColours& s = SchemeTable[scheme];
-    const ColourPair& pair = MonoDisplay ? s.Mono : s.Colour;
+    const ColourPair& pair = Kit.MonoDisplay ? s.Mono : s.Colour;
     SetTextColours(pair.Foreground, pair.Background);
 }
 
-int ReadKeyCode() {
-    if (BeepOwed && !KeyWaiting()) SoundOwedBeep();
-    int c = WaitKey();
-    ExtendedKey = (c == 0);
-    if (ExtendedKey) c = WaitKey();
-    return c;
+KeyPress ReadKeyCode() {
+    if (Kit.BeepOwed && !KeyWaiting()) SoundOwedBeep();
+    KeyPress key{WaitKey(), false};
+    if (key.Code == 0) key = ExtendedKey(WaitKey());
+    return key;
 }
 
 void WaitAnyKey() {
@@ -113,13 +114,13 @@ void Beep() {
 }
 
 void BeepOnceForKeysBehind() {
-    BeepOwed = true;
+    Kit.BeepOwed = true;
     if (!KeyWaiting()) SoundOwedBeep();
 }
 
 void SoundOwedBeep() {
-    if (!BeepOwed) return;
-    BeepOwed = false;
+    if (!Kit.BeepOwed) return;
+    Kit.BeepOwed = false;
     Beep();
 }
 
@@ -139,12 +140,12 @@ void CursorOn() {
         SetCursorShape(6, 7);
     else
         SetCursorShape(12, 13);
-    CursorHidden = false;
+    Kit.CursorHidden = false;
 }
 
 void CursorOff() {
     SetCursorShape(14, 0);
-    CursorHidden = true;
+    Kit.CursorHidden = true;
 }
 
 ScreenPlace BeginAsideRow(int row) {

@@ -38,13 +38,33 @@ constexpr int KeyBackspace = 0x08;
 constexpr int KeyEnter = 0x0D;
 constexpr int KeyEscape = 0x1B;
 
-// The monochrome pair of every colour scheme; LoadAll sets it from the settings.
-extern bool MonoDisplay;
-extern bool ExtendedKey;    // set by every ReadKeyCode
-extern bool CursorHidden;   // kept by CursorOn and CursorOff
+// A key as read: its code and whether it came as an extended key (a 0 byte
+// and then its scan code), so that F1 and ';' share the code 0x3B but not the flag.
+struct KeyPress {
+    int Code = 0;
+    bool Extended = false;
+};
+constexpr KeyPress ExtendedKey(int code) { return {code, true}; }
+constexpr bool operator==(KeyPress a, KeyPress b) { return a.Code == b.Code && a.Extended == b.Extended; }
+// A typed character, not an extended key that shares its code.
+constexpr bool IsCharacterKey(KeyPress key, int code) { return !key.Extended && key.Code == code; }
+
+// What the screen kit keeps between calls: the scheme pairs in use, whether
+// the cursor is hidden, and a beep owed to keys typed behind a refused one.
+struct ScreenKitState {
+    bool MonoDisplay = true;   // the monochrome pair of every colour scheme
+    bool CursorHidden = false;   // kept by CursorOn and CursorOff
+    bool BeepOwed = false;
+};
+// The one record, owned by the screen kit for the run.
+const ScreenKitState& ScreenKit();
+// LoadAll sets it from the settings.
+void SetMonoDisplay(bool mono);
+// Back to the start of a run: colour pairs as given, cursor shown, no beep owed.
+void ResetScreenKit(bool mono);
 
 void UseScheme(ColourScheme scheme);
-int ReadKeyCode();
+KeyPress ReadKeyCode();
 void WaitAnyKey();
 void ClearMessageLine();
 void ShowMessage(std::string_view text);

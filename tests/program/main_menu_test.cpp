@@ -63,7 +63,7 @@ TEST_F(MainMenuTest, PaintsInTheColourPairs) {
 }
 
 TEST_F(MainMenuTest, PaintsInTheMonochromePairs) {
-    MonoDisplay = true;
+    SetMonoDisplay(true);
     UseScheme(Normal);
     PaintMainMenu();
     ExpectMenuPainted(Attr(7, 0), Attr(15, 0), Attr(7, 0));
@@ -182,7 +182,7 @@ TEST_F(MainMenuTest, TitleTermsAreTheMitNoticeOfTheLicenseFile) {
 }
 
 TEST_F(MainMenuTest, TitleScreenOnAMonochromeMonitor) {
-    MonoDisplay = true;
+    SetMonoDisplay(true);
     Type(" ");
     ShowTitle();
     EXPECT_EQ(AttributeAt(34, 4), Attr(7, 0));
@@ -236,17 +236,18 @@ TEST_F(MenuDispatchTest, TelephoneScreensFollowTheModemInitialisationAndStartOnP
         {"F3 stock screen", KeyF3, false, false},
     };
     UseScheme(Normal);
+    ListScreenState listScreen;
     for (const Case& c : cases) {
         std::string sentBefore, sentInside, firstRow, menuAfter, echoRowAfter;
         int pageInside = 0;
         PushCheck([&] {
-            ListScreen.CurrentPage = 2;   // where an earlier visit may have left the list
+            listScreen.CurrentPage = 2;   // where an earlier visit may have left the list
             sentBefore = ReadFileBytes(ModemFile);
         });
         PressKey(c.Key);
         PushCheck([&] {
             sentInside = ReadFileBytes(ModemFile);
-            pageInside = ListScreen.CurrentPage;
+            pageInside = listScreen.CurrentPage;
             firstRow = RowSpan(4, 1, 80);
         });
         if (c.PortMessageWaits) Type(" ");
@@ -256,7 +257,7 @@ TEST_F(MenuDispatchTest, TelephoneScreensFollowTheModemInitialisationAndStartOnP
             echoRowAfter = Row(2);
         });
         PressKey(KeyF10);
-        MainMenu(Lists);
+        RunMainMenu(Lists, listScreen);
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(sentInside, sentBefore + init);
         if (c.StartsOnPageOne) {

@@ -115,12 +115,7 @@ const std::string Arrows = "\x1B\x18\x19\x1A";
 class ListLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetHeadlessScreen();
-        SetDefaultSettings();
-        ClearListTable(Lists.Accounts);
-        ClearListTable(Lists.Stocks);
-        Lists.Accounts.Count = 0;
-        Lists.Stocks.Count = 0;
+        ResetListScreens();
     }
 };
 

@@ -177,11 +177,11 @@ TEST_F(ListNavigation, MarkerAndFieldCursorMoveByTheRulesAndRefusedKeysBeepAndCh
         SetUp();
         FillList(c.Mode, c.Count);
         OpenScreen(c.Mode);
-        for (int key : c.Before) ListCommand(Screen, key);
+        for (int key : c.Before) ListCommand(Screen, ExtendedKey(key));
         ASSERT_EQ(BeepCount(), 0) << c.Name << ": the keys before the case";
         std::string before = WholeScreen();
 
-        ListCommand(Screen, c.Key);
+        ListCommand(Screen, ExtendedKey(c.Key));
 
         EXPECT_EQ(BeepCount(), c.Beeps ? 1 : 0) << c.Name;
         if (c.Beeps) {
@@ -219,11 +219,7 @@ class ListScreens : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        ResetHeadlessScreen();
-        SetDefaultSettings();
-        ClearListTable(Lists.Accounts);
-        ClearListTable(Lists.Stocks);
-        Lists.Accounts.Count = Lists.Stocks.Count = 0;
+        ResetListScreens();
         UseScheme(Normal);
     }
 

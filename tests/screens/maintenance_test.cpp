@@ -97,19 +97,14 @@ int MarkedRows() {
 class MaintenanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetHeadlessScreen();
-        SetDefaultSettings();
-        ClearListTable(Lists.Accounts);
-        ClearListTable(Lists.Stocks);
-        Lists.Accounts.Count = 0;
-        Lists.Stocks.Count = 0;
+        ResetListScreens();
         Screen.CallState = Idle;
     }
 
     void Open(ListScreenMode mode, int page = 1) { OpenListScreen(Screen, mode, page); }
 
     void GoTo(int item) {
-        while (Screen.CurrentItem < item) ListCommand(Screen, KeyDown);
+        while (Screen.CurrentItem < item) ListCommand(Screen, ExtendedKey(KeyDown));
         ASSERT_EQ(Screen.CurrentItem, item);
     }
 };
@@ -118,7 +113,7 @@ TEST_F(MaintenanceTest, InsOnAFullPageShowsTheNextPageWithTheNewItemAlone) {
     FillAccounts(20);
     Open(AccountMode);
     GoTo(5);
-    ListCommand(Screen, KeyIns);
+    ListCommand(Screen, ExtendedKey(KeyIns));
     EXPECT_EQ(Lists.Accounts.Count, 21);
     EXPECT_EQ(Screen.ShownCount, 21);
     EXPECT_EQ(Screen.CurrentPage, 2);
@@ -140,7 +135,7 @@ TEST_F(MaintenanceTest, InsOnTheStockScreenAddsXxxWithTheBlankRecordsDate) {
     FillStocks(2);          // blanked, and so dated, on 7 March 1988
     Today = {1989, 1, 2};   // a later date must not reach the new item
     Open(StockMode);
-    ListCommand(Screen, KeyIns);
+    ListCommand(Screen, ExtendedKey(KeyIns));
     EXPECT_EQ(Lists.Stocks.Count, 3);
     EXPECT_EQ(Screen.CurrentItem, 3);
     EXPECT_EQ(Row(6), Laid({{1, " 3"},
@@ -159,9 +154,9 @@ TEST_F(MaintenanceTest, InsOnTheStockScreenAddsXxxWithTheBlankRecordsDate) {
 TEST_F(MaintenanceTest, InsInFieldModeAddsAndEndsInRowMode) {
     FillAccounts(3);
     Open(AccountMode);
-    ListCommand(Screen, KeyRight);
-    ListCommand(Screen, KeyRight);
-    ListCommand(Screen, KeyIns);
+    ListCommand(Screen, ExtendedKey(KeyRight));
+    ListCommand(Screen, ExtendedKey(KeyRight));
+    ListCommand(Screen, ExtendedKey(KeyIns));
     EXPECT_EQ(Screen.FieldCursor, 0);
     EXPECT_FALSE(Console.CursorVisible);
     EXPECT_EQ(Screen.CurrentItem, 4);
@@ -181,7 +176,7 @@ TEST_F(MaintenanceTest, AFullListRefusesInsWithAMessageAndTheLegendReturns) {
         std::string legend25 = ScreenRowText(25);
         FundAccount accounts[TableSlots + 1];
         std::memcpy(accounts, RecordOf(Lists.Accounts, 0), sizeof accounts);
-        ListCommand(Screen, KeyIns);
+        ListCommand(Screen, ExtendedKey(KeyIns));
         EXPECT_EQ(BeepCount(), 1);
         EXPECT_EQ(mode == StockMode ? Lists.Stocks.Count : Lists.Accounts.Count, 80);
         EXPECT_EQ(std::memcmp(accounts, RecordOf(Lists.Accounts, 0), sizeof accounts), 0);
@@ -222,7 +217,7 @@ TEST_F(MaintenanceTest, DeleteAsksAtColumn32AndOnlyYesRemoves) {
             PressKey(c.Key);
         else
             PushKeys(std::string(1, static_cast<char>(c.Key)));
-        ListCommand(Screen, KeyDel);
+        ListCommand(Screen, ExtendedKey(KeyDel));
         EXPECT_EQ(PendingKeyBytes(), 0) << c.Name;
         EXPECT_EQ(Lists.Accounts.Count, c.Removes ? 9 : 10) << c.Name;
         EXPECT_EQ(DescriptionOf(7), c.Removes ? "Fund 8" : "Fund 7") << c.Name;
@@ -239,7 +234,7 @@ TEST_F(MaintenanceTest, DeleteMovesTheLaterItemsUpAndKeepsTheBlankBehind) {
     Open(AccountMode);
     GoTo(2);
     PushKeys("y");
-    ListCommand(Screen, KeyDel);
+    ListCommand(Screen, ExtendedKey(KeyDel));
     EXPECT_EQ(DescriptionOf(1), "Fund 1");
     EXPECT_EQ(DescriptionOf(2), "Fund 3");
     for (int slot = 3; slot <= TableSlots; ++slot) EXPECT_TRUE(IsBlankAccount(slot)) << slot;
@@ -252,7 +247,7 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemOfAPageShowsThePreviousPage) {
     FillAccounts(21);
     Open(AccountMode, 2);
     PushKeys("Y");
-    ListCommand(Screen, KeyDel);
+    ListCommand(Screen, ExtendedKey(KeyDel));
     EXPECT_EQ(Lists.Accounts.Count, 20);
     EXPECT_EQ(Screen.CurrentPage, 1);
     EXPECT_EQ(Screen.CurrentItem, 20);
@@ -266,7 +261,7 @@ TEST_F(MaintenanceTest, DeletingItem80OfAFullListBlanksTheLastSlot) {
     Open(StockMode, 4);
     GoTo(80);
     PushKeys("y");
-    ListCommand(Screen, KeyDel);
+    ListCommand(Screen, ExtendedKey(KeyDel));
     EXPECT_EQ(Lists.Stocks.Count, 79);
     EXPECT_EQ(Text(StockAt(Lists.Stocks, 79).Symbol), "S79");
     EXPECT_EQ(Text(StockAt(Lists.Stocks, 80).Symbol), "@@@");
@@ -279,7 +274,7 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemEmptiesTheListAndInsStartsAgain) {
     FillAccounts(1);
     Open(AccountMode);
     PushKeys("y");
-    ListCommand(Screen, KeyDel);
+    ListCommand(Screen, ExtendedKey(KeyDel));
     EXPECT_EQ(Lists.Accounts.Count, 0);
     EXPECT_EQ(Screen.CurrentItem, 0);
     EXPECT_EQ(Screen.CurrentPage, 1);
@@ -287,9 +282,9 @@ TEST_F(MaintenanceTest, DeletingTheOnlyItemEmptiesTheListAndInsStartsAgain) {
     EXPECT_EQ(MarkedRows(), 0);
     EXPECT_TRUE(IsBlankAccount(1));
     EXPECT_TRUE(IsBlankAccount(80));
-    ListCommand(Screen, KeyDel);   // nothing left to delete
+    ListCommand(Screen, ExtendedKey(KeyDel));   // nothing left to delete
     EXPECT_EQ(BeepCount(), 1);
-    ListCommand(Screen, KeyIns);
+    ListCommand(Screen, ExtendedKey(KeyIns));
     EXPECT_EQ(Lists.Accounts.Count, 1);
     EXPECT_EQ(Screen.CurrentItem, 1);
     EXPECT_EQ(Row(4).substr(0, 18), " 1 000 New Account");
@@ -315,7 +310,7 @@ TEST_F(MaintenanceTest, SortKeysMoveTheItemAndItsMarkerAcrossPages) {
         Open(AccountMode, c.Item > 20 ? 2 : 1);
         GoTo(c.Item);
         int target = c.Key == KeyF7 ? c.Item - 1 : c.Item + 1;
-        ListCommand(Screen, c.Key);
+        ListCommand(Screen, ExtendedKey(c.Key));
         EXPECT_EQ(DescriptionOf(target), "Fund " + std::to_string(c.Item)) << c.Name;
         EXPECT_EQ(DescriptionOf(c.OtherSlot), "Fund " + std::to_string(target)) << c.Name;
         EXPECT_EQ(Screen.CurrentItem, target) << c.Name;
@@ -331,8 +326,8 @@ TEST_F(MaintenanceTest, SortKeysInFieldModeEndInRowMode) {
     FillAccounts(3);
     Open(AccountMode);
     GoTo(2);
-    ListCommand(Screen, KeyRight);
-    ListCommand(Screen, KeyF8);
+    ListCommand(Screen, ExtendedKey(KeyRight));
+    ListCommand(Screen, ExtendedKey(KeyF8));
     EXPECT_EQ(Screen.FieldCursor, 0);
     EXPECT_FALSE(Console.CursorVisible);
     EXPECT_EQ(Screen.CurrentItem, 3);
@@ -359,7 +354,7 @@ TEST_F(MaintenanceTest, RefusedMaintenanceBeepsAndChangesNothing) {
         std::memcpy(accounts, RecordOf(Lists.Accounts, 0), sizeof accounts);
         std::string rows;
         for (int row = 3; row <= 25; ++row) rows += ScreenRowText(row);
-        ListCommand(Screen, c.Key);
+        ListCommand(Screen, ExtendedKey(c.Key));
         EXPECT_EQ(BeepCount(), 1) << c.Name;
         EXPECT_EQ(std::memcmp(accounts, RecordOf(Lists.Accounts, 0), sizeof accounts), 0) << c.Name;
         EXPECT_EQ(Lists.Accounts.Count, 5) << c.Name;

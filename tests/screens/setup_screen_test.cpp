@@ -156,7 +156,7 @@ TEST_P(SetupAnswerTest, ConfirmedPassSavesExactlyTheAcceptedAnswerAndReloads) {
     RunSetupScreen(Lists);
     EXPECT_EQ(ReadFileBytes(SettingsFileName), RecordBytes(expected));
     EXPECT_EQ(RecordBytes(Settings), RecordBytes(expected)) << "LoadAll read the saved record back";
-    EXPECT_EQ(MonoDisplay, expected.MonitorType == 0);
+    EXPECT_EQ(ScreenKit().MonoDisplay, expected.MonitorType == 0);
     EXPECT_EQ(PendingKeyBytes(), 0);
 }
 

@@ -75,11 +75,11 @@ TEST_F(LoadAllTest, TheSettingsChooseTheColoursTheDialPrefixTheSnowCheckAndTheLi
         Assign(settings.StockFileName, "FAMSTK");
         WriteFolder(settings);
         MonochromeForced = c.Forced;
-        MonoDisplay = !c.Mono;
+        SetMonoDisplay(!c.Mono);
         Today = {1999, 1, 1};
 
         LoadAll(Lists);
-        EXPECT_EQ(MonoDisplay, c.Mono);
+        EXPECT_EQ(ScreenKit().MonoDisplay, c.Mono);
         EXPECT_EQ(CallLine().DialPrefix, c.Prefix);
         EXPECT_EQ(SnowCheck, c.Snow == 1);
         EXPECT_EQ(Text(AccountAt(Lists.Accounts, 1).Description), "Family Fund") << "the account file the settings name";

@@ -24,9 +24,7 @@ void ResetHeadlessScreen(bool mono) {
     ClearSoundLog();
     SetFixedDate({2026, 12, 21});
     Today = SystemDate();
-    MonoDisplay = mono;
-    ExtendedKey = false;
-    CursorHidden = false;
+    ResetScreenKit(mono);
 }
 
 std::string Row(int row) {

@@ -26,10 +26,10 @@ TEST_F(ScreenKitTest, SchemesPickTheColourOrTheMonochromePair) {
         {Prompt, Attr(11, 1), Attr(15, 7)}, {Title, Attr(15, 1), Attr(7, 0)},
     };
     for (const Case& c : cases) {
-        MonoDisplay = false;
+        SetMonoDisplay(false);
         UseScheme(c.Scheme);
         EXPECT_EQ(Console.Attribute, c.Colour) << c.Scheme;
-        MonoDisplay = true;
+        SetMonoDisplay(true);
         UseScheme(c.Scheme);
         EXPECT_EQ(Console.Attribute, c.Mono) << c.Scheme;
     }
@@ -38,10 +38,12 @@ TEST_F(ScreenKitTest, SchemesPickTheColourOrTheMonochromePair) {
 TEST_F(ScreenKitTest, ReadKeyCodeTellsAFunctionKeyFromASemicolon) {
     PressKey(KeyF1);
     Type(";");
-    EXPECT_EQ(ReadKeyCode(), 0x3B);
-    EXPECT_TRUE(ExtendedKey);
-    EXPECT_EQ(ReadKeyCode(), 0x3B);
-    EXPECT_FALSE(ExtendedKey);
+    KeyPress function = ReadKeyCode();
+    EXPECT_EQ(function.Code, 0x3B);
+    EXPECT_TRUE(function.Extended);
+    KeyPress semicolon = ReadKeyCode();
+    EXPECT_EQ(semicolon.Code, 0x3B);
+    EXPECT_FALSE(semicolon.Extended);
 }
 
 TEST_F(ScreenKitTest, ShowMessageCutsAt80AndLeavesTheCursorAfterTheText) {
@@ -72,8 +74,9 @@ TEST_F(ScreenKitTest, WaitAnyKeyConsumesAWholeExtendedKey) {
     EXPECT_EQ(AttributeAt(23, 25), Attr(10, 1));
     EXPECT_EQ(CursorColumn(), 53);
     EXPECT_EQ(Console.Attribute, Attr(14, 1));
-    EXPECT_EQ(ReadKeyCode(), 'x');
-    EXPECT_FALSE(ExtendedKey);
+    KeyPress x = ReadKeyCode();
+    EXPECT_EQ(x.Code, 'x');
+    EXPECT_FALSE(x.Extended);
 }
 
 TEST_F(ScreenKitTest, ANarrowBoxHasOnlyCornersAndSides) {
@@ -117,10 +120,10 @@ TEST_F(ScreenKitTest, BeepIsTwoTonesOf350Milliseconds) {
 
 TEST_F(ScreenKitTest, CursorOnAndOffKeepCursorHidden) {
     CursorOff();
-    EXPECT_TRUE(CursorHidden);
+    EXPECT_TRUE(ScreenKit().CursorHidden);
     EXPECT_FALSE(Console.CursorVisible);
     CursorOn();
-    EXPECT_FALSE(CursorHidden);
+    EXPECT_FALSE(ScreenKit().CursorHidden);
     EXPECT_TRUE(Console.CursorVisible);
 }
 
