@@ -50,6 +50,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Printing goes through the spooler's lp command; the sound line loads ALSA's
 # library when it first opens (dpkg-shlibdeps does not see it: it is no link).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, libasound2")
+# The SIP line runs baresip, and only that line needs it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "baresip-core")
 # Compresses the manual pages, adds the Debian changelog and strips the
 # programs' .comment section in the staged tree.
 set(CPACK_KALVANO_DEB_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.Debian)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The chart of a history: a column per stretch of days, its height the value
 // on the last date at or before it (values hold until the next save), the
-// lowest value a sliver and the highest the full height.
+// lowest value one whole row above the axis and the highest the full height.
+// The newest value holds for the mean time between saves, so that a change
+// on the last save is as wide as any other.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -69,15 +71,30 @@ std::string Repeated(const char* glyph, int count) {
     return text;
 }
 
+// The days the plot spans: from the first date to the day after the newest
+// value's stretch.
+struct DaySpan {
+    long First, End;
+    long DayOf(int column, int plotWidth) const { return First + (End - First) * column / plotWidth; }
+};
+
+DaySpan SpanOf(const std::vector<HistoryPoint>& points) {
+    long first = DayNumber(points.front().Date), last = DayNumber(points.back().Date);
+    long dates = static_cast<long>(points.size());
+    long stretch = dates > 1 ? std::max(1L, (last - first + dates - 2) / (dates - 1)) : 1;
+    return {first, last + stretch};
+}
+
 // The dates under the plot: the first at its left end, the last at its right
 // end and the middle one between when they fit.
-std::string DateLine(long firstDay, long lastDay, int plotWidth) {
+std::string DateLine(const DaySpan& span, long lastDay, int plotWidth) {
+    const long firstDay = span.First;
     std::string line = DateOfDay(firstDay);
     if (lastDay == firstDay) return line;
     const int dateWidth = static_cast<int>(line.size());
     if (plotWidth >= 3 * dateWidth + 4) {
         int middle = plotWidth / 2 - dateWidth / 2;
-        long middleDay = firstDay + (lastDay - firstDay) * (plotWidth / 2) / (plotWidth - 1);
+        long middleDay = span.DayOf(plotWidth / 2, plotWidth);
         line += std::string(static_cast<size_t>(middle - dateWidth), ' ') + DateOfDay(middleDay);
     }
     if (plotWidth >= static_cast<int>(line.size()) + dateWidth + 2)
@@ -99,15 +116,14 @@ std::string ChartText(const std::vector<HistoryPoint>& points, int width, bool u
     std::string top = FormatFixed(highest, 0, 2), bottom = FormatFixed(lowest, 0, 2);
     const int labelWidth = static_cast<int>(std::max(top.size(), bottom.size()));
     const int plotWidth = std::max(NarrowestPlot, width - labelWidth - 2);
-    const long firstDay = DayNumber(points.front().Date), lastDay = DayNumber(points.back().Date);
-    const double low = Real48ToDouble(lowest), span = Real48ToDouble(highest) - low;
-    const int fullHeight = PlotRows * EighthsPerRow;
+    const DaySpan days = SpanOf(points);
+    const double low = Real48ToDouble(lowest), range = Real48ToDouble(highest) - low;
+    const int fullHeight = PlotRows * EighthsPerRow, lowHeight = EighthsPerRow;
 
-    std::vector<int> heights;   // in eighths of a row, 1 to fullHeight
+    std::vector<int> heights;   // in eighths of a row, lowHeight to fullHeight
     for (int column = 0; column < plotWidth; ++column) {
-        long day = firstDay + (lastDay - firstDay) * column / std::max(1, plotWidth - 1);
-        double share = span > 0 ? (ValueOnDay(points, day) - low) / span : 1.0;
-        heights.push_back(1 + static_cast<int>(share * (fullHeight - 1) + 0.5));
+        double share = range > 0 ? (ValueOnDay(points, days.DayOf(column, plotWidth)) - low) / range : 1.0;
+        heights.push_back(lowHeight + static_cast<int>(share * (fullHeight - lowHeight) + 0.5));
     }
     std::string out;
     for (int row = 0; row < PlotRows; ++row) {
@@ -120,6 +136,6 @@ std::string ChartText(const std::vector<HistoryPoint>& points, int width, bool u
         out += cells + "\n";
     }
     out += std::string(static_cast<size_t>(labelWidth) + 1, ' ') + glyphs.Corner + Repeated(glyphs.Rule, plotWidth) + "\n";
-    out += std::string(static_cast<size_t>(labelWidth) + 2, ' ') + DateLine(firstDay, lastDay, plotWidth) + "\n";
+    out += std::string(static_cast<size_t>(labelWidth) + 2, ' ') + DateLine(days, DayNumber(points.back().Date), plotWidth) + "\n";
     return out;
 }

@@ -82,7 +82,21 @@ std::string CsvRecordText(const std::vector<std::string>& fields) {
     return text + "\r\n";
 }
 
+bool SeparatorLine(std::string_view text, char& separator) {
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
+    constexpr std::string_view Prefix = "sep=";
+    constexpr std::string_view Separators = ",;\t|";
+    if (text.size() < Prefix.size() + 1 || text.substr(0, Prefix.size()) != Prefix) return false;
+    char mark = text[Prefix.size()];
+    if (Separators.find(mark) == std::string_view::npos) return false;
+    if (text.size() > Prefix.size() + 1 && !IsLineEnd(text[Prefix.size() + 1])) return false;
+    separator = mark;
+    return true;
+}
+
 char CsvSeparator(std::string_view text) {
+    char named;
+    if (SeparatorLine(text, named)) return named;
     int commas = 0, semicolons = 0;
     bool quoted = false;
     for (char c : text) {
@@ -105,17 +119,18 @@ bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& f
             SkipLineEnd(text, at, line);
             continue;
         }
-        CsvRecord record{line, {}};
+        CsvRecord record{line, {}, {}};
         while (true) {
             std::string field;
-            bool read = at < text.size() && text[at] == '"'
-                            ? ReadQuotedField(text, separator, at, line, field, fault.Reason)
+            bool quoted = at < text.size() && text[at] == '"';
+            bool read = quoted ? ReadQuotedField(text, separator, at, line, field, fault.Reason)
                             : ReadPlainField(text, separator, at, field, fault.Reason);
             if (!read) {
                 fault.Line = record.Line;
                 return false;
             }
             record.Fields.push_back(field);
+            record.Quoted.push_back(quoted);
             if (at < text.size() && text[at] == separator) {
                 ++at;
                 continue;

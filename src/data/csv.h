@@ -14,6 +14,7 @@ std::string CsvRecordText(const std::vector<std::string>& fields);
 struct CsvRecord {
     int Line;   // the line of the file it begins on, from 1
     std::vector<std::string> Fields;
+    std::vector<bool> Quoted;   // a field each: it was in double quotes
 };
 
 struct CsvFault {
@@ -27,7 +28,12 @@ struct CsvFault {
 // the first malformed record.
 bool ReadCsv(std::string_view text, std::vector<CsvRecord>& records, CsvFault& fault, char separator = ',');
 
-// The separator of a file as a spreadsheet saved it: a semicolon when the
-// first line holds more semicolons than commas outside quotes (the form of
-// spreadsheets whose decimal mark is a comma), else a comma.
+// A first line "sep=X" (X a comma, semicolon, tab or bar), which one
+// spreadsheet writes and reads to name the separator of the lines after it.
+bool SeparatorLine(std::string_view text, char& separator);
+
+// The separator of a file as a spreadsheet saved it: the one its "sep=" line
+// names; else a semicolon when the first line holds more semicolons than
+// commas outside quotes (the form of spreadsheets whose decimal mark is a
+// comma), else a comma.
 char CsvSeparator(std::string_view text);

@@ -37,6 +37,10 @@ bool ReadHistoryRequest(int argc, char** argv, HistoryRequest& request, std::str
         std::string argument = argv[i];
         std::string value;
         if (OptionValue(argc, argv, i, "--item", value)) {
+            if (!request.Item.empty()) {
+                error = "--item is given twice: " + request.Command + " shows one item";
+                return false;
+            }
             request.Item = value;
         } else if (OptionValue(argc, argv, i, "--from", value)) {
             if (!ReadDateOption("--from", value, request.Range.From, error)) return false;
@@ -56,14 +60,42 @@ bool ReadHistoryRequest(int argc, char** argv, HistoryRequest& request, std::str
         return false;
     }
     request.File = files.front();
+    const DateRange& range = request.Range;
+    if (!range.From.empty() && !range.To.empty() && range.From > range.To) {
+        error = "--from " + range.From + " comes after --to " + range.To + ": no date lies between them";
+        return false;
+    }
     return true;
 }
 
-// The history of the list, whose first read says the lines it skipped.
-HistorySource SourceFor(const std::string& listPath) {
-    HistorySource source = HistoryFile(HistoryPathOfList(listPath));
-    source.OnSkipped = [path = source.Path](const std::string& skipped) { WriteMessage(path + ": " + skipped + ": skipped"); };
-    return source;
+// Far beyond any history a copy of the program writes in decades of saves.
+constexpr size_t HistoryInputLimit = 1024u * 1024 * 1024;
+
+// A history given on standard input.
+bool ReadStandardInput(std::string& text, std::string& reason) {
+    if (!ReadInput(StandardStream, text, HistoryInputLimit, reason)) return false;
+    if (text.size() <= HistoryInputLimit) return true;
+    reason = "larger than " + std::to_string(HistoryInputLimit / (1024 * 1024)) + " MB: not read";
+    return false;
+}
+
+// The history of the list ("-": a history on standard input), whose first
+// read says the lines it skipped; `name` is what the messages call it.
+bool SourceFor(const std::string& listPath, HistorySource& source, std::string& name) {
+    if (IsStandardStream(listPath)) {
+        name = "standard input";
+        std::string text, reason;
+        if (!ReadStandardInput(text, reason)) {
+            Failure(name + ": " + reason);
+            return false;
+        }
+        source = HistoryText(std::move(text));
+    } else {
+        name = HistoryPathOfList(listPath);
+        source = HistoryFile(name);
+    }
+    source.OnSkipped = [name](const std::string& skipped) { WriteMessage(name + ": " + skipped + ": skipped"); };
+    return true;
 }
 
 std::vector<HistoryPoint> InRangeOnly(const std::vector<HistoryPoint>& points, const DateRange& range) {
@@ -81,8 +113,9 @@ int RunHistoryCommand(int argc, char** argv) {
     HistoryRequest request;
     std::string error;
     if (!ReadHistoryRequest(argc, argv, request, error)) return UsageError(error);
-    HistorySource history = SourceFor(request.File);
-    const std::string path = history.Path;
+    HistorySource history;
+    std::string path;
+    if (!SourceFor(request.File, history, path)) return 1;
     HistoryRecord item;
     if (!request.Item.empty() && !FindItem(history, request.Item, item, error)) return Failure(path + ": " + error);
     std::vector<HistoryPoint> totals;
@@ -95,17 +128,18 @@ int RunHistoryCommand(int argc, char** argv) {
         std::vector<HistoryPoint> points =
             InRangeOnly(request.Item.empty() ? totals : ItemValuesByDate(history, item), request.Range);
         if (points.empty()) return Failure(path + ": no saved values to draw");
-        std::string what = request.Item.empty() ? "total value" : item.First + ":" + item.Second + " value";
-        text = std::filesystem::path(path).filename().string() + ": " + what + " in USD\n" +
+        std::string what = request.Item.empty() ? "total value" : ItemName(item) + " value";
+        text = PrintableText(std::filesystem::path(path).filename().string()) + ": " + what + " in USD\n" +
                ChartText(points, OutputColumns(), OutputTakesUtf8());
     }
-    if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
-    return 0;
+    return Answer(text);
 }
 
 int ExportHistory(const std::string& path, bool beancount) {
-    HistorySource history = SourceFor(path);
-    const std::string historyPath = history.Path;
+    if (IsStandardStream(path)) return UsageError("export --history takes the list's FILE, not -: its kind comes from its name");
+    HistorySource history;
+    std::string historyPath;
+    if (!SourceFor(path, history, historyPath)) return 1;
     ListKind kind;
     std::string listName = historyPath.substr(0, historyPath.size() - std::char_traits<char>::length(HistorySuffix));
     if (!ListKindOfName(listName, kind)) return UsageError(path + ": a list file ends in .ACT or .STK");
@@ -113,6 +147,5 @@ int ExportHistory(const std::string& path, bool beancount) {
     std::string text = beancount ? HistoryAsBeancount(Describe(kind), name, history)
                                    : HistoryAsLedgerJournal(Describe(kind), name, history);
     if (!history.Failure.empty()) return Failure(historyPath + ": " + history.Failure);
-    if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
-    return 0;
+    return Answer(text);
 }

@@ -4,14 +4,38 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "data/message_text.h"
 #include "platform/synced_append.h"
 
 namespace {
 
-std::string ItemName(const HistoryRecord& item) { return item.First + ":" + item.Second; }
-
+// A column of the reports, right-aligned; a text as wide as the column or
+// wider keeps a blank before it, so that it never runs into the one before.
 std::string RightAligned(const std::string& text, size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+    return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The items a text names, in one read: those named in the letters as typed,
+// and those named in letters of either case.
+struct NamedItems {
+    std::vector<HistoryRecord> AsTyped, AnyCase;
+    std::unordered_set<std::string> KnownAsTyped, KnownAnyCase;
+};
+
+void TakeIfNamed(NamedItems& named, const HistoryRecord& record, const std::string& wanted) {
+    auto names = [&](auto&& same) {
+        return same(record.First + ":" + record.Second) || same(record.Second) || same(record.First);
+    };
+    if (names([&](const std::string& a) { return a == wanted; }) && named.KnownAsTyped.insert(ItemKey(record)).second)
+        named.AsTyped.push_back(record);
+    if (names([&](const std::string& a) { return SameLetters(a, wanted); }) &&
+        named.KnownAnyCase.insert(ItemKey(record)).second)
+        named.AnyCase.push_back(record);
 }
 
 constexpr size_t DateWidth = 10;
@@ -76,17 +100,16 @@ std::vector<HistoryPoint> TotalsByDate(HistorySource& history) {
     return points;
 }
 
+std::string ItemName(const HistoryRecord& item) { return PrintableText(item.First + ":" + item.Second); }
+
 bool FindItem(HistorySource& history, const std::string& wanted, HistoryRecord& item, std::string& reason) {
-    std::vector<HistoryRecord> found;
-    std::unordered_set<std::string> known;
-    bool read = ForEachRecord(history, [&](const HistoryRecord& record) {
-        bool matches = ItemName(record) == wanted || record.Second == wanted || record.First == wanted;
-        if (matches && known.insert(ItemKey(record)).second) found.push_back(record);
-    });
-    if (!read) {
+    NamedItems named;
+    if (!ForEachRecord(history, [&](const HistoryRecord& record) { TakeIfNamed(named, record, wanted); })) {
         reason = history.Failure;
         return false;
     }
+    // Letters as typed first: IBM and ibm may be two symbols of one list.
+    const std::vector<HistoryRecord>& found = named.AsTyped.empty() ? named.AnyCase : named.AsTyped;
     if (found.size() == 1) {
         item = found.front();
         return true;
@@ -130,7 +153,7 @@ std::string TotalsReport(const std::vector<HistoryPoint>& points, const DateRang
     std::string out = "Date" + std::string(DateWidth - 4, ' ') + RightAligned("Total", NumberWidth) + "\n";
     for (const HistoryPoint& point : points)
         if (InRange(range, point.Date))
-            out += point.Date + RightAligned(FormatFixed(point.Value, 0, 2), NumberWidth) + "\n";
+            out += PrintableText(point.Date) + RightAligned(FormatFixed(point.Value, 0, 2), NumberWidth) + "\n";
     return out;
 }
 
@@ -140,11 +163,12 @@ std::string ItemReport(HistorySource& history, const HistoryRecord& item, const 
     for (const HistoryRecord& record : ItemByDate(history, item)) {
         if (!InRange(range, record.Date)) continue;
         if (IsRemoval(record)) {
-            out += record.Date + "  (left the list)\n";
+            out += PrintableText(record.Date) + "  (left the list)\n";
             continue;
         }
-        out += record.Date + RightAligned(record.Shares, NumberWidth) + RightAligned(record.Price, NumberWidth) +
-               RightAligned(record.Value, NumberWidth) + "\n";
+        out += PrintableText(record.Date) + RightAligned(PrintableText(record.Shares), NumberWidth) +
+               RightAligned(PrintableText(record.Price), NumberWidth) +
+               RightAligned(PrintableText(record.Value), NumberWidth) + "\n";
     }
     return out;
 }

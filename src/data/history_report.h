@@ -43,8 +43,12 @@ struct HistoryPoint {
 // totals it (shares times price, summed).
 std::vector<HistoryPoint> TotalsByDate(HistorySource& history);
 
+// FIRST:SECOND, control bytes shown as \xNN as in the messages.
+std::string ItemName(const HistoryRecord& item);
+
 // The item a --item text names: FIRST:SECOND (012:0001234567, Stk:IBM), or the
-// SECOND or the FIRST alone when one item has it. False, with the reason, when
+// SECOND or the FIRST alone when one item has it; in any letter case when
+// none has it in the letters given. False, with the reason, when
 // none or more than one item matches.
 bool FindItem(HistorySource& history, const std::string& wanted, HistoryRecord& item, std::string& reason);
 

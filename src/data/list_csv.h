@@ -35,4 +35,19 @@ struct ImportResult {
 // spreadsheet drops them: a fund number of one or two digits) and a worth that
 // is not quantity x unit price within half a cent are taken as written, each
 // with a warning.
-ImportResult ListFromCsv(std::string_view csv, ListTable& table);
+// The rest of what a spreadsheet may do is taken too: a first line "sep=X"
+// naming the separator, blanks around a code or a number cell, numbers with
+// thousands grouped where the marks leave no doubt (a cell whose one mark
+// could group thousands or mark decimals is a fault), an empty worth
+// (quantity x unit price, with a warning). An all-digit second key (an
+// account number) that is one of replacedKeys (those of the list the import
+// replaces) only without its leading zeros is taken as written, with a
+// warning.
+ImportResult ListFromCsv(std::string_view csv, ListTable& table, const std::vector<std::string>& replacedKeys = {});
+
+// The kind of list whose columns the header row names (a column that only
+// one of the lists has decides); false when it names none or several.
+bool CsvListKind(std::string_view csv, ListKind& kind);
+
+// The second keys of the table's items (account numbers, symbols), in list order.
+std::vector<std::string> SecondKeysOfTable(const ListTable& table);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "data/command_line.h"
 #include "platform/files.h"
 
 namespace {
@@ -38,19 +39,10 @@ std::string SizesExpected() {
 
 }   // namespace
 
-std::string UnreadReason(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path, error)) return "cannot be read";
-    return std::filesystem::exists(path, error) ? "not a regular file" : "no such file";
-}
-
 bool ReadListFile(const std::string& path, ListTable& table, std::string& reason) {
     // No more than the larger list is read: a larger file is neither.
     std::string bytes;
-    if (!ReadWholeFile(path, bytes, LargestListFile())) {
-        reason = UnreadReason(path);
-        return false;
-    }
+    if (!ReadInput(path, bytes, LargestListFile(), reason)) return false;
     for (ListKind each : ListKinds) {
         const ListDescription& list = Describe(each);
         if (bytes.size() != TableSize(list)) continue;
@@ -59,11 +51,15 @@ bool ReadListFile(const std::string& path, ListTable& table, std::string& reason
         CountList(table);
         return true;
     }
-    // Beyond the bytes read, the file's own size.
     uintmax_t size = bytes.size();
     std::error_code error;
-    if (size > LargestListFile()) size = std::filesystem::file_size(path, error);
-    reason = "neither an account file nor a stock file: " + std::to_string(size) + " bytes, where " +
+    // Beyond the bytes read, the file's own size; standard input has none.
+    bool larger = size > LargestListFile();
+    if (larger && !IsStandardStream(path)) size = std::filesystem::file_size(path, error);
+    reason = "neither an account file nor a stock file: " +
+             std::string(larger && IsStandardStream(path) ? "more than " + std::to_string(LargestListFile())
+                                                          : std::to_string(size)) +
+             " bytes, where " +
              SizesExpected();
     return false;
 }
@@ -76,7 +72,7 @@ bool WriteListFile(const std::string& path, const ListTable& table, std::string&
         code = WriteRecord(file, RecordOf(table, slot), ReportFailure);
     int closed = CloseFile(file, ReportFailure);
     if (code == 0) code = closed;
-    if (code != 0) reason = "cannot be written (" + FileErrorText(code) + ")";
+    if (code != 0) reason = "cannot be written (" + (file.Cause.empty() ? FileErrorText(code) : file.Cause) + ")";
     return code == 0;
 }
 

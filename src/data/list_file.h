@@ -7,14 +7,11 @@
 
 #include "portfolio/list_table.h"
 
-// Reads the file into a table of the list its size says and counts the list
+// Reads the file ("-": standard input) into a table of the list its size says and counts the list
 // up to its first end marker, as the screens do. False, with the reason, when
 // the file cannot be read or has neither size.
 bool ReadListFile(const std::string& path, ListTable& table, std::string& reason);
 
-// Why a file could not be read whole: "no such file", "not a regular file"
-// (a folder, a device, a FIFO) or "cannot be read".
-std::string UnreadReason(const std::string& path);
 
 // Writes slots 1 to 80 of the table through the program's save path (a
 // temporary file beside it, synced and renamed over it). An account file,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/date.h"
+#include "data/command_help.h"
 #include "data/command_line.h"
 #include "data/history_commands.h"
 #include "data/journals.h"
@@ -20,35 +21,6 @@
 #include "portfolio/list_slots.h"
 
 namespace {
-
-constexpr char HelpText[] =
-    "Usage: kalvano-data export [--format csv|hledger|beancount] [--date YYYY-MM-DD]\n"
-    "                           [--with-codes] FILE [FILE]\n"
-    "       kalvano-data export --format hledger|beancount --history FILE\n"
-    "       kalvano-data history|chart [--item ITEM] [--from DATE] [--to DATE] FILE\n"
-    "       kalvano-data import [--force] FILE.csv OUT.ACT|OUT.STK\n"
-    "       kalvano-data --help | --version\n"
-    "\n"
-    "export writes the list of an account file (.ACT) or a stock file (.STK) to\n"
-    "standard output: as CSV (the default; UTF-8, one header row, numbers that\n"
-    "read back exactly), as an hledger or ledger journal, or as a beancount file.\n"
-    "The prices are those of the list, dated --date (default today). The accounts'\n"
-    "security codes go into the CSV only with --with-codes. An account file and a\n"
-    "stock file given together go into one journal.\n"
-    "\n"
-    "import reads such a CSV file and writes OUT, an account or stock file as the\n"
-    "extension says. Every row is checked as the screens check typed fields; on any\n"
-    "bad row nothing is written. An existing OUT is replaced only with --force.\n"
-    "\n"
-    "history prints the list's total at each date of FILE.history, the history\n"
-    "the program keeps beside the list; with --item one holding's shares, price\n"
-    "and value (ITEM is FUND:ACCOUNT, Stk:SYMBOL, Opt:SYMBOL, or either part alone).\n"
-    "chart draws the same values over time, as wide as the terminal. export\n"
-    "--history writes every price of the history, dated, and the shares held from\n"
-    "each date on.\n"
-    "\n"
-    "Exit status: 0 done, 1 a file could not be read, checked or written, 2 a usage\n"
-    "error. See kalvano-data(1).\n";
 
 enum Format { CsvFormat, LedgerFormat, BeancountFormat };
 
@@ -88,15 +60,11 @@ bool ReadFormat(const std::string& text, Format& format) {
 // Parses the command line; a usage error gives its message in `error`.
 bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
     request.Command = argv[1];
-    if (request.Command != "export" && request.Command != "import") {
-        error = "unknown command '" + request.Command + "' (export, import, history or chart)";
-        return false;
-    }
     bool exporting = request.Command == "export";
     for (int i = 2; i < argc; ++i) {
         std::string argument = argv[i];
         std::string value;
-        if (exporting && OptionValue(argc, argv, i, "--format", value)) {
+        if (exporting && (OptionValue(argc, argv, i, "--format", value) || OptionValue(argc, argv, i, "-f", value))) {
             if (!ReadFormat(value, request.OutputFormat)) {
                 error = "--format takes csv, hledger or beancount, not '" + value + "'";
                 return false;
@@ -128,6 +96,10 @@ bool ReadRequest(int argc, char** argv, Request& request, std::string& error) {
                           : "import takes FILE.csv and OUT.ACT or OUT.STK";
         return false;
     }
+    if (exporting && std::count_if(request.Files.begin(), request.Files.end(), IsStandardStream) > 1) {
+        error = "standard input (-) is read once: one FILE may be -";
+        return false;
+    }
     if (exporting && request.Files.size() > 1 && request.OutputFormat == CsvFormat) {
         error = "the CSV format takes one FILE: a journal (--format hledger or beancount) takes two";
         return false;
@@ -154,7 +126,7 @@ int Export(const Request& request) {
         if (!lists.empty() && lists.front().Table.Description == table.Description)
             return UsageError("two " + std::string(table.Description->Noun) +
                               " files: a journal takes one account file and one stock file");
-        lists.push_back({table, std::filesystem::path(path).filename().string()});
+        lists.push_back({table, IsStandardStream(path) ? "standard input" : std::filesystem::path(path).filename().string()});
     }
     DosDate date = request.DateGiven ? request.Date : Today;
     const ListTable& first = lists.front().Table;
@@ -166,8 +138,7 @@ int Export(const Request& request) {
     }
     if (request.WithCodes && first.Description->PrivateFile)
         WriteMessage("the output holds the accounts' security codes: keep it private");
-    if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
-    return 0;
+    return Answer(text);
 }
 
 // The faults and the warnings of an import, in the order of their lines.
@@ -185,9 +156,62 @@ void ReportByLine(const std::string& csvPath, const ImportResult& result) {
         WriteMessageLine(csvPath + ":" + std::to_string(line.Entry->Line) + ": " + line.Kind + line.Entry->Reason);
 }
 
+// How messages name the CSV file.
+std::string InputName(const std::string& path) { return IsStandardStream(path) ? "standard input" : path; }
+
+// The CSV file read whole; false once the failure is said.
+bool ReadCsvInput(const std::string& csvPath, const std::string& target, std::string& csv) {
+    std::string reason;
+    if (!ReadInput(csvPath, csv, CsvLimit, reason)) {
+        Failure(InputName(csvPath) + ": " + reason);
+        return false;
+    }
+    if (csv.size() <= CsvLimit) return true;
+    Failure(InputName(csvPath) + ": larger than " + std::to_string(CsvLimit / (1024 * 1024)) +
+            " MB, far more than a list of " + std::to_string(TableSlots) + " rows: nothing written to " + target);
+    return false;
+}
+
+// Reads the CSV into the table; false once its faults are said.
+bool TakeCsv(const std::string& csvPath, const std::string& csv, ListTable& table, const std::string& target,
+             const std::vector<std::string>& replacedKeys) {
+    ImportResult result = ListFromCsv(csv, table, replacedKeys);
+    ReportByLine(InputName(csvPath), result);
+    if (!result.Faults.empty()) {
+        Failure("nothing written to " + target);
+        return false;
+    }
+    for (const std::string& note : result.Notes) WriteMessage(note);
+    return true;
+}
+
+// import FILE.csv -: the list file on standard output, of the list whose
+// columns the header names.
+int ImportToStandardOutput(const std::string& csvPath) {
+    std::string csv;
+    if (!ReadCsvInput(csvPath, "standard output", csv)) return 1;
+    ListKind kind;
+    if (!CsvListKind(csv, kind))
+        return Failure(InputName(csvPath) +
+                       ":1: the header names the columns of neither list, so the kind of list to write is unknown");
+    ListTable table = MakeListTable(Describe(kind));
+    if (!TakeCsv(csvPath, csv, table, "standard output", {})) return 1;
+    return Answer(std::string(TableBytes(table)));
+}
+
+// The second keys (account numbers, symbols) of the list an import
+// replaces, where it is a list of the same kind that can be read.
+std::vector<std::string> ReplacedKeys(const std::string& target, ListKind kind) {
+    ListTable old = MakeListTable(Describe(kind));
+    std::string reason;
+    if (!ReadListFile(target, old, reason) || old.Description != &Describe(kind)) return {};
+    return SecondKeysOfTable(old);
+}
+
 int Import(const Request& request) {
     const std::string& csvPath = request.Files[0];
     const std::string& outPath = request.Files[1];
+    if (IsStandardStream(outPath)) return ImportToStandardOutput(csvPath);
     ListKind kind;
     if (!ListKindOfName(outPath, kind)) return UsageError(outPath + ": the output file must end in .ACT or .STK");
     std::string target = ListFileTarget(outPath);
@@ -196,34 +220,34 @@ int Import(const Request& request) {
     std::string held;
     if (!HoldFolderOf(target, held)) return Failure(held + ": nothing written to " + target);
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) && !request.Force)
-        return Failure(target + " exists: --force replaces it");
+    bool replacing = std::filesystem::exists(std::filesystem::symlink_status(target, error));
+    if (replacing && !request.Force) return Failure(target + " exists: --force replaces it");
     std::string csv;
-    if (!ReadWholeFile(csvPath, csv, CsvLimit)) return Failure(csvPath + ": " + UnreadReason(csvPath));
-    if (csv.size() > CsvLimit)
-        return Failure(csvPath + ": larger than " + std::to_string(CsvLimit / (1024 * 1024)) +
-                       " MB, far more than a list of " + std::to_string(TableSlots) + " rows: nothing written to " +
-                       target);
+    if (!ReadCsvInput(csvPath, target, csv)) return 1;
+    std::vector<std::string> replaced = replacing ? ReplacedKeys(target, kind) : std::vector<std::string>{};
     ListTable table = MakeListTable(Describe(kind));
-    ImportResult result = ListFromCsv(csv, table);
-    ReportByLine(csvPath, result);
-    if (!result.Faults.empty()) return Failure("nothing written to " + target);
-    for (const std::string& note : result.Notes) WriteMessage(note);
+    if (!TakeCsv(csvPath, csv, table, target, replaced)) return 1;
     std::string reason;
     if (!WriteListFile(target, table, reason)) return Failure(target + ": " + reason);
     return 0;
 }
 
+// kalvano-data help [COMMAND]
+int Help(int argc, char** argv) {
+    if (argc == 2) return Answer(ProgramHelp());
+    if (argc > 3) return UsageError("help takes one COMMAND");
+    if (!IsCommand(argv[2])) return UsageError("no command '" + std::string(argv[2]) + "' (export, import, history or chart)");
+    return Answer(CommandHelp(argv[2]));
+}
+
 int Run(int argc, char** argv) {
     if (argc < 2) return UsageError("a command is missing (export, import, history or chart)");
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        std::fputs(HelpText, stdout);
-        return 0;
-    }
-    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
-        std::printf("kalvano-data %s\n", KALVANO_VERSION);
-        return 0;
-    }
+    std::string command = argv[1];
+    if (command == "--help" || command == "-h") return Answer(ProgramHelp());
+    if (command == "--version" || command == "-V") return Answer(std::string("kalvano-data ") + KALVANO_VERSION + "\n");
+    if (!IsCommand(command)) return UsageError("unknown command '" + command + "' (export, import, history or chart)");
+    if (AsksForHelp(argc, argv)) return Answer(CommandHelp(command));
+    if (command == "help") return Help(argc, argv);
     Today = SystemDate();   // the date of blank stock slots, and of prices unless --date
     if (IsHistoryCommand(argv[1])) return RunHistoryCommand(argc, argv);
     Request request;

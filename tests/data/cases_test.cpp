@@ -6,6 +6,8 @@
 //   === list MAIN.ACT        the CSV lines that follow, imported as that file
 //   === file in.csv          the lines that follow, as a file (lines end CR LF)
 //   === run export --format hledger --date 2026-12-22 MAIN.ACT
+//   === run import - - < in.csv > OUT.ACT    standard input from a file of the
+//                            folder, standard output into one (then not compared)
 //   === stdout               what it writes, line by line (CR LF read as LF)
 //   === stderr
 //   === exit 1               (0 when not given)
@@ -24,6 +26,7 @@ namespace {
 
 struct Expectation {
     std::vector<std::string> Arguments;
+    std::string Input, Output;   // the files of "< FILE" and "> FILE"
     bool CheckOut = false, CheckErr = false;
     std::string Out, Err;
     int Exit = 0;
@@ -40,6 +43,22 @@ std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     for (std::string word; in >> word;) words.push_back(word);
     return words;
+}
+
+// The words of a run line, "< FILE" and "> FILE" taken out.
+Expectation RunLine(const std::string& text) {
+    Expectation run;
+    std::vector<std::string> words = Words(text);
+    for (size_t i = 0; i < words.size(); ++i) {
+        bool redirect = (words[i] == "<" || words[i] == ">") && i + 1 < words.size();
+        if (!redirect) {
+            run.Arguments.push_back(words[i]);
+            continue;
+        }
+        (words[i] == "<" ? run.Input : run.Output) = words[i + 1];
+        ++i;
+    }
+    return run;
 }
 
 std::vector<Section> Sections(const std::string& text) {
@@ -75,8 +94,9 @@ void Check(const TempFolder& folder, const Expectation& expected) {
     std::string command;
     for (const std::string& word : expected.Arguments) command += " " + word;
     SCOPED_TRACE("kalvano-data" + command);
-    ToolRun run = RunData(folder, expected.Arguments);
+    ToolRun run = RunData(folder, expected.Arguments, expected.Input);
     EXPECT_EQ(run.Exit, expected.Exit) << run.Err;
+    if (!expected.Output.empty()) folder.Write({expected.Output, run.Out});
     if (expected.CheckOut) {
         EXPECT_EQ(WithoutCr(run.Out), expected.Out);
     }
@@ -98,8 +118,7 @@ void RunCase(const std::string& text) {
             folder.Write({section.Value, WithCrLf(section.Body)});
         } else if (section.Kind == "run") {
             Check(folder, pending);
-            pending = Expectation{};
-            pending.Arguments = Words(section.Value);
+            pending = RunLine(section.Value);
         } else if (section.Kind == "stdout") {
             pending.CheckOut = true;
             pending.Out = section.Body;

@@ -19,10 +19,11 @@ std::string ShellQuoted(const std::string& text) {
 
 }   // namespace
 
-ToolRun RunIn(const TempFolder& folder, const std::string& program, const std::vector<std::string>& arguments) {
+ToolRun RunIn(const TempFolder& folder, const std::string& program, const std::vector<std::string>& arguments,
+              const std::string& input) {
     std::string command = "cd " + ShellQuoted(folder.Path) + " && " + ShellQuoted(program);
     for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-    command += " >.run.out 2>.run.err </dev/null";
+    command += " >.run.out 2>.run.err <" + (input.empty() ? std::string("/dev/null") : ShellQuoted(input));
     int status = std::system(command.c_str());
     ToolRun run;
     run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -33,8 +34,8 @@ ToolRun RunIn(const TempFolder& folder, const std::string& program, const std::v
     return run;
 }
 
-ToolRun RunData(const TempFolder& folder, const std::vector<std::string>& arguments) {
-    return RunIn(folder, KALVANO_DATA_BINARY, arguments);
+ToolRun RunData(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& input) {
+    return RunIn(folder, KALVANO_DATA_BINARY, arguments, input);
 }
 
 void WriteAccountFile(const TempFolder& folder, const std::string& name) { folder.Write({name, std::string(TableBytes(Lists.Accounts))}); }

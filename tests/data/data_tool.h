@@ -13,9 +13,11 @@ struct ToolRun {
     std::string Err;
 };
 
-// The program (or any command) with these arguments, in the folder.
-ToolRun RunIn(const TempFolder& folder, const std::string& program, const std::vector<std::string>& arguments);
-ToolRun RunData(const TempFolder& folder, const std::vector<std::string>& arguments);
+// The program (or any command) with these arguments, in the folder; its
+// standard input the file of the folder named `input` (none: /dev/null).
+ToolRun RunIn(const TempFolder& folder, const std::string& program, const std::vector<std::string>& arguments,
+              const std::string& input = "");
+ToolRun RunData(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& input = "");
 
 // The account or stock table (slots 1 to 80, as the test filled them) as a file of the folder.
 void WriteAccountFile(const TempFolder& folder, const std::string& name);

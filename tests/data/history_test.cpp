@@ -77,6 +77,36 @@ TEST(HistoryChart, TakesTheWidthItIsGivenAndDrawsOneDateAlone) {
     }
 }
 
+// The columns of one plot row, row 0 the top, in the ASCII glyphs.
+std::string PlotRow(const std::string& chart, int row) {
+    std::istringstream lines(chart);
+    std::string line;
+    for (int i = 0; i <= row; ++i) std::getline(lines, line);
+    size_t axis = line.find('|');
+    return axis == std::string::npos ? "" : line.substr(axis + 1);
+}
+
+// Saves 30 days apart, the last one a drop to the lowest value: it is as wide
+// as each value before it, and the lowest value fills its row above the
+// axis, where a sliver would read as the axis itself.
+TEST(HistoryChart, TheNewestValueIsAsWideAsTheOthersAndTheLowestStandsAboveTheAxis) {
+    HistorySource history = HistoryText(
+        "2026-01-01\t012\t1\t1\t300\t300.00\n"
+        "2026-01-31\t012\t1\t1\t200\t200.00\n"
+        "2026-03-02\t012\t1\t1\t250\t250.00\n"
+        "2026-04-01\t012\t1\t1\t100\t100.00\n");
+    const int width = 80;
+    std::string chart = ChartText(TotalsByDate(history), width, false);
+    const int plot = width - static_cast<int>(std::string("300.00 ").size()) - 1;
+    std::string bottom = PlotRow(chart, 9);
+    EXPECT_EQ(bottom, std::string(static_cast<size_t>(plot), '#')) << chart;
+    // Above the lowest row only the three earlier values stand: the drop is
+    // the columns left blank on the row above at the right end.
+    std::string above = PlotRow(chart, 8);
+    size_t drop = above.size();
+    EXPECT_NEAR(static_cast<double>(plot) - static_cast<double>(drop), plot / 4.0, 1.0) << chart;
+}
+
 TEST(HistoryReport, ALineAKillCutShortIsSkippedAndSaid) {
     TempFolder folder;
     folder.Write({"STOCKS.STK.history", "2026-12-01\tStk\tIBM\t10\t151.375\t1513.75\n2026-12-02\tStk\tIBM\t10\t15"});

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "data/message_text.h"
 #include "data_tool.h"
@@ -60,6 +61,48 @@ TEST(Messages, OfTheToolQuoteNoControlByteFromTheCsvOrTheCommandLine) {
     ToolRun option = RunData(folder, {"export", "--format", "\x1B[5mcsv", "MAIN.ACT"});
     EXPECT_EQ(option.Exit, 2);
     EXPECT_FALSE(HasControlByteBesidesLineEnds(option.Err)) << option.Err;
+}
+
+// The item fields of a history reach the terminal in the item report and
+// the chart's title: shown as the messages show control bytes.
+TEST(Output, ShowsNoControlByteOfAHistorysFields) {
+    TempFolder folder;
+    const std::string evil = "\x1B]0;owned\x07\x1B[2J";
+    folder.Write({"MAIN.ACT.history", "2026-06-01\t" + evil + "\t0001\t1\t2\t2.00\n"});
+    for (const char* command : {"history", "chart"}) {
+        SCOPED_TRACE(command);
+        ToolRun run = RunData(folder, {command, "--item", "0001", "MAIN.ACT"});
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_FALSE(HasControlByteBesidesLineEnds(run.Out)) << run.Out;
+        EXPECT_NE(run.Out.find("\\x1B]0;owned\\x07\\x1B[2J:0001"), std::string::npos) << run.Out;
+    }
+}
+
+// An answer that cannot be written is a failure with its cause, never a
+// silent success: standard output on a full disk, a list file where a folder
+// stands.
+TEST(Output, EveryWriteThatFailsEndsWithOneAndNamesItsCause) {
+    TempFolder folder;
+    folder.Write({"in.csv", std::string(Header) + "315,Growth Fund,0001234567,1234,1,1,1,1\r\n"});
+    ASSERT_EQ(RunData(folder, {"import", "in.csv", "MAIN.ACT"}).Exit, 0);
+    folder.Write({"MAIN.ACT.history", "2026-06-01\t315\t0001234567\t1\t1\t1\n"});
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"}, {"-V"}, {"help", "import"}, {"export", "--help"}, {"export", "MAIN.ACT"},
+        {"history", "MAIN.ACT"}, {"chart", "MAIN.ACT"}, {"import", "in.csv", "-"},
+    };
+    for (const std::vector<std::string>& arguments : commands) {
+        std::string line = "'" KALVANO_DATA_BINARY "'";
+        for (const std::string& argument : arguments) line += " " + argument;
+        SCOPED_TRACE(line);
+        ToolRun run = RunIn(folder, "/bin/sh", {"-c", line + " >/dev/full"});
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Err, "kalvano-data: cannot write to standard output: No space left on device\n");
+    }
+    ASSERT_TRUE(std::filesystem::create_directory(folder.PathOf("FOLDER.ACT")));
+    ToolRun list = RunData(folder, {"import", "--force", "in.csv", "FOLDER.ACT"});
+    EXPECT_EQ(list.Exit, 1);
+    EXPECT_NE(list.Err.find("kalvano-data: FOLDER.ACT: cannot be written (a folder, not a file)\n"), std::string::npos)
+        << list.Err;
 }
 
 // A file of the given size whose first bytes are given; the rest is a hole

@@ -66,4 +66,17 @@ TEST(RunScript, AnswersItsOptionsWithoutBuilding) {
     }
 }
 
+// What the README tells a new user of the first start is what the program
+// takes (the stories answer each question with a letter and Enter), as the
+// manual page says.
+TEST(Readme, SaysThatEachFirstStartQuestionTakesALine) {
+    for (const char* document : {"README.md", "man/kalvano.1"}) {
+        std::string text = ReadSourceFile(document);
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+        EXPECT_NE(text.find("Y and Enter"), std::string::npos) << document;
+        EXPECT_EQ(text.find("Y creates"), std::string::npos) << document;
+    }
+}
+
 }   // namespace

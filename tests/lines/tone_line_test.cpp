@@ -281,6 +281,32 @@ std::string DecodedKeys(const std::string& wavPath) {
     return keys;
 }
 
+// The keys the README's check of a WAV file prints: its command line, run on
+// the file as the user would run it.
+std::string KeysOfReadmeCheck(const std::string& wavPath) {
+    std::string readme = ReadSourceFile("README.md");
+    size_t start = readme.find("\nmultimon-ng ");
+    EXPECT_NE(start, std::string::npos) << "the README gives no multimon-ng command";
+    if (start == std::string::npos) return "";
+    std::string line = readme.substr(start + 1, readme.find('\n', start + 1) - start - 1);
+    const std::string example = "FOLDER/dial-0001.wav";
+    size_t file = line.find(example);
+    EXPECT_NE(file, std::string::npos) << line;
+    if (file == std::string::npos) return "";
+    line.replace(file, example.size(), "'" + wavPath + "'");
+    FILE* out = popen((line + " 2>&1").c_str(), "r");
+    std::string keys, text;
+    char buffer[256];
+    while (out && std::fgets(buffer, sizeof buffer, out)) {
+        char key;
+        text += buffer;
+        if (std::sscanf(buffer, "DTMF: %c", &key) == 1) keys += key;
+    }
+    int status = out ? pclose(out) : -1;
+    EXPECT_EQ(status, 0) << line << "\n" << text;
+    return keys;
+}
+
 struct DecodeCase {
     const char* Name;
     void (*Send)();
@@ -464,6 +490,8 @@ TEST(SoundDialerE2e, ABalanceCallWithoutAModemLeavesOneWavFilePerDial) {
     if (!HaveDecoder()) GTEST_SKIP() << "multimon-ng is not installed";
     EXPECT_EQ(DecodedKeys(tones.PathOf("dial-0001.wav")), "18005550142");
     EXPECT_EQ(DecodedKeys(tones.PathOf("dial-0002.wav")), "*2*012*7305516*1234#");
+    // The README's own check, with what it tells the user to install.
+    EXPECT_EQ(KeysOfReadmeCheck(tones.PathOf("dial-0002.wav")), "*2*012*7305516*1234#");
 }
 
 TEST(SoundDialerE2e, ABalanceCallOnTheSoundOutputPlaysTheNumberThenTheRequest) {

@@ -98,12 +98,18 @@ TEST(Package, ControlFieldsNameTheMaintainerDescribeTheProgramAndListTheLibrarie
         {"Maintainer", "The KALVANO developers <"},
         {"Description", "touch-tone"},
         {"Description", "\n Marendo's touch-tone telephone service"},
+        // Every line kind that can stand at a port, the SIP line too.
+        {"Description", "sound card"},
+        {"Description", "WAV files"},
+        {"Description", "SIP"},
         // Versioned by dpkg-shlibdeps from the binary's own symbols.
         {"Depends", "libc6 (>= "},
         {"Depends", "libncursesw6"},
         // The sound library is loaded only when a sound line opens.
         {"Recommends", "libasound2"},
         {"Recommends", "cups-client"},
+        // Only the SIP line runs baresip.
+        {"Suggests", "baresip-core"},
         {"Section", "comm"},
     };
     for (const auto& c : cases)
