@@ -93,7 +93,6 @@ struct WavFolderState {
     std::string Folder;
     long NextNumber = 1;
 };
-WavFolderState Wav;
 
 // The number of a "dial-N.wav" name, or 0.
 long WavNumberOf(const char* name) {
@@ -113,12 +112,12 @@ long NextFreeWavNumber(const std::string& folder) {
 }
 
 // A failed write leaves no file behind; false when no file could be written.
-bool WriteWavFile(const std::vector<int16_t>& samples, std::string& failedName) {
+bool WriteWavFile(WavFolderState& wav, const std::vector<int16_t>& samples, std::string& failedName) {
     std::string bytes = WavFileBytes(samples, WavSampleRate);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         char name[32];
-        std::snprintf(name, sizeof name, "%s%04ld%s", WavPrefix, Wav.NextNumber++, WavSuffix);
-        failedName = Wav.Folder + "/" + name;
+        std::snprintf(name, sizeof name, "%s%04ld%s", WavPrefix, wav.NextNumber++, WavSuffix);
+        failedName = wav.Folder + "/" + name;
         // Taken meanwhile: the next number.
         NewFile written = WriteNewPrivateFile(failedName, bytes);
         if (written != NewFile::NameTaken) return written == NewFile::Written;
@@ -127,63 +126,70 @@ bool WriteWavFile(const std::vector<int16_t>& samples, std::string& failedName) 
 }
 
 enum class ToneOutput { None, Sound, WavFiles };
-ToneOutput Running = ToneOutput::None;
-CommandReader Reader;
-int LinePort = 0;
-// A dial the line could not write: told as the line's progress in the next key
-// wait (never while a command line is being sent), its cause at the end.
-bool FailurePending = false;
-bool SoundGivenUp = false;   // told once
-LineProgressHandler Progress = nullptr;
+
+// The one tone line a port can have: what it plays on, where it stands in the
+// modem command being read, and what it still has to tell.
+struct ToneLineState {
+    ToneOutput Running = ToneOutput::None;
+    CommandReader Reader;
+    int LinePort = 0;
+    WavFolderState Wav;
+    // A dial the line could not write: told as the line's progress in the next
+    // key wait (never while a command line is being sent), its cause at the end.
+    bool FailurePending = false;
+    bool SoundGivenUp = false;   // told once
+    LineProgressHandler Progress = nullptr;
+};
+ToneLineState Tone;
 constexpr char FailedWords[] = "ERROR";
 constexpr int RestMs = 50;   // as a line that waits for its call
 
-std::string PortName() { return "kalvano: COM" + std::to_string(LinePort); }
+std::string PortName() { return "kalvano: COM" + std::to_string(Tone.LinePort); }
 
 void WriteDial(const DialTones& tones) {
     std::string name;
-    if (WriteWavFile(SynthesizeTones(tones, WavSampleRate), name)) return;
+    if (WriteWavFile(Tone.Wav, SynthesizeTones(tones, WavSampleRate), name)) return;
     std::string cause = std::strerror(errno);
     NoteAtExit(PortName() + " writes WAV files, but " + name + " could not be written: " + cause);
-    FailurePending = true;
+    Tone.FailurePending = true;
 }
 
 }   // namespace
 
 bool StartSoundLine(int port, std::string_view) {
     StopToneLine();
-    ResetCommandReader(Reader);
-    LinePort = port;
+    ResetCommandReader(Tone.Reader);
+    Tone.LinePort = port;
     if (!OpenSoundOutput()) {
         NoteAtExit(PortName() + " is a sound line, but " + SoundOutputError());
         return false;
     }
-    Running = ToneOutput::Sound;
-    SoundGivenUp = false;
+    Tone.Running = ToneOutput::Sound;
+    Tone.SoundGivenUp = false;
     return true;
 }
 
 bool StartWavLine(int port, std::string_view folder) {
     StopToneLine();
-    ResetCommandReader(Reader);
-    LinePort = port;
-    FailurePending = false;
+    ResetCommandReader(Tone.Reader);
+    Tone.LinePort = port;
+    Tone.FailurePending = false;
     if (!MakeUsableFolder(std::string(folder))) return false;
-    Wav.Folder = folder;
-    Wav.NextNumber = NextFreeWavNumber(Wav.Folder);
-    Running = ToneOutput::WavFiles;
+    Tone.Wav.Folder = folder;
+    Tone.Wav.NextNumber = NextFreeWavNumber(Tone.Wav.Folder);
+    Tone.Running = ToneOutput::WavFiles;
     return true;
 }
 
 void StopToneLine() {
-    if (Running == ToneOutput::Sound) CloseSoundOutput();
-    Running = ToneOutput::None;
+    if (Tone.Running == ToneOutput::Sound) CloseSoundOutput();
+    Tone.Running = ToneOutput::None;
 }
 
 void ToneLineByte(uint8_t b) {
     DialTones tones;
-    if (Running == ToneOutput::None || !ReadCommandByte(Reader, b, tones)) return;
-    if (Running == ToneOutput::WavFiles) {
+    if (Tone.Running == ToneOutput::None || !ReadCommandByte(Tone.Reader, b, tones)) return;
+    if (Tone.Running == ToneOutput::WavFiles) {
         WriteDial(tones);
         return;
     }
@@ -192,24 +198,24 @@ void ToneLineByte(uint8_t b) {
 }
 
 int PollWavLine() {
-    if (FailurePending && Progress) Progress(FailedWords);
-    FailurePending = false;
+    if (Tone.FailurePending && Tone.Progress) Tone.Progress(FailedWords);
+    Tone.FailurePending = false;
     return RestMs;
 }
 
 int PollSoundLine() {
-    if (Running == ToneOutput::Sound && !SoundGivenUp && SoundOutputStalled()) {
-        SoundGivenUp = true;
+    if (Tone.Running == ToneOutput::Sound && !Tone.SoundGivenUp && SoundOutputStalled()) {
+        Tone.SoundGivenUp = true;
         NoteAtExit(PortName() + " is a sound line, but " + SoundOutputError());
-        if (Progress) Progress(FailedWords);
+        if (Tone.Progress) Tone.Progress(FailedWords);
     }
     return RestMs;
 }
 
-void SetToneLineProgress(LineProgressHandler handler) { Progress = handler; }
+void SetToneLineProgress(LineProgressHandler handler) { Tone.Progress = handler; }
 
 void WaitForToneDialer() {
-    if (Running == ToneOutput::Sound) WaitForSoundOutput();
+    if (Tone.Running == ToneOutput::Sound) WaitForSoundOutput();
 }
 
 bool DtmfPair(char key, int& lowHertz, int& highHertz) {
