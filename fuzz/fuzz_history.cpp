@@ -4,6 +4,7 @@
 // whatever it kept.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "data/history_report.h"
@@ -14,12 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         History again = ParseHistory(RecordLine(record));
         if (again.Records.size() != 1 || RecordLine(again.Records.front()) != RecordLine(record)) __builtin_trap();
     }
-    std::vector<HistoryPoint> totals = TotalsByDate(history);
+    HistorySource source = HistoryText(std::string(reinterpret_cast<const char*>(data), size));
+    std::vector<HistoryPoint> totals = TotalsByDate(source);
     if (!totals.empty()) {
         ChartText(totals, 80, true);
         ChartText(totals, 20, false);
     }
-    HistoryAsLedgerJournal(Describe(ListKind::Accounts), "MAIN.ACT", history);
-    HistoryAsBeancount(Describe(ListKind::Stocks), "STOCKS.STK", history);
+    HistoryAsLedgerJournal(Describe(ListKind::Accounts), "MAIN.ACT", source);
+    HistoryAsBeancount(Describe(ListKind::Stocks), "STOCKS.STK", source);
     return 0;
 }

@@ -59,17 +59,11 @@ bool ReadHistoryRequest(int argc, char** argv, HistoryRequest& request, std::str
     return true;
 }
 
-// Reads the history of the list, saying the lines it skipped.
-bool LoadFor(const std::string& listPath, History& history, std::string& historyPath) {
-    historyPath = HistoryPathOfList(listPath);
-    std::string reason;
-    if (!LoadHistory(historyPath, history, reason)) {
-        Failure(historyPath + ": " + reason);
-        return false;
-    }
-    for (const std::string& skipped : history.Skipped)
-        WriteMessage(historyPath + ": " + skipped + ": skipped");
-    return true;
+// The history of the list, whose first read says the lines it skipped.
+HistorySource SourceFor(const std::string& listPath) {
+    HistorySource source = HistoryFile(HistoryPathOfList(listPath));
+    source.OnSkipped = [path = source.Path](const std::string& skipped) { WriteMessage(path + ": " + skipped + ": skipped"); };
+    return source;
 }
 
 std::vector<HistoryPoint> InRangeOnly(const std::vector<HistoryPoint>& points, const DateRange& range) {
@@ -87,18 +81,19 @@ int RunHistoryCommand(int argc, char** argv) {
     HistoryRequest request;
     std::string error;
     if (!ReadHistoryRequest(argc, argv, request, error)) return UsageError(error);
-    History history;
-    std::string path;
-    if (!LoadFor(request.File, history, path)) return 1;
+    HistorySource history = SourceFor(request.File);
+    const std::string path = history.Path;
     HistoryRecord item;
     if (!request.Item.empty() && !FindItem(history, request.Item, item, error)) return Failure(path + ": " + error);
+    std::vector<HistoryPoint> totals;
+    if (request.Item.empty()) totals = TotalsByDate(history);
+    if (!history.Failure.empty()) return Failure(path + ": " + history.Failure);
     std::string text;
     if (request.Command == "history") {
-        text = request.Item.empty() ? TotalsReport(TotalsByDate(history), request.Range)
-                                    : ItemReport(history, item, request.Range);
+        text = request.Item.empty() ? TotalsReport(totals, request.Range) : ItemReport(history, item, request.Range);
     } else {
         std::vector<HistoryPoint> points =
-            InRangeOnly(request.Item.empty() ? TotalsByDate(history) : ItemValuesByDate(history, item), request.Range);
+            InRangeOnly(request.Item.empty() ? totals : ItemValuesByDate(history, item), request.Range);
         if (points.empty()) return Failure(path + ": no saved values to draw");
         std::string what = request.Item.empty() ? "total value" : item.First + ":" + item.Second + " value";
         text = std::filesystem::path(path).filename().string() + ": " + what + " in USD\n" +
@@ -109,15 +104,15 @@ int RunHistoryCommand(int argc, char** argv) {
 }
 
 int ExportHistory(const std::string& path, bool beancount) {
-    History history;
-    std::string historyPath;
-    if (!LoadFor(path, history, historyPath)) return 1;
+    HistorySource history = SourceFor(path);
+    const std::string historyPath = history.Path;
     ListKind kind;
     std::string listName = historyPath.substr(0, historyPath.size() - std::char_traits<char>::length(HistorySuffix));
     if (!ListKindOfName(listName, kind)) return UsageError(path + ": a list file ends in .ACT or .STK");
     std::string name = std::filesystem::path(listName).filename().string();
     std::string text = beancount ? HistoryAsBeancount(Describe(kind), name, history)
                                    : HistoryAsLedgerJournal(Describe(kind), name, history);
+    if (!history.Failure.empty()) return Failure(historyPath + ": " + history.Failure);
     if (!WriteToStandardOutput(text)) return Failure("cannot write to standard output");
     return 0;
 }

@@ -5,6 +5,9 @@
 // transaction with the shares each holding gained or lost since the date
 // before, so that a report up to any date values the holdings of that date.
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/exact_decimal.h"
 #include "data/history_report.h"
@@ -110,56 +113,75 @@ std::string DecimalDifference(const std::string& a, const std::string& b) {
 
 namespace {
 
-std::string Unique(const std::string& base, const std::vector<std::string>& taken) {
+// A name no other item has: the base, or the base with "-2", "-3" ...
+std::string Unique(const std::string& base, std::unordered_set<std::string>& taken,
+                   std::unordered_map<std::string, int>& nextSuffix) {
     std::string name = base;
-    for (int suffix = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++suffix)
-        name = base + "-" + std::to_string(suffix);
+    int& suffix = nextSuffix[base];
+    while (taken.contains(name)) name = base + "-" + std::to_string(suffix = std::max(suffix, 1) + 1);
+    taken.insert(name);
     return name;
 }
 
-std::vector<JournalItem> ItemsOf(const ListDescription& list, const History& history, CommodityRule rule) {
-    std::vector<JournalItem> items;
-    std::vector<std::string> accounts, commodities = {PriceCommodity};
-    for (const HistoryRecord& record : history.Records) {
-        auto known = std::find_if(items.begin(), items.end(),
-                                  [&](const JournalItem& item) { return SameItem(item.Identity, record); });
-        if (known == items.end()) {
+// The history's items, in the order they came, and its dates.
+struct JournalItems {
+    std::vector<JournalItem> Items;
+    std::unordered_map<std::string, size_t> Where;   // ItemKey to its place
+    size_t Dates = 0;
+    int ValuePlaces = 0;   // of the most exact shares times price
+};
+
+JournalItems ItemsOf(const ListDescription& list, HistorySource& history, CommodityRule rule) {
+    JournalItems items;
+    std::unordered_set<std::string> accounts, commodities = {PriceCommodity};
+    std::unordered_map<std::string, int> accountSuffix, commoditySuffix;
+    std::string lastDate;
+    ForEachRecord(history, [&](const HistoryRecord& record) {
+        if (record.Date != lastDate) ++items.Dates;
+        lastDate = record.Date;
+        auto [where, isNew] = items.Where.try_emplace(ItemKey(record), items.Items.size());
+        if (isNew) {
             std::string source = CommoditySource(list, record.First, record.Second);
-            std::string account = Unique(HoldingAccount(list, record.First, source, record.Second), accounts);
-            std::string commodity = Unique(rule(source), commodities);
-            accounts.push_back(account);
-            commodities.push_back(commodity);
-            items.push_back({record, account, commodity, RoleField(list, FieldRole::Quantity).Decimals});
-            known = items.end() - 1;
+            std::string account = Unique(HoldingAccount(list, record.First, source, record.Second), accounts, accountSuffix);
+            std::string commodity = Unique(rule(source), commodities, commoditySuffix);
+            items.Items.push_back({record, account, commodity, RoleField(list, FieldRole::Quantity).Decimals});
         }
-        if (!IsRemoval(record)) known->Places = std::max(known->Places, ExactPlaces(HistoryNumber(record.Shares)));
-    }
+        JournalItem& item = items.Items[where->second];
+        if (IsRemoval(record)) return;
+        item.Places = std::max(item.Places, ExactPlaces(HistoryNumber(record.Shares)));
+        items.ValuePlaces = std::max(items.ValuePlaces, DecimalPlaces(record.Shares) + DecimalPlaces(record.Price));
+    });
     return items;
 }
 
-std::vector<DatedChanges> ChangesByDate(const History& history) {
-    std::vector<DatedChanges> dates;
-    for (const HistoryRecord& record : history.Records) {
-        if (dates.empty() || dates.back().Date != record.Date) dates.push_back({record.Date, {}});
-        std::vector<HistoryRecord>& records = dates.back().Records;
-        auto same = std::find_if(records.begin(), records.end(), [&](const HistoryRecord& r) { return SameItem(r, record); });
-        if (same == records.end()) records.push_back(record);
-        else *same = record;
-    }
-    return dates;
+// Each date of the history in turn, with the last record of each item saved that day.
+void ForEachDate(HistorySource& history, const std::function<void(const DatedChanges&)>& onDate) {
+    DatedChanges date;
+    std::unordered_map<std::string, size_t> where;
+    ForEachRecord(history, [&](const HistoryRecord& record) {
+        if (record.Date != date.Date) {
+            if (!date.Records.empty()) onDate(date);
+            date = {record.Date, {}};
+            where.clear();
+        }
+        auto [place, isNew] = where.try_emplace(ItemKey(record), date.Records.size());
+        if (isNew) date.Records.push_back(record);
+        else date.Records[place->second] = record;
+    });
+    if (!date.Records.empty()) onDate(date);
 }
 
-const JournalItem& ItemOf(const std::vector<JournalItem>& items, const HistoryRecord& record) {
-    return *std::find_if(items.begin(), items.end(), [&](const JournalItem& item) { return SameItem(item.Identity, record); });
+const JournalItem& ItemOf(const JournalItems& items, const HistoryRecord& record) {
+    return items.Items[items.Where.at(ItemKey(record))];
 }
 
 // What an item's shares grow by on the date: its record's shares minus what it
 // held before (nothing once it left the list). Empty when they stay.
-std::string SharesChange(std::vector<HistoryRecord>& held, const HistoryRecord& record) {
-    auto before = std::find_if(held.begin(), held.end(), [&](const HistoryRecord& r) { return SameItem(r, record); });
-    std::string was = before == held.end() ? "0" : before->Shares;
+std::string SharesChange(std::unordered_map<std::string, std::string>& held, const HistoryRecord& record) {
+    std::string& shares = held[ItemKey(record)];
+    std::string was = shares.empty() ? "0" : shares;
     std::string now = IsRemoval(record) ? "0" : record.Shares;
-    ApplyRecord(held, record);
+    shares = now;
     std::string change = DecimalDifference(now, was);
     return change == "0" ? "" : change;
 }
@@ -174,34 +196,33 @@ std::string Plain(const std::string& name) {
 
 void Comment(std::string& out, const std::string& line) { out += line.empty() ? ";\n" : "; " + line + "\n"; }
 
-void Heading(std::string& out, const ListDescription& list, const std::string& fileName, const History& history,
-             const std::vector<JournalItem>& items) {
+void Heading(std::string& out, const ListDescription& list, const std::string& fileName, const JournalItems& items) {
     std::string what = list.ItemsNoun;
-    Comment(out, "The history of the " + what + " of " + Plain(fileName) + " (" + std::to_string(items.size()) +
-                     " items, " + std::to_string(ChangesByDate(history).size()) + " dates), written by kalvano-data.");
+    Comment(out, "The history of the " + what + " of " + Plain(fileName) + " (" + std::to_string(items.Items.size()) +
+                     " items, " + std::to_string(items.Dates) + " dates), written by kalvano-data.");
     Comment(out, "Each item is a commodity of its own, priced in " + std::string(PriceCommodity) + " on every date");
     Comment(out, "it was saved; each date's transaction brings the shares each holding");
     Comment(out, "gained or lost since the date before.");
-    for (const JournalItem& item : items)
+    for (const JournalItem& item : items.Items)
         Comment(out, "  " + item.Commodity + " is " + item.Identity.First + ":" + item.Identity.Second);
 }
 
 }   // namespace
 
-std::string HistoryAsLedgerJournal(const ListDescription& list, const std::string& fileName, const History& history) {
-    std::vector<JournalItem> items = ItemsOf(list, history, LedgerCommodityName);
+std::string HistoryAsLedgerJournal(const ListDescription& list, const std::string& fileName, HistorySource& history) {
+    JournalItems items = ItemsOf(list, history, LedgerCommodityName);
     std::string out;
-    Heading(out, list, fileName, history, items);
+    Heading(out, list, fileName, items);
     Comment(out, "hledger -f FILE balance -H --value=end," + std::string(PriceCommodity) + " -p 2026-06 values the");
     Comment(out, "holdings at the end of that period (a day, a month, a year).");
     out += "\ncommodity " + std::string(PriceCommodity) + "\n    format 1,000.00 " + PriceCommodity + "\n";
-    for (const JournalItem& item : items)
+    for (const JournalItem& item : items.Items)
         out += "\ncommodity \"" + item.Commodity + "\"\n    format " + LedgerQuantityFormat(item.Places) + " \"" +
                item.Commodity + "\"\n";
     out += "\n";
-    for (const JournalItem& item : items) out += "account " + item.Account + "\n";
-    std::vector<HistoryRecord> held;
-    for (const DatedChanges& date : ChangesByDate(history)) {
+    for (const JournalItem& item : items.Items) out += "account " + item.Account + "\n";
+    std::unordered_map<std::string, std::string> held;
+    ForEachDate(history, [&](const DatedChanges& date) {
         std::string prices, postings;
         for (const HistoryRecord& record : date.Records) {
             const JournalItem& item = ItemOf(items, record);
@@ -212,32 +233,26 @@ std::string HistoryAsLedgerJournal(const ListDescription& list, const std::strin
         }
         if (!prices.empty()) out += "\n" + prices;
         if (!postings.empty()) out += "\n" + date.Date + " Holdings of " + Plain(fileName) + "\n" + postings;
-    }
+    });
     return out;
 }
 
-std::string HistoryAsBeancount(const ListDescription& list, const std::string& fileName, const History& history) {
-    std::vector<JournalItem> items = ItemsOf(list, history, BeancountCommodityName);
+std::string HistoryAsBeancount(const ListDescription& list, const std::string& fileName, HistorySource& history) {
+    JournalItems items = ItemsOf(list, history, BeancountCommodityName);
     std::string out;
-    Heading(out, list, fileName, history, items);
+    Heading(out, list, fileName, items);
     Comment(out, "Commodity names follow beancount's rules (see an export of the list).");
     out += "\noption \"operating_currency\" \"" + std::string(PriceCommodity) + "\"\n";
-    std::vector<DatedChanges> dates = ChangesByDate(history);
-    if (dates.empty()) return out;
-    std::string first = dates.front().Date;
-    out += "\n" + first + " commodity " + PriceCommodity + "\n" + first + " open " + OpeningAccount + "\n";
-    int valuePlaces = 0;
-    for (const HistoryRecord& record : history.Records)
-        if (!IsRemoval(record)) valuePlaces = std::max(valuePlaces, DecimalPlaces(record.Shares) + DecimalPlaces(record.Price));
-    int places = BeancountPricePlaces(valuePlaces);
-    std::vector<HistoryRecord> held, opened;
-    for (const DatedChanges& date : dates) {
+    std::unordered_map<std::string, std::string> held;
+    std::unordered_set<std::string> opened;
+    int places = BeancountPricePlaces(items.ValuePlaces);
+    ForEachDate(history, [&](const DatedChanges& date) {
+        if (opened.empty())
+            out += "\n" + date.Date + " commodity " + PriceCommodity + "\n" + date.Date + " open " + OpeningAccount + "\n";
         std::string opening, prices, postings;
         for (const HistoryRecord& record : date.Records) {
             const JournalItem& item = ItemOf(items, record);
-            bool isNew = std::none_of(opened.begin(), opened.end(), [&](const HistoryRecord& r) { return SameItem(r, record); });
-            if (isNew) {
-                opened.push_back(record);
+            if (opened.insert(ItemKey(record)).second) {
                 opening += date.Date + " commodity " + item.Commodity + "\n" + date.Date + " open " + item.Account + "\n";
             }
             if (!IsRemoval(record))
@@ -250,6 +265,6 @@ std::string HistoryAsBeancount(const ListDescription& list, const std::string& f
         }
         out += "\n" + opening + prices;
         if (!postings.empty()) out += date.Date + " * \"Holdings of " + Plain(fileName) + "\"\n" + postings;
-    }
+    });
     return out;
 }

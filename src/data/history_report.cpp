@@ -2,6 +2,7 @@
 #include "data/history_report.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/synced_append.h"
 
@@ -30,39 +31,61 @@ std::string HistoryPathOfList(const std::string& path) {
     return path + HistorySuffix;
 }
 
-bool LoadHistory(const std::string& path, History& history, std::string& reason) {
-    std::string text, cause;
-    switch (ReadAppendedFile(path, text, cause)) {
-        case FileMissing: reason = "no such history (the program writes it when it saves the list)"; return false;
-        case FileUnreadable: reason = cause; return false;
-        case FileRead: break;
+HistorySource HistoryFile(const std::string& path) { return {path, "", {}, ""}; }
+HistorySource HistoryText(std::string text) { return {"", std::move(text), {}, ""}; }
+
+bool ForEachRecord(HistorySource& source, const RecordHandler& onRecord) {
+    HistoryReader reader;
+    reader.OnRecord = onRecord;
+    reader.OnSkipped = std::move(source.OnSkipped);
+    source.OnSkipped = {};
+    LineHandler onLine = [&](std::string_view line) { return TakeHistoryLine(reader, line), true; };
+    AppendedLines read;
+    if (source.Path.empty()) {
+        FeedLines(read.Lines, source.Text, onLine);
+    } else {
+        std::string cause;
+        switch (ReadAppendedLines(source.Path, onLine, read, cause)) {
+            case FileMissing: source.Failure = "no such history (the program writes it when it saves the list)"; break;
+            case FileUnreadable: source.Failure = cause; break;
+            case FileRead: break;
+        }
+        if (!source.Failure.empty()) return false;
     }
-    history = ParseHistory(text);
+    EndHistory(reader, read.Lines);
     return true;
 }
 
-std::vector<HistoryPoint> TotalsByDate(const History& history) {
+std::vector<HistoryPoint> TotalsByDate(HistorySource& history) {
     std::vector<HistoryPoint> points;
-    std::vector<HistoryRecord> latest;
-    const std::vector<HistoryRecord>& records = history.Records;
-    for (size_t i = 0; i < records.size(); ++i) {
-        ApplyRecord(latest, records[i]);
-        if (i + 1 < records.size() && records[i + 1].Date == records[i].Date) continue;
-        // Summed in the order the items first came, the list's own unless it was sorted since.
-        Real48 total = Real48Zero();
-        for (const HistoryRecord& item : latest) total = total + HistoryNumber(item.Shares) * HistoryNumber(item.Price);
-        if (!points.empty() && points.back().Date == records[i].Date) points.pop_back();
-        points.push_back({records[i].Date, total});
-    }
+    LatestRecords latest;
+    std::string date;
+    // Summed in the order the items first came, the list's own unless it was sorted since.
+    auto total = [&] {
+        Real48 sum = Real48Zero();
+        for (const LatestEntry& entry : latest.InOrder)
+            if (!IsRemoval(entry.Record)) sum = sum + entry.Worth;
+        points.push_back({date, sum});
+    };
+    ForEachRecord(history, [&](const HistoryRecord& record) {
+        if (!date.empty() && record.Date != date) total();
+        date = record.Date;
+        ApplyRecord(latest, record);
+    });
+    if (!date.empty()) total();
     return points;
 }
 
-bool FindItem(const History& history, const std::string& wanted, HistoryRecord& item, std::string& reason) {
+bool FindItem(HistorySource& history, const std::string& wanted, HistoryRecord& item, std::string& reason) {
     std::vector<HistoryRecord> found;
-    for (const HistoryRecord& record : history.Records) {
+    std::unordered_set<std::string> known;
+    bool read = ForEachRecord(history, [&](const HistoryRecord& record) {
         bool matches = ItemName(record) == wanted || record.Second == wanted || record.First == wanted;
-        bool known = std::any_of(found.begin(), found.end(), [&](const HistoryRecord& r) { return SameItem(r, record); });
-        if (matches && !known) found.push_back(record);
+        if (matches && known.insert(ItemKey(record)).second) found.push_back(record);
+    });
+    if (!read) {
+        reason = history.Failure;
+        return false;
     }
     if (found.size() == 1) {
         item = found.front();
@@ -77,14 +100,25 @@ bool FindItem(const History& history, const std::string& wanted, HistoryRecord& 
     return false;
 }
 
-std::vector<HistoryPoint> ItemValuesByDate(const History& history, const HistoryRecord& item) {
+namespace {
+
+// The item's last record of each date.
+std::vector<HistoryRecord> ItemByDate(HistorySource& history, const HistoryRecord& item) {
+    std::vector<HistoryRecord> lines;
+    ForEachRecord(history, [&](const HistoryRecord& record) {
+        if (!SameItem(record, item)) return;
+        if (!lines.empty() && lines.back().Date == record.Date) lines.pop_back();
+        lines.push_back(record);
+    });
+    return lines;
+}
+
+}   // namespace
+
+std::vector<HistoryPoint> ItemValuesByDate(HistorySource& history, const HistoryRecord& item) {
     std::vector<HistoryPoint> points;
-    for (const HistoryRecord& record : history.Records) {
-        if (!SameItem(record, item)) continue;
-        Real48 value = IsRemoval(record) ? Real48Zero() : HistoryNumber(record.Value);
-        if (!points.empty() && points.back().Date == record.Date) points.pop_back();
-        points.push_back({record.Date, value});
-    }
+    for (const HistoryRecord& record : ItemByDate(history, item))
+        points.push_back({record.Date, IsRemoval(record) ? Real48Zero() : HistoryNumber(record.Value)});
     return points;
 }
 
@@ -100,16 +134,10 @@ std::string TotalsReport(const std::vector<HistoryPoint>& points, const DateRang
     return out;
 }
 
-std::string ItemReport(const History& history, const HistoryRecord& item, const DateRange& range) {
+std::string ItemReport(HistorySource& history, const HistoryRecord& item, const DateRange& range) {
     std::string out = ItemName(item) + "\nDate" + std::string(DateWidth - 4, ' ') + RightAligned("Shares", NumberWidth) +
                       RightAligned("Price", NumberWidth) + RightAligned("Value", NumberWidth) + "\n";
-    std::vector<HistoryRecord> lines;
-    for (const HistoryRecord& record : history.Records) {
-        if (!SameItem(record, item)) continue;
-        if (!lines.empty() && lines.back().Date == record.Date) lines.pop_back();
-        lines.push_back(record);
-    }
-    for (const HistoryRecord& record : lines) {
+    for (const HistoryRecord& record : ItemByDate(history, item)) {
         if (!InRange(range, record.Date)) continue;
         if (IsRemoval(record)) {
             out += record.Date + "  (left the list)\n";

@@ -15,9 +15,20 @@
 // list's name.
 std::string HistoryPathOfList(const std::string& path);
 
-// Reads the history; false, with the reason, when there is none or it cannot
-// be read. Lines that were skipped are in history.Skipped.
-bool LoadHistory(const std::string& path, History& history, std::string& reason);
+// A history to read, a record at a time: the file at Path, or Text when no
+// path is given. Each report reads it anew, so that memory holds what the
+// report keeps of each item and never the file.
+struct HistorySource {
+    std::string Path;
+    std::string Text;
+    SkipHandler OnSkipped;   // the lines that are no record, said by the first read alone
+    std::string Failure;     // why the history could not be read; empty while it could
+};
+HistorySource HistoryFile(const std::string& path);
+HistorySource HistoryText(std::string text);
+// Every record, in order; false, with source.Failure, when there is no such
+// history or it cannot be read.
+bool ForEachRecord(HistorySource& source, const RecordHandler& onRecord);
 
 // A number of a record (0 for the removal mark).
 Real48 HistoryNumber(const std::string& text);
@@ -30,15 +41,15 @@ struct HistoryPoint {
 
 // The list's total after the last save of each date, as the list screen
 // totals it (shares times price, summed).
-std::vector<HistoryPoint> TotalsByDate(const History& history);
+std::vector<HistoryPoint> TotalsByDate(HistorySource& history);
 
 // The item a --item text names: FIRST:SECOND (012:0001234567, Stk:IBM), or the
 // SECOND or the FIRST alone when one item has it. False, with the reason, when
 // none or more than one item matches.
-bool FindItem(const History& history, const std::string& wanted, HistoryRecord& item, std::string& reason);
+bool FindItem(HistorySource& history, const std::string& wanted, HistoryRecord& item, std::string& reason);
 
 // The item's value column at each date it changed (0 once it left the list).
-std::vector<HistoryPoint> ItemValuesByDate(const History& history, const HistoryRecord& item);
+std::vector<HistoryPoint> ItemValuesByDate(HistorySource& history, const HistoryRecord& item);
 
 // Dates from..to (YYYY-MM-DD, either empty for no bound) of the reports.
 struct DateRange {
@@ -49,7 +60,7 @@ bool InRange(const DateRange& range, const std::string& date);
 // "Date  Total" lines, totals with two decimals as the screen shows them.
 std::string TotalsReport(const std::vector<HistoryPoint>& points, const DateRange& range);
 // "Date  Shares  Price  Value" lines of one item.
-std::string ItemReport(const History& history, const HistoryRecord& item, const DateRange& range);
+std::string ItemReport(HistorySource& history, const HistoryRecord& item, const DateRange& range);
 
 // The values drawn over time in `width` columns: a value axis at the left,
 // dates along the bottom; block characters when unicode, else ASCII.
@@ -61,5 +72,5 @@ std::string DecimalDifference(const std::string& a, const std::string& b);
 
 // Journals of the history: every price at its date, and the shares each item
 // held from each date on, so that a value at any past date can be asked.
-std::string HistoryAsLedgerJournal(const ListDescription& list, const std::string& fileName, const History& history);
-std::string HistoryAsBeancount(const ListDescription& list, const std::string& fileName, const History& history);
+std::string HistoryAsLedgerJournal(const ListDescription& list, const std::string& fileName, HistorySource& history);
+std::string HistoryAsBeancount(const ListDescription& list, const std::string& fileName, HistorySource& history);

@@ -63,9 +63,11 @@ FileIdentity IdentityOfStat(const struct stat& info) {
 
 }   // namespace
 
-FileIdentity IdentityOf(const DosFile& file) {
+FileIdentity IdentityOf(const DosFile& file) { return IdentityOfHandle(file.Handle); }
+
+FileIdentity IdentityOfHandle(int handle) {
     struct stat info;
-    if (file.Handle < 0 || fstat(file.Handle, &info) != 0) return {};
+    if (handle < 0 || fstat(handle, &info) != 0) return {};
     return IdentityOfStat(info);
 }
 

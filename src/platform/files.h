@@ -44,6 +44,7 @@ struct FileIdentity {
 };
 // Of an open file; of the file under a DOS name now (Exists false when none).
 FileIdentity IdentityOf(const DosFile& file);
+FileIdentity IdentityOfHandle(int handle);   // of an open descriptor
 FileIdentity IdentifyFile(std::string_view name);
 
 // The most that the fund names list and the documentation may hold: beyond it

@@ -2,6 +2,7 @@
 #include "portfolio/list_history.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "core/date.h"
 #include "core/exact_decimal.h"
@@ -16,12 +17,10 @@ std::string ShownText(const ListTable& table, int slot, FieldRole role) {
     return text;
 }
 
-std::string TodayText() { return IsoDateText(Today); }
-
 // The worth as its column shows it; the quantity and price with every digit.
 HistoryRecord RecordNow(const ListTable& table, int slot) {
     const ListField& worth = RoleField(*table.Description, FieldRole::Worth);
-    return {TodayText(),
+    return {"",
             ShownText(table, slot, FieldRole::FirstKey),
             ShownText(table, slot, FieldRole::SecondKey),
             ExactDecimal(RoleNumber(table, slot, FieldRole::Quantity)),
@@ -29,13 +28,22 @@ HistoryRecord RecordNow(const ListTable& table, int slot) {
             FormatFixed(FieldNumber(table, slot, worth), 0, worth.Decimals)};
 }
 
+// The second field with each "#" doubled: what follows it can then add a
+// "#" and digits that no text of the field gives.
+std::string Escaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) escaped.append(c == '#' ? 2 : 1, c);
+    return escaped;
+}
+
 // Items the screen shows alike can only be told apart by their order: the
 // second gets "#2" after its second field, the third "#3" ...
 std::vector<HistoryRecord> Distinguished(std::vector<HistoryRecord> records) {
-    for (size_t i = 0; i < records.size(); ++i) {
-        int alike = 1;
-        for (size_t j = 0; j < i; ++j) alike += records[j].First == records[i].First && records[j].Second == records[i].Second;
-        if (alike > 1) records[i].Second.append(1, '#').append(std::to_string(alike));
+    std::unordered_map<std::string, int> shown;
+    for (HistoryRecord& record : records) {
+        record.Second = Escaped(record.Second);
+        int alike = ++shown[ItemKey(record)];
+        if (alike > 1) record.Second.append(1, '#').append(std::to_string(alike));
     }
     return records;
 }
@@ -48,4 +56,8 @@ std::vector<HistoryRecord> ListRecordsNow(const ListTable& table) {
     return Distinguished(records);
 }
 
-void AppendListHistory(const ListTable& table) { AppendToHistory(table.File, TodayText(), ListRecordsNow(table)); }
+// Dated with the day of the save: a program left running overnight files the
+// next day's saves under the next day.
+void AppendListHistory(ListTable& table) {
+    AppendToHistory(table.KnownHistory, table.File, IsoDateText(SystemDate()), ListRecordsNow(table));
+}

@@ -8,9 +8,9 @@
 #include "portfolio/history.h"
 #include "portfolio/list_table.h"
 
-// The list's items as its history records them, dated Today.
+// The list's items as its history records them (undated).
 std::vector<HistoryRecord> ListRecordsNow(const ListTable& table);
 // After a save of the list: what changed since its history's last lines is
-// added to the history beside the list's file, dated Today. Never stops the
-// program.
-void AppendListHistory(const ListTable& table);
+// added to the history beside the list's file, dated with the day of the save.
+// Never stops the program.
+void AppendListHistory(ListTable& table);

@@ -33,7 +33,7 @@ size_t RecordSize(const ListTable& table) { return static_cast<size_t>(table.Des
 }   // namespace
 
 ListTable MakeListTable(const ListDescription& list) {
-    ListTable table{&list, {}, 0, {}, false, {}};
+    ListTable table{&list, {}, 0, {}, false, {}, {}};
     table.Records.assign(static_cast<size_t>(list.RecordSize) * static_cast<size_t>(list.RecordCount + 1), '\0');
     return table;
 }

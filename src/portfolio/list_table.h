@@ -12,6 +12,7 @@
 #include "core/real48.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "portfolio/history.h"
 #include "portfolio/list_kinds.h"
 
 // How far the table's unsaved edits have reached the list's .save.
@@ -39,6 +40,7 @@ struct ListTable {
     std::string File;
     bool FileNamed = false;
     ListLife Life;
+    HistoryKnown KnownHistory;   // the history beside the file, as the last save left it
 };
 
 // A table of the list described, every slot zero and no file named yet.

@@ -23,7 +23,11 @@ std::string SampleText(const std::string& name) {
     return text.str();
 }
 
-History SampleHistory() { return ParseHistory(SampleText("MAIN.ACT.history")); }
+// The sample's totals by date, as the history report gives them.
+std::vector<HistoryPoint> SampleTotals() {
+    HistorySource sample = HistoryText(SampleText("MAIN.ACT.history"));
+    return TotalsByDate(sample);
+}
 
 // A folder holding the sample history beside the name of its list.
 void PutSample(TempFolder& folder) { folder.Write({"MAIN.ACT.history", SampleText("MAIN.ACT.history")}); }
@@ -59,7 +63,7 @@ TEST(HistoryChart, MatchesTheStoredDrawingInBlocksAndInAscii) {
 }
 
 TEST(HistoryChart, TakesTheWidthItIsGivenAndDrawsOneDateAlone) {
-    History history = ParseHistory("2026-12-24\t012\t1\t2\t3\t6.00\n");
+    HistorySource history = HistoryText("2026-12-24\t012\t1\t2\t3\t6.00\n");
     for (int width : {20, 80, 132}) {
         std::string chart = ChartText(TotalsByDate(history), width, false);
         std::istringstream lines(chart);
@@ -83,6 +87,52 @@ TEST(HistoryReport, ALineAKillCutShortIsSkippedAndSaid) {
               "Date                Shares           Price           Value\n"
               "2026-12-01              10         151.375         1513.75\n");
     EXPECT_EQ(run.Err, "kalvano-data: STOCKS.STK.history: line 2: cut short (a save was interrupted): skipped\n");
+}
+
+// Histories a clock set back wrote (or a program before the dates were kept in
+// order): each save belongs after the one before it, whatever its date says.
+TEST(HistoryDates, ASaveDatedBeforeTheLastOneIsTakenAsOfTheLastDate) {
+    struct Case {
+        const char* Name;
+        const char* History;
+        const char* Totals;
+    };
+    const Case cases[] = {
+        {"back a few days, then forward again",
+         "2026-06-10\t012\t1\t10\t10\t100.00\n"
+         "2026-06-05\t012\t1\t10\t11\t110.00\n"
+         "2026-06-05\t315\t2\t1\t5\t5.00\n"
+         "2026-06-10\t012\t1\t10\t12\t120.00\n",
+         "2026-06-10          125.00\n"},
+        {"an item leaves and comes back before the last date",
+         "2026-06-10\t012\t1\t10\t10\t100.00\n"
+         "2026-06-11\t315\t2\t1\t5\t5.00\n"
+         "2026-06-01\t012\t1\t-\t-\t-\n"
+         "2026-06-05\t012\t1\t20\t10\t200.00\n"
+         "2026-06-05\t480\t3\t2\t1.5\t3.00\n"
+         "2026-07-01\t315\t2\t2\t5\t10.00\n",
+         "2026-06-10          100.00\n"
+         "2026-06-11          208.00\n"
+         "2026-07-01          213.00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempFolder folder;
+        folder.Write({"MAIN.ACT.history", c.History});
+        ToolRun report = RunData(folder, {"history", "MAIN.ACT"});
+        EXPECT_EQ(report.Exit, 0) << report.Err;
+        EXPECT_EQ(report.Out, std::string("Date                 Total\n") + c.Totals);
+
+        ToolRun ledger = RunData(folder, {"export", "--format", "hledger", "--history", "MAIN.ACT"});
+        folder.Write({"history.journal", ledger.Out});
+        ToolRun check = RunIn(folder, "hledger", {"-f", "history.journal", "check", "--strict", "ordereddates"});
+        EXPECT_EQ(check.Exit, 0) << check.Err << ledger.Out;
+
+        ToolRun beancount = RunData(folder, {"export", "--format", "beancount", "--history", "MAIN.ACT"});
+        folder.Write({"history.beancount", beancount.Out});
+        ToolRun beanCheck = RunIn(folder, "bean-check", {"history.beancount"});
+        EXPECT_EQ(beanCheck.Exit, 0) << beanCheck.Out << beanCheck.Err << beancount.Out;
+    }
 }
 
 TEST(HistoryJournal, ShareChangesAreExactDecimals) {
@@ -110,7 +160,7 @@ TEST(HistoryJournal, HledgerValuesEachPastDateAtTheHistorysTotal) {
     folder.Write({"history.journal", exported.Out});
     ToolRun check = RunIn(folder, "hledger", {"-f", "history.journal", "check", "--strict"});
     EXPECT_EQ(check.Exit, 0) << check.Err << exported.Out;
-    std::vector<HistoryPoint> totals = TotalsByDate(SampleHistory());
+    std::vector<HistoryPoint> totals = SampleTotals();
     ASSERT_EQ(totals.size(), 8u);
     for (const HistoryPoint& point : totals) {
         SCOPED_TRACE(point.Date);
@@ -133,7 +183,7 @@ TEST(HistoryJournal, BeancountTakesItAndValuesEachPastDateAtTheHistorysTotal) {
     ToolRun check = RunIn(folder, "bean-check", {"history.beancount"});
     EXPECT_EQ(check.Exit, 0) << check.Out << check.Err << exported.Out;
     EXPECT_EQ(check.Out + check.Err, "");
-    for (const HistoryPoint& point : TotalsByDate(SampleHistory())) {
+    for (const HistoryPoint& point : SampleTotals()) {
         SCOPED_TRACE(point.Date);
         ToolRun value = RunIn(folder, "bean-query",
                               {"history.beancount", "SELECT str(sum(number(convert(position, 'USD', " + point.Date +
@@ -154,7 +204,7 @@ TEST(HistoryJournal, TheReadmesBeanQueryShowsEachDatesTotalToTheCent) {
     ToolRun exported = RunData(folder, {"export", "--format", "beancount", "--history", "MAIN.ACT"});
     ASSERT_EQ(exported.Exit, 0) << exported.Err;
     folder.Write({"h.beancount", exported.Out});
-    for (const HistoryPoint& point : TotalsByDate(SampleHistory())) {
+    for (const HistoryPoint& point : SampleTotals()) {
         SCOPED_TRACE(point.Date);
         std::string dated = query;
         for (size_t at; (at = dated.find(readmeDate)) != std::string::npos;) dated.replace(at, readmeDate.size(), point.Date);

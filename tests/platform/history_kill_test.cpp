@@ -66,8 +66,9 @@ long GenerationOfFile() {
 
 // The generation the history's last lines give every item, or -1 when they differ.
 long GenerationOfHistory(const History& history) {
-    std::vector<HistoryRecord> latest;
-    for (const HistoryRecord& record : history.Records) ApplyRecord(latest, record);
+    LatestRecords last;
+    for (const HistoryRecord& record : history.Records) ApplyRecord(last, record);
+    std::vector<HistoryRecord> latest = ItemsNow(last);
     if (latest.size() != Items) return -1;
     for (const HistoryRecord& item : latest)
         if (item.Price != latest.front().Price) return -1;

@@ -3,6 +3,7 @@
 // and skips, and that the list file itself stays as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "support/test_lists.h"
 #include "platform/exit_chain.h"
 #include "platform/files.h"
+#include "platform/signals.h"
 #include "portfolio/accounts.h"
 #include "portfolio/history.h"
 #include "portfolio/table_file.h"
@@ -39,7 +41,7 @@ protected:
         CountList(Lists.Stocks);
     }
     void SaveOn(int day) {
-        Today = {2026, 12, static_cast<uint16_t>(day)};
+        SetFixedDate({2026, 12, static_cast<uint16_t>(day)});
         SaveList(Lists.Accounts);
     }
 };
@@ -85,6 +87,98 @@ TEST_F(HistoryTest, ItemsShownAlikeAreToldApartByTheirOrder) {
               "2026-12-01\t012\t0001234567#2\t100\t20\t2000.00\n");
 }
 
+// Accounts whose numbers hold "#": the keys a save gives them must stay apart
+// from the "#2" of a second account shown alike.
+TEST_F(HistoryTest, NoFieldsGiveTwoItemsOneKey) {
+    AccountFileBytes({{"012", "A", "0001#2", "1", 1, 800},
+                      {"012", "B", "0001", "1", 1, 1000},
+                      {"012", "C", "0001", "1", 1, 800},
+                      {"012", "D", "0001##", "1", 1, 1},
+                      {"012", "E", "0001#", "1", 1, 2},
+                      {"012", "F", "0001#", "1", 1, 3}});
+    CountList(Lists.Accounts);
+    SaveOn(1);
+    std::string first = ReadFileBytes(AccountHistory);
+    SaveOn(2);
+    EXPECT_EQ(ReadFileBytes(AccountHistory), first) << "nothing changed, nothing is written";
+    History history = ParseHistory(first);
+    std::vector<std::string> keys;
+    for (const HistoryRecord& record : history.Records) keys.push_back(record.Second);
+    EXPECT_EQ(keys, (std::vector<std::string>{"0001##2", "0001", "0001#2", "0001####", "0001##", "0001###2"}));
+    LatestRecords latest;
+    for (const HistoryRecord& record : history.Records) ApplyRecord(latest, record);
+    EXPECT_EQ(ItemsNow(latest).size(), 6u);
+}
+
+// What a history written before "#" was doubled says of two accounts shown
+// alike is what a save says of them now.
+TEST_F(HistoryTest, AHistoryWrittenBeforeKeepsItsItems) {
+    AccountAt(Lists.Accounts, 2) = AccountAt(Lists.Accounts, 1);
+    Reprice(2, 20);
+    std::string earlier =
+        "2026-11-30\t012\t0001234567\t100\t10.25\t1025.00\n"
+        "2026-11-30\t012\t0001234567#2\t100\t20\t2000.00\n";
+    WriteFileBytes(AccountHistory, earlier);
+    SaveOn(1);
+    EXPECT_EQ(ReadFileBytes(AccountHistory), earlier);
+}
+
+// The day of each save, whatever day the program started on; a clock set back
+// files a save under the history's last date, so the dates never go back.
+TEST_F(HistoryTest, EachSaveIsDatedWithItsDayAndNeverBeforeTheLastDate) {
+    Today = {2026, 12, 1};   // the program started on the first
+    SetFixedDate({2026, 12, 2});
+    SaveList(Lists.Accounts);
+    Reprice(1, 11);
+    SetFixedDate({2026, 11, 20});   // the clock went back
+    SaveList(Lists.Accounts);
+    Reprice(2, 3);
+    SetFixedDate({2026, 12, 3});
+    SaveList(Lists.Accounts);
+    EXPECT_EQ(ReadFileBytes(AccountHistory),
+              "2026-12-02\t012\t0001234567\t100\t10.25\t1025.00\n"
+              "2026-12-02\t315\t0007654321\t3.5\t2\t7.00\n"
+              "2026-12-02\t012\t0001234567\t100\t11\t1100.00\n"
+              "2026-12-03\t315\t0007654321\t3.5\t3\t10.50\n");
+    // Also in a history that another program wrote, or one written before.
+    ForgetListFiles(Lists);
+    std::string later = "2027-01-05\t012\t0001234567\t1\t1\t1.00\n";
+    WriteFileBytes(AccountHistory, later);
+    SaveOn(4);
+    EXPECT_EQ(ReadFileBytes(AccountHistory), later + "2027-01-05\t012\t0001234567\t100\t11\t1100.00\n"
+                                                     "2027-01-05\t315\t0007654321\t3.5\t3\t10.50\n");
+}
+
+// A save that need not read the history still sees what another program
+// added to it since: the file is not the one the last save left.
+TEST_F(HistoryTest, WhatAnotherProgramAddedIsSeenByTheNextSave) {
+    SaveOn(1);
+    std::string first = ReadFileBytes(AccountHistory);
+    std::string added = "2026-12-02\t012\t0001234567\t1\t1\t1.00\n";
+    WriteFileBytes(AccountHistory, first + added);
+    SaveOn(3);
+    EXPECT_EQ(ReadFileBytes(AccountHistory), first + added + "2026-12-03\t012\t0001234567\t100\t10.25\t1025.00\n");
+    WriteFileBytes(AccountHistory, first);   // and when it was cut back
+    SaveOn(4);
+    EXPECT_EQ(ReadFileBytes(AccountHistory), first);
+}
+
+// An ending signal does not wait for a history to be read: the list is saved,
+// the save's lines are left out and the end says so.
+TEST_F(HistoryTest, AnEndingSignalStopsTheReadOfTheHistory) {
+    std::string earlier = "2026-11-30\t012\t0001234567\t1\t1\t1.00\n";
+    WriteFileBytes(AccountHistory, earlier);
+    EXPECT_EXIT(
+        {
+            NoteEndSignal(SIGTERM);
+            SaveOn(1);
+            if (ReadFileBytes("MAIN.ACT") != TableBytes() || ReadFileBytes(AccountHistory) != earlier) std::_Exit(3);
+            EndProgram(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "kalvano: MAIN.ACT.history: the history was not kept \\(the program was ending\\)");
+}
+
 TEST_F(HistoryTest, TheListFileIsTheSameByteForByteAndTheHistoryIsPrivateAndHoldsNoCode) {
     SaveOn(1);
     EXPECT_EQ(ReadFileBytes("MAIN.ACT"), TableBytes());
@@ -97,7 +191,7 @@ TEST_F(HistoryTest, TheListFileIsTheSameByteForByteAndTheHistoryIsPrivateAndHold
 }
 
 TEST_F(HistoryTest, StocksAreKnownByTheirKindAndSymbol) {
-    Today = {2026, 12, 7};
+    SetFixedDate({2026, 12, 7});
     BlankRecord(Lists.Stocks, 1);
     Assign(StockAt(Lists.Stocks, 1).Symbol, "IBM");
     StockAt(Lists.Stocks, 1).Shares = Real48FromDouble(10);

@@ -10,6 +10,7 @@ void ForgetListFiles(PortfolioLists& lists) {
     for (ListKind kind : ListKinds) {
         ListTable& table = TableOf(lists, kind);
         table.Life = ListLife{};
+        table.KnownHistory = HistoryKnown{};
         table.File.clear();
         table.FileNamed = false;
     }
