@@ -47,14 +47,20 @@ int DosColour(const VTermColor& colour, bool foreground) {
     return DosFromAnsi[index & 7] + (index & 8);
 }
 
+// The cell at a 1-based column and row.
+VTermScreenCell CellAt(VTermScreen* screen, int column, int row) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen, VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+}
+
 }   // namespace
 
 std::string E2eSession::Row(int row) const {
     std::string text;
     if (row < 1 || row > E2eRows) return text;
-    for (int column = 0; column < E2eColumns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(Screen, VTermPos{row - 1, column}, &cell);
+    for (int column = 1; column <= E2eColumns; ++column) {
+        VTermScreenCell cell = CellAt(Screen, column, row);
         if (cell.chars[0] == 0) {
             text += ' ';
             continue;
@@ -68,9 +74,8 @@ std::string E2eSession::Row(int row) const {
 std::string E2eSession::RowCp437(int row) const {
     std::string text;
     if (row < 1 || row > E2eRows) return text;
-    for (int column = 0; column < E2eColumns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(Screen, VTermPos{row - 1, column}, &cell);
+    for (int column = 1; column <= E2eColumns; ++column) {
+        VTermScreenCell cell = CellAt(Screen, column, row);
         if (cell.chars[0] == uint32_t(-1)) continue;
         text += char(Cp437FromUnicode(cell.chars[0]));
     }
@@ -90,14 +95,12 @@ bool E2eSession::ScreenHas(std::string_view text) const {
 }
 
 int E2eSession::Foreground(int column, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(Screen, VTermPos{row - 1, column - 1}, &cell);
+    VTermScreenCell cell = CellAt(Screen, column, row);
     return cell.attrs.reverse ? DosColour(cell.bg, false) : DosColour(cell.fg, true);
 }
 
 int E2eSession::Background(int column, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(Screen, VTermPos{row - 1, column - 1}, &cell);
+    VTermScreenCell cell = CellAt(Screen, column, row);
     return cell.attrs.reverse ? DosColour(cell.fg, true) : DosColour(cell.bg, false);
 }
 
@@ -109,10 +112,9 @@ int E2eSession::Attribute(int column, int row) const {
 
 int E2eSession::DefaultColourCells() const {
     int count = 0;
-    for (int row = 0; row < E2eRows; ++row)
-        for (int column = 0; column < E2eColumns; ++column) {
-            VTermScreenCell cell{};
-            vterm_screen_get_cell(Screen, VTermPos{row, column}, &cell);
+    for (int row = 1; row <= E2eRows; ++row)
+        for (int column = 1; column <= E2eColumns; ++column) {
+            VTermScreenCell cell = CellAt(Screen, column, row);
             if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) ++count;
         }
     return count;
