@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -175,13 +176,22 @@ Real48 Apply(char operation, Real48 a, Real48 b) {
     }
 }
 
+struct ArithmeticCase {
+    char Operation;
+    const char* A;
+    const char* B;
+    const char* Result;
+};
+
+void ExpectResults(std::initializer_list<ArithmeticCase> cases) {
+    for (const ArithmeticCase& c : cases) {
+        EXPECT_EQ(Hex(Apply(c.Operation, FromHex(c.A), FromHex(c.B))), c.Result)
+            << c.A << ' ' << c.Operation << ' ' << c.B;
+    }
+}
+
 TEST(Real48Arithmetic, ResultsAreRoundedOnceToNearestTiesToEven) {
-    struct Case {
-        char Operation;
-        const char* A;
-        const char* B;
-        const char* Result;
-    } const cases[] = {
+    ExpectResults({
         {'+', One, One, "820000000000"},
         {'+', One, "590000000000", One},                         // 1 + 2^-40: tie, even
         {'+', "810100000000", "590000000000", "810200000000"},   // tie, even above
@@ -202,20 +212,11 @@ TEST(Real48Arithmetic, ResultsAreRoundedOnceToNearestTiesToEven) {
         // An exact quotient that a double would round onto a tie.
         {'/', "81D2CD398050", "81DE8D18C547", "81BD78219805"},
         {'/', "8A000000007A", "820000000040", "89ABAAAAAA26"},   // 1000 / 3
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Hex(Apply(c.Operation, FromHex(c.A), FromHex(c.B))), c.Result)
-            << c.A << ' ' << c.Operation << ' ' << c.B;
-    }
+    });
 }
 
 TEST(Real48Arithmetic, OverflowSaturatesUnderflowAndZerosGiveZero) {
-    struct Case {
-        char Operation;
-        const char* A;
-        const char* B;
-        const char* Result;
-    } const cases[] = {
+    ExpectResults({
         {'+', Largest, Largest, Largest},
         {'-', LargestNegative, Largest, LargestNegative},
         {'*', Largest, "820000000080", LargestNegative},
@@ -230,11 +231,7 @@ TEST(Real48Arithmetic, OverflowSaturatesUnderflowAndZerosGiveZero) {
         {'+', "00FFFFFFFFFF", "001234567890", Zero},
         {'+', "00FFFFFFFFFF", One, One},
         {'-', One, "00FFFFFFFFFF", One},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Hex(Apply(c.Operation, FromHex(c.A), FromHex(c.B))), c.Result)
-            << c.A << ' ' << c.Operation << ' ' << c.B;
-    }
+    });
 }
 
 TEST(Real48Compare, EqualityIsByValueAndEveryZeroIsEqual) {

@@ -93,19 +93,21 @@ std::vector<int> MarkedRows() {
     return rows;
 }
 
-struct Segment {
-    std::string Text;
-    uint8_t Attribute;
+// A legend entry: the key in the heading colour, then its word in the normal one.
+struct LegendEntry {
+    std::string Key;
+    std::string Word;
 };
 
 // A legend row: its text and the colour of every cell.
-void ExpectLegend(int row, std::initializer_list<Segment> segments) {
+void ExpectLegend(int row, std::initializer_list<LegendEntry> entries) {
     std::string text;
     int column = 1;
-    for (const Segment& s : segments) {
-        text += s.Text;
-        for (size_t i = 0; i < s.Text.size(); ++i, ++column)
-            EXPECT_EQ(AttributeAt(column, row), s.Attribute) << "row " << row << " column " << column;
+    for (const LegendEntry& e : entries) {
+        text += e.Key + e.Word;
+        for (size_t i = 0; i < e.Key.size() + e.Word.size(); ++i, ++column)
+            EXPECT_EQ(AttributeAt(column, row), i < e.Key.size() ? HeadingAttr : NormalAttr)
+                << "row " << row << " column " << column;
     }
     EXPECT_EQ(Row(row), text);
 }
@@ -152,35 +154,11 @@ TEST_F(ListLayout, AccountScreenShowsHeaderHeadingsRowsMarkerTotalAndLegends) {
     EXPECT_EQ(Screen.FieldCursor, 0);
     EXPECT_EQ(Screen.ShownCount, 25);
 
-    ExpectLegend(24, {{"F1:", HeadingAttr},
-                      {"Call ", NormalAttr},
-                      {"F2:", HeadingAttr},
-                      {"Price ", NormalAttr},
-                      {"F3:", HeadingAttr},
-                      {"Bal ", NormalAttr},
-                      {"F4:", HeadingAttr},
-                      {"Purch ", NormalAttr},
-                      {"F5:", HeadingAttr},
-                      {"Div ", NormalAttr},
-                      {"F6:", HeadingAttr},
-                      {"Redem ", NormalAttr},
-                      {Arrows + "PgUp,PgDn:", HeadingAttr},
-                      {"Point ", NormalAttr},
-                      {"Alt-P:", HeadingAttr},
-                      {"Print", NormalAttr}});
+    ExpectLegend(24, {{"F1:", "Call "}, {"F2:", "Price "}, {"F3:", "Bal "}, {"F4:", "Purch "}, {"F5:", "Div "},
+                      {"F6:", "Redem "}, {Arrows + "PgUp,PgDn:", "Point "}, {"Alt-P:", "Print"}});
     EXPECT_EQ(ScreenChar(80, 24), 't') << "row 24 fills all 80 columns";
-    ExpectLegend(25, {{"Ins:", HeadingAttr},
-                      {"Add New Acct  ", NormalAttr},
-                      {"Del:", HeadingAttr},
-                      {"Del Acct  ", NormalAttr},
-                      {"F7:", HeadingAttr},
-                      {"Sort Up  ", NormalAttr},
-                      {"F8:", HeadingAttr},
-                      {"Sort Down  ", NormalAttr},
-                      {"F9:", HeadingAttr},
-                      {"Hangup  ", NormalAttr},
-                      {"F10:", HeadingAttr},
-                      {"Quit", NormalAttr}});
+    ExpectLegend(25, {{"Ins:", "Add New Acct  "}, {"Del:", "Del Acct  "}, {"F7:", "Sort Up  "}, {"F8:", "Sort Down  "},
+                      {"F9:", "Hangup  "}, {"F10:", "Quit"}});
 }
 
 TEST_F(ListLayout, StockScreenShowsItsOwnColumnsTitleTotalAndLegends) {
@@ -213,31 +191,11 @@ TEST_F(ListLayout, StockScreenShowsItsOwnColumnsTitleTotalAndLegends) {
     EXPECT_EQ(RowSpan(23, 1, 2), "20");
     EXPECT_EQ(MarkedRows(), std::vector<int>{4});
 
-    ExpectLegend(24, {{"F1:", HeadingAttr},
-                      {"Call  ", NormalAttr},
-                      {"F2:", HeadingAttr},
-                      {"Login  ", NormalAttr},
-                      {"F3:", HeadingAttr},
-                      {"Request  ", NormalAttr},
-                      {"F4:", HeadingAttr},
-                      {"Option Codes  ", NormalAttr},
-                      {Arrows + "PgUp,PgDn:", HeadingAttr},
-                      {"Point  ", NormalAttr},
-                      {"Alt-P:", HeadingAttr},
-                      {"Print", NormalAttr}});
+    ExpectLegend(24, {{"F1:", "Call  "}, {"F2:", "Login  "}, {"F3:", "Request  "}, {"F4:", "Option Codes  "},
+                      {Arrows + "PgUp,PgDn:", "Point  "}, {"Alt-P:", "Print"}});
     EXPECT_EQ(ScreenChar(80, 24), 't');
-    ExpectLegend(25, {{"Ins:", HeadingAttr},
-                      {"Add New Item  ", NormalAttr},
-                      {"Del:", HeadingAttr},
-                      {"Del Item  ", NormalAttr},
-                      {"F7:", HeadingAttr},
-                      {"Sort Up  ", NormalAttr},
-                      {"F8:", HeadingAttr},
-                      {"Sort Down  ", NormalAttr},
-                      {"F9:", HeadingAttr},
-                      {"Hangup  ", NormalAttr},
-                      {"F10:", HeadingAttr},
-                      {"Quit", NormalAttr}});
+    ExpectLegend(25, {{"Ins:", "Add New Item  "}, {"Del:", "Del Item  "}, {"F7:", "Sort Up  "}, {"F8:", "Sort Down  "},
+                      {"F9:", "Hangup  "}, {"F10:", "Quit"}});
 }
 
 TEST_F(ListLayout, PagesShowTheirTwentyItemsAndLeaveTheRestBlank) {
