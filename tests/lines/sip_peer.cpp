@@ -15,26 +15,40 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
+namespace {
+
+bool TakesBoth(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    // Every address: a line may listen on the machine's own as well.
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    bool free = true;
+    for (int type : {SOCK_DGRAM, SOCK_STREAM}) {
+        int socketFd = socket(AF_INET, type, 0);
+        free = free && socketFd >= 0 && bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (socketFd >= 0) close(socketFd);
+    }
+    return free;
+}
+
+}   // namespace
+
+// Below the kernel's range of ephemeral ports: a port the kernel hands to
+// some other socket of a test running beside this one (a baresip's client
+// or media socket) between this check and the listener's bind would leave
+// the listener without its port. Where a test starts looks random, so that
+// tests running side by side seldom try the same ports.
 int FreeLoopbackPort() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        int udp = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(udp, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            getsockname(udp, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            close(udp);
-            continue;
-        }
-        int tcp = socket(AF_INET, SOCK_STREAM, 0);
-        bool both = bind(tcp, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        close(tcp);
-        close(udp);
-        if (both) return ntohs(address.sin_port);
+    constexpr int First = 20000, Count = 12000;
+    static unsigned next = static_cast<unsigned>(getpid()) * 7919u + static_cast<unsigned>(time(nullptr));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        int port = First + static_cast<int>(next++ * 2654435761u % Count);
+        if (TakesBoth(port)) return port;
     }
     return 0;
 }
