@@ -5,7 +5,8 @@
 // seconds before; the lists' own files stay the last saved ones; a .save that
 // cannot be written is said once while typing goes on.
 //
-// KALVANO_KILLS sets the number of kills (scripts/edit-kill-test runs the long loop).
+// KALVANO_KILLS sets the number of kills a folder (scripts/edit-kill-test runs
+// the long loop in one folder).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -30,7 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int DefaultKills = 16;
+// Kills a folder; the suite kills three folders side by side.
+constexpr int DefaultKills = 10;
 constexpr int Items = 8;
 // Edits typed longer ago than this before the end are on disk.
 constexpr auto KeptWithin = std::chrono::seconds(2);
@@ -144,7 +146,11 @@ void ExpectNoTemporaryFile(const TempFolder& folder) {
 // Each run: the account list edited and saved, then the stock list edited,
 // until a kill at a random moment. The stock list is never saved, so its
 // .save, first written in the run before the loop, stands at every start.
-TEST(EditsOnDiskE2e, KilledAtRandomMomentsTheProgramOffersEveryEditTypedTwoSecondsBeforeTheKill) {
+// Each instance a folder of its own: most of a kill's time is waiting, so the
+// folders are killed side by side.
+class KilledFolder : public ::testing::TestWithParam<int> {};
+
+TEST_P(KilledFolder, KilledAtRandomMomentsTheProgramOffersEveryEditTypedTwoSecondsBeforeTheKill) {
     TempFolder folder;
     folder.WriteAll(EightOfEach());
     std::string savedAccounts = folder.Read(AccountList.File);
@@ -213,6 +219,8 @@ TEST(EditsOnDiskE2e, KilledAtRandomMomentsTheProgramOffersEveryEditTypedTwoSecon
         if (HasFatalFailure()) return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EditsOnDiskE2e, KilledFolder, ::testing::Range(0, 3));
 
 // The account list with one account added on its screen, the .save on disk.
 void AddAnAccount(E2eSession& s) {
