@@ -232,20 +232,22 @@ int Import(const Request& request) {
     return 0;
 }
 
+constexpr char CommandList[] = " (export, import, history, chart or help)";
+
 // kalvano-data help [COMMAND]
 int Help(int argc, char** argv) {
     if (argc == 2) return Answer(ProgramHelp());
     if (argc > 3) return UsageError("help takes one COMMAND");
-    if (!IsCommand(argv[2])) return UsageError("no command '" + std::string(argv[2]) + "' (export, import, history or chart)");
+    if (!IsCommand(argv[2])) return UsageError("no command '" + std::string(argv[2]) + "'" + CommandList);
     return Answer(CommandHelp(argv[2]));
 }
 
 int Run(int argc, char** argv) {
-    if (argc < 2) return UsageError("a command is missing (export, import, history or chart)");
+    if (argc < 2) return UsageError(std::string("a command is missing") + CommandList);
     std::string command = argv[1];
     if (command == "--help" || command == "-h") return Answer(ProgramHelp());
     if (command == "--version" || command == "-V") return Answer(std::string("kalvano-data ") + KALVANO_VERSION + "\n");
-    if (!IsCommand(command)) return UsageError("unknown command '" + command + "' (export, import, history or chart)");
+    if (!IsCommand(command)) return UsageError("unknown command '" + command + "'" + CommandList);
     if (AsksForHelp(argc, argv)) return Answer(CommandHelp(command));
     if (command == "help") return Help(argc, argv);
     Today = SystemDate();   // the date of blank stock slots, and of prices unless --date
