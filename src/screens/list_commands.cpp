@@ -328,6 +328,4 @@ bool IsListKey(const ListScreenState& state, KeyPress key) {
     return FindCommand(CommandsOf(state.Mode), key) != nullptr;
 }
 
-void PaintAccountLegend() { PaintLegendOfMode(AccountMode); }
-void PaintStockLegend() { PaintLegendOfMode(StockMode); }
 void PaintLegendOfScreen(const ListScreenState& state) { PaintLegendOfMode(state.Mode); }
