@@ -108,10 +108,7 @@ bool Print(ListScreenState& state) {
     return true;
 }
 
-bool BeepOnly(ListScreenState&) {
-    Beep();
-    return false;
-}
+bool BeepOnly(ListScreenState&) { return Refused(); }
 
 bool Leave(ListScreenState&) { return true; }
 
