@@ -31,6 +31,12 @@ struct ScreenCommand {
     AfterCommand After;
 };
 
+// The answer of a command that refuses its key: a beep, and nothing follows.
+inline bool Refused() {
+    Beep();
+    return false;
+}
+
 template <class Screen>
 struct CommandTable {
     const ScreenCommand<Screen>* Rows;

@@ -108,10 +108,7 @@ bool Print(ListScreenState& state) {
     return true;
 }
 
-bool BeepOnly(ListScreenState&) {
-    Beep();
-    return false;
-}
+bool BeepOnly(ListScreenState&) { return Refused(); }
 
 bool Leave(ListScreenState&) { return true; }
 
@@ -328,6 +325,4 @@ bool IsListKey(const ListScreenState& state, KeyPress key) {
     return FindCommand(CommandsOf(state.Mode), key) != nullptr;
 }
 
-void PaintAccountLegend() { PaintLegendOfMode(AccountMode); }
-void PaintStockLegend() { PaintLegendOfMode(StockMode); }
 void PaintLegendOfScreen(const ListScreenState& state) { PaintLegendOfMode(state.Mode); }

@@ -15,6 +15,4 @@ bool IsListKey(const ListScreenState& state, KeyPress key);
 // What the screen's loop paints after a command that did its work, from the
 // state before it to the state it left.
 void PaintAfterCommand(ListScreenState& state, const ListScreenState& before, AfterCommand after);
-void PaintAccountLegend();
-void PaintStockLegend();
 void PaintLegendOfScreen(const ListScreenState& state);   // the legend of the mode shown

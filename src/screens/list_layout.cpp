@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Drawing of the list screens: title row, headings, item rows, the marker, the
-// total and the key legends.
+// Drawing of the list screens: title row, headings, item rows, the marker and
+// the total. The key legends are painted from the keys' tables (list_commands.cpp).
 #include <string>
 
 #include "platform/console.h"

@@ -3,15 +3,11 @@
 
 #include <algorithm>
 
+#include "screens/command_table.h"
 #include "screens/list_layout.h"
 #include "ui/screen_kit.h"
 
 namespace {
-
-bool Refused() {
-    Beep();
-    return false;
-}
 
 // One item up (step -1) or down (+1), in row or field mode; from the edge row
 // of a page onto the next page.

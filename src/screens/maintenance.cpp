@@ -9,6 +9,7 @@
 #include "portfolio/accounts.h"
 #include "portfolio/stocks.h"
 #include "portfolio/list_kinds.h"
+#include "screens/command_table.h"
 #include "screens/maintenance.h"
 #include "screens/list_layout.h"
 #include "ui/screen_kit.h"
@@ -62,11 +63,6 @@ bool AnsweredYes(ListScreenState& state) {
 
 bool IsListItem(const ListScreenState& state, int item) {
     return item >= 1 && item <= CountOfList(state) && item <= TableSlots;
-}
-
-bool Refused() {
-    Beep();
-    return false;
 }
 
 }   // namespace

@@ -113,11 +113,6 @@ void SendStepSequence(TransferScreen& screen) {
 
 // --- the keys: each does its step's work, or beeps ---
 
-bool Refused() {
-    Beep();
-    return false;
-}
-
 bool Call(TransferScreen& screen) {
     if (screen.Step != CallStep) return Refused();
     DialService();
