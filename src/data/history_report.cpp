@@ -43,12 +43,6 @@ constexpr size_t NumberWidth = 16;
 
 }   // namespace
 
-Real48 HistoryNumber(const std::string& text) {
-    Real48 number = Real48Zero();
-    DecimalToReal48(text, number);
-    return number;
-}
-
 std::string HistoryPathOfList(const std::string& path) {
     size_t suffix = std::char_traits<char>::length(HistorySuffix);
     if (path.size() > suffix && path.compare(path.size() - suffix, suffix, HistorySuffix) == 0) return path;

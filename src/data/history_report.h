@@ -30,9 +30,6 @@ HistorySource HistoryText(std::string text);
 // history or it cannot be read.
 bool ForEachRecord(HistorySource& source, const RecordHandler& onRecord);
 
-// A number of a record (0 for the removal mark).
-Real48 HistoryNumber(const std::string& text);
-
 // A date of the history and a value on it.
 struct HistoryPoint {
     std::string Date;

@@ -48,6 +48,8 @@ struct HistoryRecord {
 };
 
 bool IsRemoval(const HistoryRecord& record);
+// A number of a record (0 for the removal mark).
+Real48 HistoryNumber(const std::string& text);
 bool SameItem(const HistoryRecord& a, const HistoryRecord& b);
 std::string ItemKey(const HistoryRecord& record);   // the same for the same item only
 std::string RecordLine(const HistoryRecord& record);   // with its LF
