@@ -103,7 +103,6 @@ History ParseHistory(std::string_view text) {
     LineSplitter lines;
     FeedLines(lines, text, [&](std::string_view line) { return TakeHistoryLine(reader, line), true; });
     EndHistory(reader, lines);
-    history.WholeLength = lines.WholeLength;
     return history;
 }
 

@@ -74,7 +74,6 @@ void EndHistory(HistoryReader& reader, const LineSplitter& lines);
 struct History {
     std::vector<HistoryRecord> Records;   // in file order
     std::vector<std::string> Skipped;     // why lines were skipped: "line 7: ...", in file order
-    size_t WholeLength = 0;               // the bytes up to the end of the last whole line
 };
 History ParseHistory(std::string_view text);
 
