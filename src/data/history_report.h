@@ -16,8 +16,9 @@
 std::string HistoryPathOfList(const std::string& path);
 
 // A history to read, a record at a time: the file at Path, or Text when no
-// path is given. Each report reads it anew, so that memory holds what the
-// report keeps of each item and never the file.
+// path is given (a history given on standard input, held whole). Each report
+// reads it anew, so that memory holds what the report keeps of each item and
+// never the file.
 struct HistorySource {
     std::string Path;
     std::string Text;
