@@ -118,21 +118,21 @@ int RunHistoryCommand(int argc, char** argv) {
     if (!SourceFor(request.File, history, path)) return 1;
     HistoryRecord item;
     if (!request.Item.empty() && !FindItem(history, request.Item, item, error)) return Failure(path + ": " + error);
-    std::vector<HistoryPoint> totals;
-    if (request.Item.empty()) totals = TotalsByDate(history);
-    if (!history.Failure.empty()) return Failure(path + ": " + history.Failure);
+    bool chart = request.Command == "chart";
     std::string text;
-    if (request.Command == "history") {
-        text = request.Item.empty() ? TotalsReport(totals, request.Range) : ItemReport(history, item, request.Range);
-    } else {
-        std::vector<HistoryPoint> points =
-            InRangeOnly(request.Item.empty() ? totals : ItemValuesByDate(history, item), request.Range);
-        if (points.empty()) return Failure(path + ": no saved values to draw");
-        std::string what = request.Item.empty() ? "total value" : ItemName(item) + " value";
-        text = PrintableText(std::filesystem::path(path).filename().string()) + ": " + what + " in USD\n" +
-               ChartText(points, OutputColumns(), OutputTakesUtf8());
-    }
-    return Answer(text);
+    std::vector<HistoryPoint> points;
+    const DateRange& range = request.Range;
+    if (!chart)
+        text = request.Item.empty() ? TotalsReport(TotalsByDate(history), range) : ItemReport(history, item, range);
+    else
+        points = InRangeOnly(request.Item.empty() ? TotalsByDate(history) : ItemValuesByDate(history, item), range);
+    // Each of these reads the history anew, the report after --item's search too.
+    if (!history.Failure.empty()) return Failure(path + ": " + history.Failure);
+    if (!chart) return Answer(text);
+    if (points.empty()) return Failure(path + ": no saved values to draw");
+    std::string what = request.Item.empty() ? "total value" : ItemName(item) + " value";
+    return Answer(PrintableText(std::filesystem::path(path).filename().string()) + ": " + what + " in USD\n" +
+                  ChartText(points, OutputColumns(), OutputTakesUtf8()));
 }
 
 int ExportHistory(const std::string& path, bool beancount) {

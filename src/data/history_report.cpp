@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "data/history_report.h"
 
-#include <algorithm>
 #include <unordered_set>
 
+#include "data/letter_case.h"
 #include "data/message_text.h"
 #include "platform/synced_append.h"
 
@@ -13,11 +13,6 @@ namespace {
 // wider keeps a blank before it, so that it never runs into the one before.
 std::string RightAligned(const std::string& text, size_t width) {
     return text.size() >= width ? " " + text : std::string(width - text.size(), ' ') + text;
-}
-
-bool SameLetters(const std::string& a, const std::string& b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The items a text names, in one read: those named in the letters as typed,
@@ -33,7 +28,7 @@ void TakeIfNamed(NamedItems& named, const HistoryRecord& record, const std::stri
     };
     if (names([&](const std::string& a) { return a == wanted; }) && named.KnownAsTyped.insert(ItemKey(record)).second)
         named.AsTyped.push_back(record);
-    if (names([&](const std::string& a) { return SameLetters(a, wanted); }) &&
+    if (names([&](const std::string& a) { return SameInAnyCase(a, wanted); }) &&
         named.KnownAnyCase.insert(ItemKey(record)).second)
         named.AnyCase.push_back(record);
 }
@@ -42,12 +37,6 @@ constexpr size_t DateWidth = 10;
 constexpr size_t NumberWidth = 16;
 
 }   // namespace
-
-Real48 HistoryNumber(const std::string& text) {
-    Real48 number = Real48Zero();
-    DecimalToReal48(text, number);
-    return number;
-}
 
 std::string HistoryPathOfList(const std::string& path) {
     size_t suffix = std::char_traits<char>::length(HistorySuffix);

@@ -16,8 +16,9 @@
 std::string HistoryPathOfList(const std::string& path);
 
 // A history to read, a record at a time: the file at Path, or Text when no
-// path is given. Each report reads it anew, so that memory holds what the
-// report keeps of each item and never the file.
+// path is given (a history given on standard input, held whole). Each report
+// reads it anew, so that memory holds what the report keeps of each item and
+// never the file.
 struct HistorySource {
     std::string Path;
     std::string Text;
@@ -29,9 +30,6 @@ HistorySource HistoryText(std::string text);
 // Every record, in order; false, with source.Failure, when there is no such
 // history or it cannot be read.
 bool ForEachRecord(HistorySource& source, const RecordHandler& onRecord);
-
-// A number of a record (0 for the removal mark).
-Real48 HistoryNumber(const std::string& text);
 
 // A date of the history and a value on it.
 struct HistoryPoint {

@@ -8,6 +8,7 @@
 #include "core/real48.h"
 #include "data/csv.h"
 #include "data/exact_decimal.h"
+#include "data/letter_case.h"
 #include "data/list_columns.h"
 #include "data/spreadsheet_cells.h"
 
@@ -25,18 +26,9 @@ std::string ColumnNames(const ListDescription& list) {
     return names;
 }
 
-
-bool SameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 const ListField* FindColumn(const ListDescription& list, const std::string& name) {
     for (int i = 0; i < list.FieldCount; ++i)
-        if (SameName(name, list.Fields[i].Name)) return &list.Fields[i];
+        if (SameInAnyCase(name, list.Fields[i].Name)) return &list.Fields[i];
     return nullptr;
 }
 

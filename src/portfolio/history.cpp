@@ -55,15 +55,15 @@ void Skip(HistoryReader& reader, const std::string& why) {
     if (reader.OnSkipped) reader.OnSkipped("line " + std::to_string(reader.LineNumber) + ": " + why);
 }
 
-Real48 Number(const std::string& text) {
+}   // namespace
+
+bool IsRemoval(const HistoryRecord& record) { return record.Shares == RemovedMark; }
+
+Real48 HistoryNumber(const std::string& text) {
     Real48 number = Real48Zero();
     DecimalToReal48(text, number);
     return number;
 }
-
-}   // namespace
-
-bool IsRemoval(const HistoryRecord& record) { return record.Shares == RemovedMark; }
 
 bool SameItem(const HistoryRecord& a, const HistoryRecord& b) { return a.First == b.First && a.Second == b.Second; }
 
@@ -103,7 +103,6 @@ History ParseHistory(std::string_view text) {
     LineSplitter lines;
     FeedLines(lines, text, [&](std::string_view line) { return TakeHistoryLine(reader, line), true; });
     EndHistory(reader, lines);
-    history.WholeLength = lines.WholeLength;
     return history;
 }
 
@@ -116,11 +115,11 @@ void ApplyRecord(LatestRecords& latest, const HistoryRecord& record) {
         latest.InOrder[where->second] = {record, Real48Zero()};
         ++latest.Empty;
     } else if (onList) {
-        latest.InOrder[where->second] = {record, Number(record.Shares) * Number(record.Price)};
+        latest.InOrder[where->second] = {record, HistoryNumber(record.Shares) * HistoryNumber(record.Price)};
         return;
     } else {
         latest.Where[key] = latest.InOrder.size();
-        latest.InOrder.push_back({record, Number(record.Shares) * Number(record.Price)});
+        latest.InOrder.push_back({record, HistoryNumber(record.Shares) * HistoryNumber(record.Price)});
     }
     if (latest.Empty * 2 <= latest.InOrder.size()) return;
     // Mostly empty places: the items on the list close up, in their order.

@@ -48,6 +48,8 @@ struct HistoryRecord {
 };
 
 bool IsRemoval(const HistoryRecord& record);
+// A number of a record (0 for the removal mark).
+Real48 HistoryNumber(const std::string& text);
 bool SameItem(const HistoryRecord& a, const HistoryRecord& b);
 std::string ItemKey(const HistoryRecord& record);   // the same for the same item only
 std::string RecordLine(const HistoryRecord& record);   // with its LF
@@ -72,7 +74,6 @@ void EndHistory(HistoryReader& reader, const LineSplitter& lines);
 struct History {
     std::vector<HistoryRecord> Records;   // in file order
     std::vector<std::string> Skipped;     // why lines were skipped: "line 7: ...", in file order
-    size_t WholeLength = 0;               // the bytes up to the end of the last whole line
 };
 History ParseHistory(std::string_view text);
 

@@ -1,0 +1,8 @@
+// SPDX-License-Identifier: MIT
+// Names kalvano-data takes in either letter case: the columns of a CSV
+// header, the items of a history.
+#pragma once
+#include <string_view>
+
+// The texts are alike but for the case of ASCII letters ("Shares", "SHARES").
+bool SameInAnyCase(std::string_view a, std::string_view b);
