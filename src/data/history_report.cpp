@@ -3,7 +3,7 @@
 
 #include <unordered_set>
 
-#include "data/letter_case.h"
+#include "core/letter_case.h"
 #include "data/message_text.h"
 #include "platform/synced_append.h"
 

@@ -8,7 +8,7 @@
 #include "core/real48.h"
 #include "data/csv.h"
 #include "data/exact_decimal.h"
-#include "data/letter_case.h"
+#include "core/letter_case.h"
 #include "data/list_columns.h"
 #include "data/spreadsheet_cells.h"
 

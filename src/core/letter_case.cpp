@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "data/letter_case.h"
+#include "core/letter_case.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Names kalvano-data takes in either letter case: the columns of a CSV
-// header, the items of a history.
+// Names taken in either letter case: the columns of a CSV header, the items
+// of a history, the program's own file names (copied from a DOS disk they
+// may be upper case).
 #pragma once
 #include <string_view>
 
