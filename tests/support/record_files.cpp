@@ -6,20 +6,6 @@
 #include "core/date.h"
 #include "portfolio/table_file.h"
 
-namespace {
-
-template <typename Record>
-std::string SlotsBytes(const Record* table) {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) bytes += BytesOf(table[slot]);
-    return bytes;
-}
-
-}   // namespace
-
-std::string TableBytes(const FundAccount* table) { return SlotsBytes(table); }
-std::string TableBytes(const StockItem* table) { return SlotsBytes(table); }
-
 std::string DefaultSettingsBytes() {
     SetDefaultSettings();
     return BytesOf(Settings);
