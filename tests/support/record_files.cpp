@@ -38,7 +38,9 @@ std::string AccountFileBytes(std::initializer_list<HeldAccount> rows) {
 }
 
 std::vector<E2eFile> FilesOfTheTables() {
-    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", std::string(TableBytes(Lists.Accounts))}, {"STOCKS.STK", std::string(TableBytes(Lists.Stocks))},
+    return {{"kv53.cnf", BytesOf(Settings)},
+            {"MAIN.ACT", std::string(TableBytes(Lists.Accounts))},
+            {"STOCKS.STK", std::string(TableBytes(Lists.Stocks))},
             NamesFile()};
 }
 
