@@ -123,7 +123,8 @@ void BM_SteadyTypingDiskBytes(benchmark::State& state) {
     program.Child.QuietMs = KeyMs;
     for (auto _ : state) {
         for (int key = 0; key < Seconds * 1000 / KeyMs; ++key) {
-            std::string typed = key % 10 == 9 ? std::string(KeyDown) : std::string(1, static_cast<char>('a' + key % 26));
+            std::string typed =
+                key % 10 == 9 ? std::string(KeyDown) : std::string(1, static_cast<char>('a' + key % 26));
             if (write(program.Child.Master, typed.data(), typed.size()) < 0) break;
             program.Child.Drain();
             struct stat info {};

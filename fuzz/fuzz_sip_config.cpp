@@ -42,7 +42,8 @@ void CheckLine(std::string_view line) {
 }   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string config = LineConfig(std::string_view(reinterpret_cast<const char*>(data), size), "/usr/lib/baresip/modules");
+    std::string config =
+        LineConfig(std::string_view(reinterpret_cast<const char*>(data), size), "/usr/lib/baresip/modules");
     std::string_view rest = config;
     while (!rest.empty()) {
         size_t end = rest.find_first_of("\r\n");

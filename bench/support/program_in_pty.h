@@ -86,15 +86,11 @@ inline void PrepareFolder(const std::string& folder) {
         a.Price = Real48FromDouble(12.25 + i);
         a.Value = a.Shares * a.Price;
     }
-    std::string settings, accounts, stocks;
+    std::string settings;
     AppendBytes(settings, Settings);
-    for (int slot = 1; slot <= TableSlots; ++slot) {
-        AppendBytes(accounts, AccountAt(Lists.Accounts, slot));
-        AppendBytes(stocks, StockAt(Lists.Stocks, slot));
-    }
     WriteFile(folder + "/kv53.cnf", settings);
-    WriteFile(folder + "/MAIN.ACT", accounts);
-    WriteFile(folder + "/STOCKS.STK", stocks);
+    WriteFile(folder + "/MAIN.ACT", std::string(TableBytes(Lists.Accounts)));
+    WriteFile(folder + "/STOCKS.STK", std::string(TableBytes(Lists.Stocks)));
     WriteFile(folder + "/kv53.nms", ReadFile(std::string(KALVANO_SOURCE_DIR) + "/data/kv53.nms"));
 }
 

@@ -27,7 +27,7 @@ bool MenuKey(E2eSession& s, const char* key, const char* shown, int row) {
 
 // The main menu and every screen it calls, each left for the menu again.
 const std::vector<ShownScreen> Screens = {
-    {"title", [](E2eSession& s) { return s.WaitForText("K A L V A N O", 4) && s.WaitForText("Strike any key", 25); }},
+    {"title", WaitForTitle},
     {"main menu", [](E2eSession& s) { return ReachMainMenu(s); }},
     {"account screen", [](E2eSession& s) { return EnterAccountScreen(s); }},
     {"transfer screen", [](E2eSession& s) { return BackToMainMenu(s) && EnterTransferScreen(s); }},
@@ -38,7 +38,7 @@ const std::vector<ShownScreen> Screens = {
     {"main menu after setup",
      [](E2eSession& s) {
          s.Type("n");
-         return s.WaitForText("MAIN  MENU", 6) && s.WaitForText("Enter your selection", 24);
+         return WaitForMainMenu(s);
      }},
 };
 
@@ -61,7 +61,7 @@ TEST(ColoursEndToEnd, EveryScreenDrawsEachCellInItsSchemesColoursWithEitherMonit
 TEST(ColoursEndToEnd, TheTitleAfterTheFirstStartQuestionsIsInItsSchemesColours) {
     E2eSession s({.Files = {NamesFile()}});
     ASSERT_TRUE(AnswerFirstStartQuestions(s));
-    ASSERT_TRUE(Screens[0].Reach(s));
+    ASSERT_TRUE(WaitForTitle(s));
     s.Settle(200);
     EXPECT_EQ(s.DefaultColourCells(), 0) << s.ScreenText();
 }

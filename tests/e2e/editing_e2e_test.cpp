@@ -111,15 +111,17 @@ TEST(EditingE2e, AccountsTypedInANewFolderAreSavedAsShownAndShownAgain) {
 
     ClearListTable(Lists.Accounts);
     PutAccount(1, "315", "Growth IRA", "551-2", "9911");
-    AccountAt(Lists.Accounts, 1).Shares = R(10);
-    AccountAt(Lists.Accounts, 1).Yield = R(1.5);
-    AccountAt(Lists.Accounts, 1).Value = R(300);
-    AccountAt(Lists.Accounts, 1).Price = AccountAt(Lists.Accounts, 1).Value / AccountAt(Lists.Accounts, 1).Shares;
+    FundAccount& ira = AccountAt(Lists.Accounts, 1);
+    ira.Shares = R(10);
+    ira.Yield = R(1.5);
+    ira.Value = R(300);
+    ira.Price = ira.Value / ira.Shares;
     PutAccount(2, "315", "Growth Fund", "X57-680", "88");
-    AccountAt(Lists.Accounts, 2).Shares = R(41.5);
-    AccountAt(Lists.Accounts, 2).Yield = R(1.5);
-    AccountAt(Lists.Accounts, 2).Price = R(27);
-    AccountAt(Lists.Accounts, 2).Value = AccountAt(Lists.Accounts, 2).Shares * AccountAt(Lists.Accounts, 2).Price;
+    FundAccount& growth = AccountAt(Lists.Accounts, 2);
+    growth.Shares = R(41.5);
+    growth.Yield = R(1.5);
+    growth.Price = R(27);
+    growth.Value = growth.Shares * growth.Price;
     EXPECT_EQ(folder.Read("MAIN.ACT"), std::string(TableBytes(Lists.Accounts)));
 
     E2eSession again({.Folder = &folder});

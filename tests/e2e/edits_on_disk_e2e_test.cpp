@@ -259,7 +259,9 @@ TEST_P(CrashE2e, ACrashWritesNothingAndTheEditsOnDiskAreOfferedAtTheNextStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCrash, CrashE2e, ::testing::Values(SIGSEGV, SIGBUS, SIGABRT),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 TEST(EditsOnDiskE2e, ASaveThatCannotBeWrittenIsSaidWhileTypingGoesOnAndNamedAgainAtTheEnd) {
     TempFolder folder;

@@ -43,7 +43,10 @@ std::vector<E2eFile> PreparedFiles() {
     ClearListTable(Lists.Stocks);
     PutStock(1, 0, "IBM", "Intl Machines");
     PutStock(2, 1, "IBMEJ", "IBM May 150 Call");
-    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", accounts}, {"STOCKS.STK", std::string(TableBytes(Lists.Stocks))}, NamesFile()};
+    return {{"kv53.cnf", BytesOf(Settings)},
+            {"MAIN.ACT", accounts},
+            {"STOCKS.STK", std::string(TableBytes(Lists.Stocks))},
+            NamesFile()};
 }
 
 std::string Dialled(const std::string& text) { return "ATDT" + text + ";\r"; }
@@ -99,11 +102,13 @@ TEST(ListScreensE2e, AccountCallAsksABalanceAndItsPurchaseInformationThenSavesTh
 
     EXPECT_EQ(s.ModemBytes(), ModemStart + call + Dialled("*2*315*X57-680*88#") + Dialled("*22#") + HangUpLine +
                                   HangUpLine + ModemStart + HangUpLine);
-    AccountAt(Lists.Accounts, 2).Shares = R(41.5);
-    AccountAt(Lists.Accounts, 2).Price = R(26);
-    AccountAt(Lists.Accounts, 2).Value = AccountAt(Lists.Accounts, 2).Shares * AccountAt(Lists.Accounts, 2).Price;
-    AccountAt(Lists.Accounts, 3).Price = R(26);
-    AccountAt(Lists.Accounts, 3).Value = AccountAt(Lists.Accounts, 3).Shares * AccountAt(Lists.Accounts, 3).Price;
+    FundAccount& growth = AccountAt(Lists.Accounts, 2);
+    growth.Shares = R(41.5);
+    growth.Price = R(26);
+    growth.Value = growth.Shares * growth.Price;
+    FundAccount& ira = AccountAt(Lists.Accounts, 3);
+    ira.Price = R(26);
+    ira.Value = ira.Shares * ira.Price;
     EXPECT_EQ(s.Folder().Read("MAIN.ACT"), std::string(TableBytes(Lists.Accounts)));
     EXPECT_EQ(s.Folder().Read("STOCKS.STK"), files[2].Bytes) << "the stock file is not touched";
 }

@@ -13,15 +13,21 @@ bool AnswerFirstStartQuestions(E2eSession& s, const std::vector<std::string>& an
     return true;
 }
 
-bool ReachMainMenu(E2eSession& s) {
-    if (!s.WaitForText("K A L V A N O", 4) || !s.WaitForText("Strike any key", 25)) return false;
-    s.Type(" ");
+bool WaitForTitle(E2eSession& s) { return s.WaitForText("K A L V A N O", 4) && s.WaitForText("Strike any key", 25); }
+
+bool WaitForMainMenu(E2eSession& s) {
     return s.WaitForText("MAIN  MENU", 6) && s.WaitForText("Enter your selection", 24);
+}
+
+bool ReachMainMenu(E2eSession& s) {
+    if (!WaitForTitle(s)) return false;
+    s.Type(" ");
+    return WaitForMainMenu(s);
 }
 
 bool BackToMainMenu(E2eSession& s) {
     s.Press("F10");
-    return s.WaitForText("MAIN  MENU", 6) && s.WaitForText("Enter your selection", 24);
+    return WaitForMainMenu(s);
 }
 
 bool EnterAccountScreen(E2eSession& s) {

@@ -17,6 +17,10 @@ inline constexpr char SettingsFileQuestion[] = "Can't find configuration file - 
 inline constexpr char AccountFileQuestion[] = "Can't find Account File MAIN.ACT - shall I create it ? (Y/N)";
 inline constexpr char StockFileQuestion[] = "Can't find Stock File STOCKS.STK - shall I create it ? (Y/N)";
 bool AnswerFirstStartQuestions(E2eSession& s, const std::vector<std::string>& answers = {"Y", "Y", "Y"});
+// The title screen, waiting for a key.
+bool WaitForTitle(E2eSession& s);
+// The main menu, waiting for a selection.
+bool WaitForMainMenu(E2eSession& s);
 // From the title screen (a key ends it) to the main menu.
 bool ReachMainMenu(E2eSession& s);
 // From a screen the main menu called back to the menu (F10).

@@ -6,20 +6,6 @@
 #include "core/date.h"
 #include "portfolio/table_file.h"
 
-namespace {
-
-template <typename Record>
-std::string SlotsBytes(const Record* table) {
-    std::string bytes;
-    for (int slot = 1; slot <= TableSlots; ++slot) bytes += BytesOf(table[slot]);
-    return bytes;
-}
-
-}   // namespace
-
-std::string TableBytes(const FundAccount* table) { return SlotsBytes(table); }
-std::string TableBytes(const StockItem* table) { return SlotsBytes(table); }
-
 std::string DefaultSettingsBytes() {
     SetDefaultSettings();
     return BytesOf(Settings);
@@ -52,7 +38,9 @@ std::string AccountFileBytes(std::initializer_list<HeldAccount> rows) {
 }
 
 std::vector<E2eFile> FilesOfTheTables() {
-    return {{"kv53.cnf", BytesOf(Settings)}, {"MAIN.ACT", std::string(TableBytes(Lists.Accounts))}, {"STOCKS.STK", std::string(TableBytes(Lists.Stocks))},
+    return {{"kv53.cnf", BytesOf(Settings)},
+            {"MAIN.ACT", std::string(TableBytes(Lists.Accounts))},
+            {"STOCKS.STK", std::string(TableBytes(Lists.Stocks))},
             NamesFile()};
 }
 

@@ -22,10 +22,6 @@ std::string BytesOf(const Record& record) {
     return std::string(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-// Slots 1..80 of a table: a whole account or stock file.
-std::string TableBytes(const FundAccount* table);
-std::string TableBytes(const StockItem* table);
-
 // Sets Settings to the defaults and gives their file.
 std::string DefaultSettingsBytes();
 // Blanks the stock table (each item dated Today) and gives its file.
