@@ -76,11 +76,11 @@ void TakeLine(BaresipHearer hear) {
 }
 
 // Reads its news line by line (a line ends at a line feed only: a carriage
-// return is a peer's as well as baresip's), and drops what its menu showed.
+// return is a peer's as well as baresip's).
 void ReadOutput(BaresipHearer hear) {
     char gulp[2048];
     for (int i = 0; i < OutputGulps; ++i) {
-        long n = ReadFromChild(Baresip.Child, ChildStream::Output, gulp, sizeof gulp);
+        long n = ReadFromChild(Baresip.Child, gulp, sizeof gulp);
         if (n <= 0) break;
         for (long k = 0; k < n; ++k) {
             if (gulp[k] == '\n')
@@ -88,8 +88,6 @@ void ReadOutput(BaresipHearer hear) {
             else if (Baresip.Partial.size() < LongestOutputLine)
                 Baresip.Partial += gulp[k];
         }
-    }
-    for (int i = 0; i < OutputGulps && ReadFromChild(Baresip.Child, ChildStream::Errors, gulp, sizeof gulp) > 0; ++i) {
     }
 }
 
@@ -121,7 +119,6 @@ void StopBaresip() {
     Baresip.Child.Pid = -1;
     CloseDescriptor(Baresip.Child.Input);
     CloseDescriptor(Baresip.Child.Output);
-    CloseDescriptor(Baresip.Child.Errors);
     CloseDescriptor(Baresip.Log);
 }
 
