@@ -33,8 +33,6 @@ constexpr StartPattern StartPatterns[] = {
     {"menu: ua_connect failed", LineNews::DialFailed},
 };
 
-bool StartsWith(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
-
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Warnings come in colour: the escape sequences go first.
@@ -76,11 +74,11 @@ void TakeLine(BaresipHearer hear) {
 }
 
 // Reads its news line by line (a line ends at a line feed only: a carriage
-// return is a peer's as well as baresip's), and drops what its menu showed.
+// return is a peer's as well as baresip's).
 void ReadOutput(BaresipHearer hear) {
     char gulp[2048];
     for (int i = 0; i < OutputGulps; ++i) {
-        long n = ReadFromChild(Baresip.Child, ChildStream::Output, gulp, sizeof gulp);
+        long n = ReadFromChild(Baresip.Child, gulp, sizeof gulp);
         if (n <= 0) break;
         for (long k = 0; k < n; ++k) {
             if (gulp[k] == '\n')
@@ -88,8 +86,6 @@ void ReadOutput(BaresipHearer hear) {
             else if (Baresip.Partial.size() < LongestOutputLine)
                 Baresip.Partial += gulp[k];
         }
-    }
-    for (int i = 0; i < OutputGulps && ReadFromChild(Baresip.Child, ChildStream::Errors, gulp, sizeof gulp) > 0; ++i) {
     }
 }
 
@@ -121,7 +117,6 @@ void StopBaresip() {
     Baresip.Child.Pid = -1;
     CloseDescriptor(Baresip.Child.Input);
     CloseDescriptor(Baresip.Child.Output);
-    CloseDescriptor(Baresip.Child.Errors);
     CloseDescriptor(Baresip.Log);
 }
 
@@ -142,14 +137,14 @@ BaresipSays ReadBaresipLine(std::string_view line) {
     std::string plain = WithoutEscapes(line);
     std::string_view text = plain;
     for (const StartPattern& p : StartPatterns)
-        if (StartsWith(text, p.Text)) return {p.News, "", p.News == LineNews::Connecting ? Quoted(text) : ""};
-    if (StartsWith(text, "reg: ")) {
+        if (text.starts_with(p.Text)) return {p.News, "", p.News == LineNews::Connecting ? Quoted(text) : ""};
+    if (text.starts_with("reg: ")) {
         // "reg: AOR: 403 Forbidden ()", "reg: AOR: Connection timed out"
         size_t colon = text.find(": ", 5);
         std::string_view status = colon == std::string_view::npos ? text : text.substr(colon + 2);
         return {Accepted(status) ? LineNews::Registered : LineNews::RegisterFailed, std::string(status), ""};
     }
-    if (StartsWith(text, "All ") && text.find(" registered successfully") != std::string_view::npos)
+    if (text.starts_with("All ") && text.find(" registered successfully") != std::string_view::npos)
         return {LineNews::Registered, "", ""};
     // The rest start with one word (the account's address, or the far end's
     // as dialled) and a colon.
@@ -158,19 +153,19 @@ BaresipSays ReadBaresipLine(std::string_view line) {
         return {LineNews::Nothing, "", ""};
     std::string word(text.substr(0, colon));
     std::string_view rest = text.substr(colon);
-    if (StartsWith(rest, ": Call established: "))
+    if (rest.starts_with(": Call established: "))
         return {LineNews::Established, "", std::string(rest.substr(20))};
-    if (StartsWith(rest, ": Incoming call from: ")) return {LineNews::Incoming, "", ""};
-    if (StartsWith(rest, ": session closed")) {
+    if (rest.starts_with(": Incoming call from: ")) return {LineNews::Incoming, "", ""};
+    if (rest.starts_with(": session closed")) {
         std::string_view reason = rest.substr(16);
-        return {LineNews::Closed, std::string(StartsWith(reason, ": ") ? reason.substr(2) : ""), word};
+        return {LineNews::Closed, std::string(reason.starts_with(": ") ? reason.substr(2) : ""), word};
     }
-    if (StartsWith(rest, ": Call with ")) {
+    if (rest.starts_with(": Call with ")) {
         std::string_view peer = rest.substr(12);
         size_t end = peer.find(" terminated");
         if (end != std::string_view::npos) return {LineNews::Closed, "", std::string(peer.substr(0, end))};
     }
-    if (StartsWith(rest, ": {")) {
+    if (rest.starts_with(": {")) {
         // "AOR: {0/UDP/v4} 200 OK () [1 binding]": a registration accepted
         size_t close = rest.find("} ");
         if (close != std::string_view::npos && Accepted(rest.substr(close + 2))) return {LineNews::Registered, "", ""};

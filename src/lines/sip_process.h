@@ -8,8 +8,8 @@
 // their replies, the bodies of the messages it receives) to standard error.
 // A peer's text reaches standard output only inside one line, never at its
 // start (a SIP header holds no line feed), so a line's start is baresip's own;
-// standard error, where a message's body lands with its line feeds, is read
-// and dropped. The log in the private folder (never the terminal) keeps the
+// standard error, where a message's body lands with its line feeds, goes
+// nowhere. The log in the private folder (never the terminal) keeps the
 // news without the touch tones.
 //
 // baresip never outlives the program: it is told to quit when the line
@@ -28,7 +28,7 @@ void StopBaresip();
 // A command line for its standard input; a full pipe drops it, never blocks.
 void TellBaresip(std::string_view command);
 // Reads what baresip said: each whole line of its news goes to its log
-// (touch tones left out) and to hear; what its menu showed is dropped.
+// (touch tones left out) and to hear.
 using BaresipHearer = void (*)(std::string_view line);
 void ReadBaresip(BaresipHearer hear);
 // True once, when baresip has ended on its own: it is collected, nothing more

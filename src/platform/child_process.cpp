@@ -62,25 +62,28 @@ bool StartChild(const std::string& program, const std::vector<std::string>& argu
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    int pipes[3][2];   // its input, output and error
-    for (int i = 0; i < 3; ++i) {
+    int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);   // its error
+    if (nowhere < 0) return false;
+    int pipes[2][2];   // its input and output
+    for (int i = 0; i < 2; ++i) {
         if (pipe2(pipes[i], O_CLOEXEC) == 0) continue;
         ClosePipes(pipes, i);
+        close(nowhere);
         return false;
     }
     pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid == 0) RunChild(program.c_str(), argv.data(), pipes[0][0], pipes[1][1], pipes[2][1], parent);
-    for (int i = 0; i < 3; ++i) close(pipes[i][i == 0 ? 0 : 1]);
+    if (pid == 0) RunChild(program.c_str(), argv.data(), pipes[0][0], pipes[1][1], nowhere, parent);
+    close(nowhere);
+    for (int i = 0; i < 2; ++i) close(pipes[i][i == 0 ? 0 : 1]);
     if (pid < 0) {
-        for (int i = 0; i < 3; ++i) close(pipes[i][i == 0 ? 1 : 0]);
+        for (int i = 0; i < 2; ++i) close(pipes[i][i == 0 ? 1 : 0]);
         return false;
     }
-    for (int i = 0; i < 3; ++i) fcntl(pipes[i][i == 0 ? 1 : 0], F_SETFL, O_NONBLOCK);
+    for (int i = 0; i < 2; ++i) fcntl(pipes[i][i == 0 ? 1 : 0], F_SETFL, O_NONBLOCK);
     child.Pid = pid;
     child.Input = pipes[0][1];
     child.Output = pipes[1][0];
-    child.Errors = pipes[2][0];
     return true;
 }
 
@@ -94,11 +97,10 @@ void WriteToChild(const ChildProcess& child, std::string_view bytes) {
     sigaction(SIGPIPE, &previous, nullptr);
 }
 
-long ReadFromChild(const ChildProcess& child, ChildStream stream, char* buffer, size_t size) {
-    int from = stream == ChildStream::Output ? child.Output : child.Errors;
-    if (from < 0) return 0;
+long ReadFromChild(const ChildProcess& child, char* buffer, size_t size) {
+    if (child.Output < 0) return 0;
     for (;;) {
-        ssize_t n = read(from, buffer, size);
+        ssize_t n = read(child.Output, buffer, size);
         if (n < 0 && errno == EINTR) continue;
         return n;
     }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A helper program run as a child process and driven through pipes: its
-// standard input is ours to write, its standard output and error ours to
-// read apart. It never outlives the program: it gets a parent-death signal, and it
-// runs in a session of its own, off the terminal's signals.
+// standard input is ours to write, its standard output ours to read; its
+// standard error goes nowhere. It never outlives the program: it gets a
+// parent-death signal, and it runs in a session of its own, off the
+// terminal's signals.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -13,10 +14,7 @@ struct ChildProcess {
     int Pid = -1;
     int Input = -1;    // its standard input; -1 once closed
     int Output = -1;   // its standard output, never blocking
-    int Errors = -1;   // its standard error, never blocking
 };
-
-enum class ChildStream { Output, Errors };
 
 // The program of that name in a folder of PATH that may be run; empty when none.
 std::string FindProgramOnPath(const char* program);
@@ -29,9 +27,9 @@ bool StartChild(const std::string& program, const std::vector<std::string>& argu
 // Writes to its standard input without waiting: a full pipe drops the bytes.
 // A child that has gone away closes the pipe, which is no signal to us.
 void WriteToChild(const ChildProcess& child, std::string_view bytes);
-// What it has written so far to one of its streams, up to size bytes, never
-// waiting: the count, or 0 (or less) when there is nothing.
-long ReadFromChild(const ChildProcess& child, ChildStream stream, char* buffer, size_t size);
+// What it has written so far, up to size bytes, never waiting: the count, or
+// 0 (or less) when there is nothing.
+long ReadFromChild(const ChildProcess& child, char* buffer, size_t size);
 
 enum class ChildState { Running, Ended, NotOurs };
 // Collects the child when it has ended (NotOurs: there is no such child).

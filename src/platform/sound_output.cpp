@@ -268,7 +268,6 @@ void PlayQueue(SoundPlayer& player) {
         // Nothing behind it: let the last tone sound out before it counts as played.
         if (played + 1 == player.Queued.load()) Timed([&] { player.Output->Drain(); return 0; });
         player.Played.store(played + 1);
-        player.Played.notify_all();
     }
 }
 
@@ -358,7 +357,6 @@ void CloseSoundOutput() {
     if (!player.WorkerAlive) pthread_join(player.Worker, nullptr);
     else pthread_detach(player.Worker);
     player.Played.store(player.Queued.load());
-    player.Played.notify_all();
 }
 
 bool SoundOutputStalled() {

@@ -12,10 +12,6 @@ namespace {
 
 std::string Cause(const char* step) { return std::string(step) + ": " + std::strerror(errno); }
 
-}   // namespace
-
-namespace {
-
 // Opens such a file for reading: -1 with the outcome when it is missing, no
 // regular file or cannot be opened.
 int OpenAppended(const std::string& path, WholeFileRead& outcome, std::string& cause) {
@@ -50,16 +46,6 @@ WholeFileRead ReadBlocks(int fd, const std::function<bool(std::string_view)>& on
 }
 
 }   // namespace
-
-WholeFileRead ReadAppendedFile(const std::string& path, std::string& bytes, std::string& cause) {
-    bytes.clear();
-    WholeFileRead outcome = FileRead;
-    int fd = OpenAppended(path, outcome, cause);
-    if (fd < 0) return outcome;
-    outcome = ReadBlocks(fd, [&](std::string_view block) { return bytes.append(block), true; }, cause);
-    close(fd);
-    return outcome;
-}
 
 bool FeedLines(LineSplitter& splitter, std::string_view block, const LineHandler& onLine) {
     size_t start = 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Whole-file reads and synced appends for files that grow one record a line
+// Line-by-line reads and synced appends for files that grow one record a line
 // (the history beside each list): an append is one write followed by fsync, so
 // a kill leaves at most a torn last line.
 #pragma once
@@ -10,10 +10,6 @@
 #include "platform/files.h"
 
 enum WholeFileRead { FileRead, FileMissing, FileUnreadable };
-
-// Reads the whole of such a regular file. FileMissing when there is none; FileUnreadable,
-// with the cause, when it exists but cannot be read (or is no regular file).
-WholeFileRead ReadAppendedFile(const std::string& path, std::string& bytes, std::string& cause);
 
 // Cuts bytes into lines, block after block: each whole line, without its LF,
 // goes to the line handler; what follows the last LF waits for the next block.
@@ -34,7 +30,9 @@ struct AppendedLines {
     FileIdentity Identity;   // of the open file, after the read
 };
 // Reads such a file a block at a time, each whole line to the handler, so that
-// memory stays one block whatever its size. Missing and unreadable as above.
+// memory stays one block whatever its size. FileMissing when there is none;
+// FileUnreadable, with the cause, when it exists but cannot be read (or is no
+// regular file).
 WholeFileRead ReadAppendedLines(const std::string& path, const LineHandler& onLine, AppendedLines& read,
                                 std::string& cause);
 

@@ -15,7 +15,8 @@
 
 #include "support/e2e.h"
 
-// A port free for both UDP and TCP on 127.0.0.1 (SIP listens on both).
+// A port free for both UDP and TCP on every address (SIP listens on both),
+// below the kernel's range of ephemeral ports.
 int FreeLoopbackPort();
 
 // Config lines every test baresip shares: SIP on the loopback (or on the

@@ -7,11 +7,10 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "files_fixture.h"
 #include "platform/console.h"
 #include "support/test_lists.h"
 #include "platform/exit_chain.h"
@@ -26,17 +25,6 @@
 #include "core/date.h"
 
 namespace {
-
-// In a death test the screen goes with the child: show it on stderr.
-void DumpScreenToStderr() {
-    for (int row = 1; row <= ScreenHeight; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
-}
-
-std::vector<std::string> Entries() {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
-    return names;
-}
 
 struct FullDiskCase {
     const char* Label;
