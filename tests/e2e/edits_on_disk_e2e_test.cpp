@@ -24,6 +24,7 @@
 #include "portfolio/table_file.h"
 #include "support/e2e.h"
 #include "support/file_size_limit.h"
+#include "support/kill_count.h"
 #include "support/record_files.h"
 #include "support/test_lists.h"
 
@@ -37,11 +38,7 @@ constexpr int Items = 8;
 // Edits typed longer ago than this before the end are on disk.
 constexpr auto KeptWithin = std::chrono::seconds(2);
 
-int Kills() {
-    const char* chosen = std::getenv("KALVANO_KILLS");
-    int kills = chosen ? std::atoi(chosen) : 0;
-    return kills > 0 ? kills : DefaultKills;
-}
+int Kills() { return KillCount(DefaultKills); }
 
 // What the test knows of each list: its file, the text field it edits and where.
 struct ListUnderTest {

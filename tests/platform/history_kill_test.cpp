@@ -26,6 +26,7 @@
 #include "portfolio/table_file.h"
 #include "program/own_saves.h"
 #include "settings/settings.h"
+#include "support/kill_count.h"
 #include "support/record_files.h"
 #include "support/screen_test.h"
 
@@ -34,11 +35,7 @@ namespace {
 constexpr int Items = 12;
 constexpr char HistoryName[] = "MAIN.ACT.history";
 
-int Kills() {
-    const char* chosen = std::getenv("KALVANO_KILLS");
-    int kills = chosen ? std::atoi(chosen) : 0;
-    return kills > 0 ? kills : 60;
-}
+int Kills() { return KillCount(60); }
 
 void FillGeneration(long generation) {
     ClearListTable(Lists.Accounts);

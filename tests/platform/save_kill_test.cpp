@@ -35,6 +35,7 @@
 #include "portfolio/table_file.h"
 #include "program/own_saves.h"
 #include "settings/settings.h"
+#include "support/kill_count.h"
 #include "support/screen_test.h"
 #include "support/record_files.h"
 
@@ -42,11 +43,7 @@ namespace {
 
 constexpr int DefaultKillsPerFile = 120;
 
-int KillsPerFile() {
-    const char* chosen = std::getenv("KALVANO_KILLS");
-    int kills = chosen ? std::atoi(chosen) : 0;
-    return kills > 0 ? kills : DefaultKillsPerFile;
-}
+int KillsPerFile() { return KillCount(DefaultKillsPerFile); }
 
 // --- the three files, each with its contents of a generation ---
 
