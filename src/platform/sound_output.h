@@ -19,7 +19,8 @@ bool OpenSoundOutput();
 // device and the sound library's error text, or why the library could not be
 // loaded.
 const std::string& SoundOutputError();
-// Stops at once: blocks not yet played are dropped. Safe from the exit chain.
+// Stops: blocks not yet played are dropped, and a worker stuck in the device
+// is waited for at most half a second, then left behind. Safe from the exit chain.
 void CloseSoundOutput();
 // Queues one block behind the ones before it; a full ring waits for the oldest.
 void QueueSoundSamples(std::vector<int16_t> samples);
